@@ -152,6 +152,7 @@ std::vector<std::string> PluginLibrary::FurtherCandidates() {
 
 void PluginLibrary::Load() {
     tried_.clear();
+    entries_ = PluginEntryPoints{};
     bool attempted = false;
     bool loaded = false;
     std::vector<std::string> first;

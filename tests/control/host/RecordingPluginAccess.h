@@ -43,6 +43,7 @@ public:
     bool Loaded() const { return module_ && size_ && line_; }
     std::vector<std::string> Log() const {
         std::vector<std::string> lines;
+        if (!Loaded()) return lines;
         for (int i = 0; i < size_(); ++i) lines.emplace_back(line_(i));
         return lines;
     }
@@ -53,12 +54,19 @@ public:
             if (line.rfind(prefix, 0) == 0) lines.push_back(line);
         return lines;
     }
-    void Clear() { clear_(); }
-    void Answer(const std::string& key, const std::string& value) { answer_(key.c_str(), value.c_str()); }
-    void FireError(const char* message) { fireError_(message); }
-    void FireEvent(const char* name, const char* text, int v1, int v2) { fireEvent_(name, text, v1, v2); }
-    std::string UserAgent() const { const char* ua = userAgent_(); return ua ? ua : "(none)"; }
-    int GetURL(const char* url, const char* target, bool withInstance) { return getUrl_(url, target, withInstance); }
+    // Each call does nothing when the plug-in could not be loaded; the
+    // tests then fail on what they expect, not on a crash.
+    void Clear() { if (clear_) clear_(); }
+    void Answer(const std::string& key, const std::string& value) { if (answer_) answer_(key.c_str(), value.c_str()); }
+    void FireError(const char* message) { if (fireError_) fireError_(message); }
+    void FireEvent(const char* name, const char* text, int v1, int v2) { if (fireEvent_) fireEvent_(name, text, v1, v2); }
+    std::string UserAgent() const {
+        const char* ua = userAgent_ ? userAgent_() : nullptr;
+        return ua ? ua : "(none)";
+    }
+    int GetURL(const char* url, const char* target, bool withInstance) {
+        return getUrl_ ? getUrl_(url, target, withInstance) : -1;
+    }
 
 private:
     template <class F>
