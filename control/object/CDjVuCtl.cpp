@@ -358,8 +358,9 @@ HRESULT CDjVuCtl::put_PrintGamma(double value) {
 }
 
 namespace {
-HRESULT GetFlagNumber(CDjVuCtl*, std::uint8_t& flag, LONG* value, bool exactlyOne) {
-    if (!value) return E_POINTER;
+// A flag-slot number as its get answers it; some read as set only when the
+// plug-in left exactly 1.
+HRESULT GetFlagNumber(std::uint8_t flag, LONG* value, bool exactlyOne) {
     *value = exactlyOne ? (flag == 1 ? 1 : 0) : flag;
     return S_OK;
 }
@@ -368,13 +369,13 @@ HRESULT GetFlagNumber(CDjVuCtl*, std::uint8_t& flag, LONG* value, bool exactlyOn
 HRESULT CDjVuCtl::get_PrintMatchScreen(LONG* value) {
     if (!value) return E_POINTER;
     Query("PrintMatchScreen", nullptr, nullptr, nullptr, &settings_.printMatchScreen);
-    return GetFlagNumber(this, settings_.printMatchScreen, value, false);
+    return GetFlagNumber(settings_.printMatchScreen, value, false);
 }
 HRESULT CDjVuCtl::put_PrintMatchScreen(LONG value) { return PutFlagNumber(settings_.printMatchScreen, "PrintMatchScreen", value != 0); }
 HRESULT CDjVuCtl::get_PrintHighQuality(LONG* value) {
     if (!value) return E_POINTER;
     Query("PrintHighQuality", nullptr, nullptr, nullptr, &settings_.printHighQuality);
-    return GetFlagNumber(this, settings_.printHighQuality, value, true);
+    return GetFlagNumber(settings_.printHighQuality, value, true);
 }
 HRESULT CDjVuCtl::put_PrintHighQuality(LONG value) { return PutFlagNumber(settings_.printHighQuality, "PrintHighQuality", value > 0); }
 
@@ -403,13 +404,13 @@ HRESULT CDjVuCtl::put_MagZoom(SHORT value) {
 HRESULT CDjVuCtl::get_ZoomFast(LONG* value) {
     if (!value) return E_POINTER;
     Query("ZoomFast", nullptr, nullptr, nullptr, &settings_.zoomFast);
-    return GetFlagNumber(this, settings_.zoomFast, value, false);
+    return GetFlagNumber(settings_.zoomFast, value, false);
 }
 HRESULT CDjVuCtl::put_ZoomFast(LONG value) { return PutFlagNumber(settings_.zoomFast, "ZoomFast", value > 0); }
 HRESULT CDjVuCtl::get_HyperlinkSimpleBorder(LONG* value) {
     if (!value) return E_POINTER;
     Query("HyperlinkSimpleBorder", nullptr, nullptr, nullptr, &settings_.hyperlinkSimpleBorder);
-    return GetFlagNumber(this, settings_.hyperlinkSimpleBorder, value, false);
+    return GetFlagNumber(settings_.hyperlinkSimpleBorder, value, false);
 }
 HRESULT CDjVuCtl::put_HyperlinkSimpleBorder(LONG value) {
     return PutFlagNumber(settings_.hyperlinkSimpleBorder, "HyperlinkSimpleBorder", value > 0);
@@ -421,13 +422,13 @@ HRESULT CDjVuCtl::put_HyperlinkShowAllKey(BSTR value) {
 HRESULT CDjVuCtl::get_ThumbnailFast(LONG* value) {
     if (!value) return E_POINTER;
     Query("ThumbnailFast", nullptr, nullptr, nullptr, &settings_.thumbnailFast);
-    return GetFlagNumber(this, settings_.thumbnailFast, value, false);
+    return GetFlagNumber(settings_.thumbnailFast, value, false);
 }
 HRESULT CDjVuCtl::put_ThumbnailFast(LONG value) { return PutFlagNumber(settings_.thumbnailFast, "ThumbnailFast", value > 0); }
 HRESULT CDjVuCtl::get_ThumbnailSmart(LONG* value) {
     if (!value) return E_POINTER;
     Query("ThumbnailSmart", nullptr, nullptr, nullptr, &settings_.thumbnailSmart);
-    return GetFlagNumber(this, settings_.thumbnailSmart, value, false);
+    return GetFlagNumber(settings_.thumbnailSmart, value, false);
 }
 HRESULT CDjVuCtl::put_ThumbnailSmart(LONG value) { return PutFlagNumber(settings_.thumbnailSmart, "ThumbnailSmart", value > 0); }
 HRESULT CDjVuCtl::get_MaxCacheSize(LONG* value) {

@@ -363,6 +363,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
     std::lock_guard lock(g_mutex);
     return Modify([&](RegistryContents& contents, bool& changed) {
         if (!KeyExists(contents, *path)) return ERROR_KEY_DELETED;
+        CreateWithParents(contents, *path);   // a root's key is written out with its parents
         contents.keys[*path].values[valueName ? valueName : ""] = RegistryValue{type, bytes};
         changed = true;
         return ERROR_SUCCESS;
