@@ -230,8 +230,17 @@ public:
     void OnPluginEvent(const char* name, const char* text, std::int32_t v1, std::int32_t v2) override {
         calls.push_back(std::string("event ") + name + " " + text + " " + std::to_string(v1) + " " + std::to_string(v2));
     }
-    void OnPluginComplexEvent(const char*, const char*, const char*, const char*, std::int32_t) override {}
-    void OnPasswordRequest(DjvupPasswordRequest*, std::uint32_t*) override {}
+    void OnPluginComplexEvent(const char* name, const char* url, const char* target, const char* comment,
+                              std::int32_t flag) override {
+        calls.push_back(std::string("complex ") + name + " " + url + " " + target + " " + comment + " " +
+                        std::to_string(flag));
+    }
+    void OnPasswordRequest(DjvupPasswordRequest* request, std::uint32_t* supplied) override {
+        calls.push_back(std::string("password ") + request->url + " " + std::to_string(request->retryCount));
+        std::snprintf(request->userId, sizeof request->userId, "%s", "me");
+        std::snprintf(request->password, sizeof request->password, "%s", "pw");
+        *supplied = 1;
+    }
     NPError OnGetURL(const char* url, const char* target) override {
         calls.push_back(std::string("geturl ") + url + " " + (target ? target : "null"));
         return NPERR_NO_ERROR;
@@ -265,7 +274,11 @@ TEST_F(PluginLibraryTest, InstancesPassParametersWindowAndSavedData) {
     recorder.FireError("bad page");
     recorder.FireEvent("PageChange", "2", 2, 0);
     EXPECT_EQ(recorder.GetURL("doc.djvu", "_self", true), NPERR_NO_ERROR);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"error bad page", "event PageChange 2 2 0", "geturl doc.djvu _self"}));
+    recorder.FireComplexEvent("HyperlinkClick", "a.djvu", "_blank", "note", 1);
+    EXPECT_EQ(recorder.FirePassword("file:///x.djvu", 2), "1 me pw");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"error bad page", "event PageChange 2 2 0", "geturl doc.djvu _self",
+                                                    "complex HyperlinkClick a.djvu _blank note 1",
+                                                    "password file:///x.djvu 2"}));
 
     recorder.Clear();
     recorder.Answer("save", "5");

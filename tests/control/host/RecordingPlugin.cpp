@@ -47,7 +47,7 @@ long Answer(const std::string& key, long fallback) {
     return it == g_answers.end() ? fallback : std::strtol(it->second.c_str(), nullptr, 10);
 }
 
-NPError NewInstance(NPMIMEType type, NPP instance, std::uint16_t mode, std::int16_t argc, char* argn[], char* argv[],
+[[maybe_unused]] NPError NewInstance(NPMIMEType type, NPP instance, std::uint16_t mode, std::int16_t argc, char* argn[], char* argv[],
                     NPSavedData* saved) {
     std::string line = Format("NPP_New type=%s mode=%u argc=%d", Text(type).c_str(), mode, argc);
     for (int i = 0; i < argc; ++i) line += " " + std::string(argn[i]) + "=" + Text(argv[i]);
@@ -59,7 +59,7 @@ NPError NewInstance(NPMIMEType type, NPP instance, std::uint16_t mode, std::int1
     return NPERR_NO_ERROR;
 }
 
-NPError DestroyInstance(NPP instance, NPSavedData** save) {
+[[maybe_unused]] NPError DestroyInstance(NPP instance, NPSavedData** save) {
     Log(Format("NPP_Destroy pdata=%s", instance->pdata == &g_instanceData ? "ours" : "other"));
     long savedLength = Answer("save", 0);
     if (save && savedLength > 0 && g_browser) {
@@ -73,29 +73,29 @@ NPError DestroyInstance(NPP instance, NPSavedData** save) {
     return NPERR_NO_ERROR;
 }
 
-NPError SetWindow(NPP, NPWindow* window) {
+[[maybe_unused]] NPError SetWindow(NPP, NPWindow* window) {
     Log(Format("NPP_SetWindow window=%s x=%d y=%d width=%u height=%u", window && window->window ? "set" : "null",
                window ? window->x : 0, window ? window->y : 0, window ? window->width : 0, window ? window->height : 0));
     return NPERR_NO_ERROR;
 }
 
-NPError NewStream(NPP, NPMIMEType type, NPStream* stream, NPBool seekable, std::uint16_t* stype) {
+[[maybe_unused]] NPError NewStream(NPP, NPMIMEType type, NPStream* stream, NPBool seekable, std::uint16_t* stype) {
     Log(Format("NPP_NewStream type=%s url=%s seekable=%u", Text(type).c_str(), Text(stream->url).c_str(), seekable));
     if (stype) *stype = static_cast<std::uint16_t>(Answer("stype", NP_NORMAL));
     return NPERR_NO_ERROR;
 }
 
-NPError DestroyStream(NPP, NPStream* stream, NPReason reason) {
+[[maybe_unused]] NPError DestroyStream(NPP, NPStream* stream, NPReason reason) {
     Log(Format("NPP_DestroyStream url=%s reason=%d", Text(stream->url).c_str(), reason));
     return NPERR_NO_ERROR;
 }
 
-std::int32_t WriteReady(NPP, NPStream*) {
+[[maybe_unused]] std::int32_t WriteReady(NPP, NPStream*) {
     Log("NPP_WriteReady");
     return static_cast<std::int32_t>(Answer("WriteReady", 0x0FFFFFFF));
 }
 
-std::int32_t Write(NPP, NPStream*, std::int32_t offset, std::int32_t len, void* buffer) {
+[[maybe_unused]] std::int32_t Write(NPP, NPStream*, std::int32_t offset, std::int32_t len, void* buffer) {
     Log(Format("NPP_Write offset=%d len=%d", offset, len));
     (void)buffer;
     return static_cast<std::int32_t>(Answer("Write", len));
@@ -125,6 +125,24 @@ EXPORT void recorder_FireError(const char* message) {
 }
 EXPORT void recorder_FireEvent(const char* name, const char* text, int value1, int value2) {
     if (g_onEvent) g_onEvent(g_lastInstance, name, text, 0, 0, value1, value2);
+}
+EXPORT void recorder_FireComplexEvent(const char* name, const char* url, const char* target, const char* comment,
+                                      int flag) {
+    if (g_onComplexEvent) g_onComplexEvent(g_lastInstance, name, url, target, comment, 0, 0, 0, 0, 0, flag);
+}
+// Asks the host for credentials; answers what the host supplied as
+// "<supplied> <userId> <password>".
+EXPORT const char* recorder_FirePassword(const char* url, int retryCount) {
+    static std::string answer;
+    DjvupPasswordRequest request{};
+    request.retryCount = retryCount;
+    request.url = url;
+    std::uint32_t supplied = 0;
+    if (g_onPassword) g_onPassword(g_lastInstance, &request, &supplied);
+    request.userId[sizeof request.userId - 1] = '\0';
+    request.password[sizeof request.password - 1] = '\0';
+    answer = std::to_string(supplied) + " " + request.userId + " " + request.password;
+    return answer.c_str();
 }
 EXPORT const char* recorder_UserAgent() { return g_browser && g_browser->uagent ? g_browser->uagent(nullptr) : nullptr; }
 EXPORT int recorder_GetURL(const char* url, const char* target, int withInstance) {

@@ -37,6 +37,8 @@ public:
         answer_ = Get<void (*)(const char*, const char*)>("recorder_SetAnswer");
         fireError_ = Get<void (*)(const char*)>("recorder_FireError");
         fireEvent_ = Get<void (*)(const char*, const char*, int, int)>("recorder_FireEvent");
+        fireComplex_ = Get<void (*)(const char*, const char*, const char*, const char*, int)>("recorder_FireComplexEvent");
+        firePassword_ = Get<const char* (*)(const char*, int)>("recorder_FirePassword");
         userAgent_ = Get<const char* (*)()>("recorder_UserAgent");
         getUrl_ = Get<int (*)(const char*, const char*, int)>("recorder_GetURL");
     }
@@ -60,6 +62,13 @@ public:
     void Answer(const std::string& key, const std::string& value) { if (answer_) answer_(key.c_str(), value.c_str()); }
     void FireError(const char* message) { if (fireError_) fireError_(message); }
     void FireEvent(const char* name, const char* text, int v1, int v2) { if (fireEvent_) fireEvent_(name, text, v1, v2); }
+    void FireComplexEvent(const char* name, const char* url, const char* target, const char* comment, int flag) {
+        if (fireComplex_) fireComplex_(name, url, target, comment, flag);
+    }
+    std::string FirePassword(const char* url, int retryCount) {
+        const char* answer = firePassword_ ? firePassword_(url, retryCount) : nullptr;
+        return answer ? answer : "(none)";
+    }
     std::string UserAgent() const {
         const char* ua = userAgent_ ? userAgent_() : nullptr;
         return ua ? ua : "(none)";
@@ -80,6 +89,8 @@ private:
     void (*answer_)(const char*, const char*) = nullptr;
     void (*fireError_)(const char*) = nullptr;
     void (*fireEvent_)(const char*, const char*, int, int) = nullptr;
+    void (*fireComplex_)(const char*, const char*, const char*, const char*, int) = nullptr;
+    const char* (*firePassword_)(const char*, int) = nullptr;
     const char* (*userAgent_)() = nullptr;
     int (*getUrl_)(const char*, const char*, int) = nullptr;
 };

@@ -310,6 +310,38 @@ TEST_F(ControlTest, CredentialsGoToALiveInstanceDirectly) {
     EXPECT_EQ(Get(87), u"");
 }
 
+TEST_F(ControlTest, InverseScrollBarsReachesOnlyTheNextInstance) {
+    CreateWindow();
+    recorder_.Clear();
+    ASSERT_EQ(PutText(22, u"TRUE"), S_OK);
+    EXPECT_TRUE(recorder_.Lines("djvup_").empty());
+    EXPECT_EQ(control_->Settings().scrollBarsFlag, 0);
+    recorder_.Answer("flag:ScrollBars", "1");   // the plug-in still shows them
+    EXPECT_EQ(Get(15), u"TRUE");
+    EXPECT_EQ(control_->Settings().scrollBarsFlag, 1);
+}
+
+TEST_F(ControlTest, OffersOneConnectionPointForItsEvents) {
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(control_->QueryInterface(IID_IConnectionPointContainer, container.OutVoid()), S_OK);
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, point.Out()), CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(container->FindConnectionPoint(DIID__IDjVuCtlEvents, point.Out()), S_OK);
+    IID iid{};
+    point->GetConnectionInterface(&iid);
+    EXPECT_EQ(iid, DIID__IDjVuCtlEvents);
+    ComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(container->EnumConnectionPoints(points.Out()), S_OK);
+    IConnectionPoint* listed[2] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(points->Next(2, listed, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_EQ(listed[0], point.get());
+    listed[0]->Release();
+    ComPtr<IUnknown> none;
+    EXPECT_EQ(control_->QueryInterface(IID_IClassFactory, none.OutVoid()), E_NOINTERFACE);
+}
+
 TEST(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
     TestPluginEnvironment environment(BesidePlugin("missing_variant"));
     PluginLibrary library(environment);
