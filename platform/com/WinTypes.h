@@ -26,8 +26,13 @@ using HRESULT = std::int32_t;
 using WCHAR = char16_t;
 using OLECHAR = char16_t;
 
+// Some C headers define these as macros; their values are the same.
+#ifndef TRUE
 constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 constexpr BOOL FALSE = 0;
+#endif
 
 // System error codes (GetLastError, registry results).
 constexpr DWORD ERROR_SUCCESS = 0;

@@ -180,6 +180,24 @@ TEST_F(PluginLibraryTest, FurtherCandidatesComeFromTheBrowserKeysInOrderAndOnce)
     EXPECT_EQ(environment.htmlLookups, 1);
 }
 
+TEST_F(PluginLibraryTest, WithoutItsOwnPathTheEarlierModuleIsUsedAgain) {
+    Recorder recorder("full");
+    recorder.Clear();
+    TestPluginEnvironment environment(BesidePlugin("full"));
+    PluginLibrary library(environment);
+    library.Acquire();
+    library.Release(true, true);
+    library.Release(false, false);
+    ASSERT_EQ(library.Status(), 0);
+    environment.SetOwnModulePath(std::nullopt);
+    environment.loads.clear();
+    library.Acquire();
+    EXPECT_EQ(library.Status(), 1);
+    EXPECT_TRUE(environment.loads.empty());
+    EXPECT_TRUE(environment.registryReads.empty());
+    EXPECT_EQ(recorder.Lines("NP_Initialize").size(), 2u);
+}
+
 TEST_F(PluginLibraryTest, OwnPathWithoutAFolderGivesAnEmptyCandidate) {
     TestPluginEnvironment environment(std::string("Vellora.dll"));
     PluginLibrary library(environment);

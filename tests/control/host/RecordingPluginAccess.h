@@ -102,6 +102,7 @@ public:
     explicit TestPluginEnvironment(std::optional<std::string> ownPath)
         : SystemPluginEnvironment(nullptr), own_(std::move(ownPath)) {}
     std::optional<std::string> OwnModulePath() override { return own_; }
+    void SetOwnModulePath(std::optional<std::string> path) { own_ = std::move(path); }
     platform::HMODULE LoadModule(const std::string& path) override {
         loads.push_back(path);
         return SystemPluginEnvironment::LoadModule(path);

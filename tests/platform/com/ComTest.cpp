@@ -47,7 +47,9 @@ TEST(Com, GuidTextFormsParse) {
     for (const auto& c : cases) {
         auto guid = GuidFromString(c.text);
         EXPECT_EQ(guid.has_value(), c.ok) << c.text;
-        if (guid) EXPECT_EQ(GuidToString(*guid), "{0E8D0700-75DF-11D3-8B4A-0008C7450C4A}");
+        if (guid) {
+            EXPECT_EQ(GuidToString(*guid), "{0E8D0700-75DF-11D3-8B4A-0008C7450C4A}");
+        }
     }
     auto guid = GuidFromString("{0E8D0700-75DF-11D3-8B4A-0008C7450C4A}");
     EXPECT_EQ(guid->Data1, 0x0E8D0700u);
