@@ -25,7 +25,7 @@ bool printableId(const std::uint8_t* p) {
 }  // namespace
 
 IffParse parseIff(const std::uint8_t* data, std::size_t available, std::uint64_t begin, std::uint64_t end,
-                  unsigned depth) {
+                  unsigned depth, bool shallow) {
     if (depth > limits::kMaxChunkDepth) fail("chunks nested too deeply");
     IffParse result;
     std::uint64_t pos = begin;
@@ -56,9 +56,13 @@ IffParse parseIff(const std::uint8_t* data, std::size_t available, std::uint64_t
             if (!printableId(h + 8)) failAt(pos + 8, "invalid FORM type");
             chunk.formType.assign(reinterpret_cast<const char*>(h + 8), 4);
             chunk.dataOffset = pos + 12;
-            IffParse inner = parseIff(data, available, chunk.dataOffset, chunk.end(), depth + 1);
-            chunk.children = std::move(inner.chunks);
-            chunk.complete = !inner.truncated && chunk.end() <= available;
+            if (shallow && depth >= 1) {
+                chunk.complete = chunk.end() <= available;
+            } else {
+                IffParse inner = parseIff(data, available, chunk.dataOffset, chunk.end(), depth + 1, shallow);
+                chunk.children = std::move(inner.chunks);
+                chunk.complete = !inner.truncated && chunk.end() <= available;
+            }
         } else {
             chunk.complete = chunk.end() <= available;
         }
@@ -73,7 +77,7 @@ IffParse parseIff(const std::uint8_t* data, std::size_t available, std::uint64_t
     return result;
 }
 
-Result<IffParse> parseFile(const std::uint8_t* data, std::size_t available, bool finished) {
+Result<IffParse> parseFile(const std::uint8_t* data, std::size_t available, bool finished, bool shallow) {
     const std::uint64_t start = hasMagic(data, available) ? 4 : 0;
     try {
         if (available < start + 12) {
@@ -86,7 +90,7 @@ Result<IffParse> parseFile(const std::uint8_t* data, std::size_t available, bool
             fail("the file does not start with a FORM chunk");
         const std::uint64_t length = readBE32(data + start + 4);
         const std::uint64_t end = start + 8 + length;
-        IffParse parse = parseIff(data, available, start, end);
+        IffParse parse = parseIff(data, available, start, end, 0, shallow);
         if (parse.chunks.size() != 1) fail("the file holds no FORM chunk");
         if (finished && parse.truncated)
             fail("the file ends at offset " + std::to_string(available) + " inside chunk " +

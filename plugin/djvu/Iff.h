@@ -37,13 +37,15 @@ bool hasMagic(const std::uint8_t* data, std::size_t size);
 // Parses the chunks between `begin` and `end` (file offsets) using the
 // first `available` bytes of `data`. Composite chunks are parsed
 // recursively. Throws DecodeError for structure that can never become valid.
+// With `shallow`, FORM chunks inside the range are listed but not entered.
 IffParse parseIff(const std::uint8_t* data, std::size_t available, std::uint64_t begin,
-                  std::uint64_t end, unsigned depth = 0);
+                  std::uint64_t end, unsigned depth = 0, bool shallow = false);
 
 // Parses a whole file or component (magic optional). The top level must be
 // one FORM; a file whose end has not arrived is returned with
 // `truncated` set.
-Result<IffParse> parseFile(const std::uint8_t* data, std::size_t available, bool finished);
+// With `shallow`, the FORMs inside the top-level FORM are not entered.
+Result<IffParse> parseFile(const std::uint8_t* data, std::size_t available, bool finished, bool shallow = false);
 
 std::uint32_t readBE16(const std::uint8_t* p);
 std::uint32_t readBE24(const std::uint8_t* p);
