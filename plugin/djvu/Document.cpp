@@ -242,7 +242,10 @@ Result<std::shared_ptr<const std::vector<std::uint8_t>>> Document::componentByte
         const std::uint64_t off = c.offset;
         if (off & 1 || off < 12 || off + 12 > topEnd_)
             return Error{"FORM:DJVM/DIRM", off, "component " + c.id + " has an impossible offset"};
-        if (off + 12 > n) return Error{"", off, "not available yet"};
+        if (off + 12 > n) {
+            if (finished_) return Error{"FORM:DJVM", n, "the file ends before component " + c.id};
+            return Error{"", off, "not available yet"};
+        }
         if (fourCC(bytes_.data() + off) != "FORM")
             return Error{"FORM:DJVM/DIRM", off, "component " + c.id + " does not start with a FORM chunk"};
         const std::uint64_t end = off + 8 + readBE32(bytes_.data() + off + 4);
