@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -19,7 +20,16 @@ using namespace djvu;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time: the machine is shared, so wall time would mostly measure
+// the neighbours.
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9);
+    }
+};
 
 // A 300-dpi letter page of text: about 90 distinct glyphs, 70 lines.
 PageSpec letterPage() {
@@ -182,12 +192,15 @@ void renderPage(benchmark::State& state, const std::vector<std::uint8_t>& file, 
         benchmark::DoNotOptimize(image);
     }
     state.counters["ratio_vs_jpeg"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["cpu_ms"] = total / static_cast<double>(state.iterations()) * 1000;
     state.counters["jpeg_ms"] = baseline * 1000;
+    state.counters["file_KiB"] = static_cast<double>(file.size()) / 1024;
 }
 
 void BM_JpegGreyLetter(benchmark::State& state) {
     const Fixtures& f = fixtures();
     for (auto _ : state) decodeJpeg(f.jpegGrey, true);
+    state.counters["file_KiB"] = static_cast<double>(f.jpegGrey.size()) / 1024;
 }
 BENCHMARK(BM_JpegGreyLetter)->Unit(benchmark::kMillisecond);
 
@@ -206,6 +219,7 @@ BENCHMARK(BM_BilevelLetterThird)->Unit(benchmark::kMillisecond);
 void BM_JpegColour2MP(benchmark::State& state) {
     const Fixtures& f = fixtures();
     for (auto _ : state) decodeJpeg(f.jpegColour, false);
+    state.counters["file_KiB"] = static_cast<double>(f.jpegColour.size()) / 1024;
 }
 BENCHMARK(BM_JpegColour2MP)->Unit(benchmark::kMillisecond);
 

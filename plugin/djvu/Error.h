@@ -67,8 +67,8 @@ constexpr std::uint64_t kMaxIw44Pixels = 1ull << 26;      // one wavelet-coded l
 constexpr std::uint64_t kMaxRenderSourcePixels = 1ull << 30;  // page pixels behind one rendering
 constexpr std::uint32_t kMaxJb2Records = 4u << 20;         // records in one JB2 chunk
 constexpr std::uint64_t kMaxJb2LibraryPixels = 1ull << 28; // all shapes of one JB2 stream
-constexpr std::uint32_t kMaxBzzBlock = 1u << 24;           // one BZZ block
-constexpr std::uint64_t kMaxBzzOutput = 1ull << 28;        // one BZZ stream
+constexpr std::uint32_t kMaxBzzBlock = (4u << 20) + 1;    // one BZZ block (4 MiB and its marker)
+constexpr std::uint64_t kMaxBzzOutput = 32ull << 20;       // one BZZ stream
 constexpr std::uint32_t kMaxComponents = 65535;
 constexpr std::uint32_t kZpOverrunBytes = 4096;            // bytes read past the end of coded data
 }  // namespace limits

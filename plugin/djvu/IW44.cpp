@@ -43,8 +43,17 @@ const std::array<Place, 1024>& placement() {
 
 void Iw44Component::init(std::size_t blocks) {
     coef.assign(blocks * 1024, 0);
+    nonZero.assign(blocks * 10, 0);
     std::copy(std::begin(iw44::kInitialSteps), std::end(iw44::kInitialSteps), step.begin());
     band = 0;
+}
+
+bool Iw44Component::bandCodable() const {
+    const int from = band == 0 ? 0 : band + 6;
+    const int to = band == 0 ? 6 : band + 6;
+    for (int e = from; e <= to; ++e)
+        if (step[e] > 0 && step[e] < 0x8000) return true;
+    return false;
 }
 
 void Iw44Component::endSlice() {
@@ -97,7 +106,8 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         const int present = (!info_.colour || delay_ > 0) ? 1 : 3;
         for (int ci = 0; ci < present; ++ci) {
             Iw44Component& c = comp_[ci];
-            for (std::size_t b = 0; b < blocks; ++b) iw44CodeBlockBand(c, &c.coef[b * 1024], nullptr, c.band, bits);
+            if (!c.bandCodable()) continue;
+            for (std::size_t b = 0; b < blocks; ++b) iw44CodeBlockBand(c, b, nullptr, c.band, bits);
         }
         for (int ci = 0; ci < present; ++ci) comp_[ci].endSlice();
         if (delay_ > 0) --delay_;

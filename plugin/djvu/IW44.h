@@ -2,6 +2,7 @@
 // over one or more chunks and refined progressively.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,9 @@ const std::array<Place, 1024>& placement();
 
 struct Iw44Component {
     std::vector<std::int32_t> coef;  // 1024 per block, blocks from the bottom-left
+    // Per block and band: may hold a non-zero coefficient. Lets all-zero
+    // block bands skip reading their coefficients.
+    std::vector<std::uint8_t> nonZero;
     std::array<std::int32_t, 16> step;
     int band = 0;
     ZpContext bucketsCtx = 0;
@@ -36,6 +40,9 @@ struct Iw44Component {
     ZpContext increaseCtx = 0;
 
     void init(std::size_t blocks);
+    // False when no coefficient of the current band can be coded (every
+    // step is zero or still too large): the slice skips the component.
+    bool bandCodable() const;
     // Halves the step entries of the current band and moves to the next band.
     void endSlice();
 };
@@ -44,44 +51,55 @@ struct Iw44Component {
 // return a decision: the decoder ignores `want`, the encoder codes it.
 // `truth` holds the encoder's exact coefficients (null when decoding).
 template <class Coder>
-void iw44CodeBlockBand(Iw44Component& c, std::int32_t* q, const std::int32_t* truth, int band, Coder& coder) {
+void iw44CodeBlockBand(Iw44Component& c, std::size_t block, const std::int32_t* truth, int band, Coder& coder) {
+    std::int32_t* q = &c.coef[block * 1024];
+    std::uint8_t& nonZero = c.nonZero[block * 10 + band];
     const int first = iw44::kBandFirst[band];
     const int last = iw44::kBandFirst[band + 1];
     const int count = last - first;
-    std::int32_t steps[256];
+    // Step of each coefficient: one for the whole band except in band 0.
+    std::int32_t bandZeroSteps[16];
+    const std::int32_t bandStep = band > 0 ? c.step[band + 6] : 0;
     if (band > 0) {
-        const std::int32_t s = c.step[band + 6];
-        if (s <= 0 || s >= 0x8000) return;
-        for (int i = 0; i < count; ++i) steps[i] = s;
+        if (bandStep <= 0 || bandStep >= 0x8000) return;
     } else {
-        for (int i = 0; i < count; ++i) steps[i] = c.step[iw44::stepEntry(i)];
+        for (int i = 0; i < 16; ++i) bandZeroSteps[i] = c.step[iw44::stepEntry(i)];
     }
-    // Preliminary flags: 1 active, 2 potential.
+    auto stepAt = [&](int i) { return band > 0 ? bandStep : bandZeroSteps[i]; };
+    // Preliminary flags: 1 active, 2 potential. A band whose coefficients are
+    // all zero and share one step is uniformly potential: no flags are read.
     std::uint8_t flag[256];
     std::uint8_t bucketFlag[16] = {};
     bool anyActive = false, anyPotential = false;
-    for (int i = 0; i < count; ++i) {
-        const std::int32_t s = steps[i];
-        std::uint8_t f = 0;
-        if (s > 0 && s < 0x8000) f = q[first + i] != 0 ? 1 : 2;
-        flag[i] = f;
-        bucketFlag[i >> 4] |= f;
-    }
-    for (int b = 0; b < count / 16; ++b) {
-        anyActive |= (bucketFlag[b] & 1) != 0;
-        anyPotential |= (bucketFlag[b] & 2) != 0;
-    }
-    if (!anyActive && !anyPotential) return;
     const int buckets = count / 16;
     const int firstBucket = first / 16;
+    const bool uniform = !nonZero && band > 0;
+    if (uniform) {
+        for (int b = 0; b < buckets; ++b) bucketFlag[b] = 2;
+        anyPotential = true;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t s = stepAt(i);
+            std::uint8_t f = 0;
+            if (s > 0 && s < 0x8000) f = (nonZero && q[first + i] != 0) ? 1 : 2;
+            flag[i] = f;
+            bucketFlag[i >> 4] |= f;
+        }
+        for (int b = 0; b < buckets; ++b) {
+            anyActive |= (bucketFlag[b] & 1) != 0;
+            anyPotential |= (bucketFlag[b] & 2) != 0;
+        }
+    }
+    if (!anyActive && !anyPotential) return;
+    auto flagAt = [&](int i) -> std::uint8_t { return uniform ? 2 : flag[i]; };
 
-    auto wantActivate = [&](int i) { return truth && (truth[first + i] >= steps[i] || truth[first + i] <= -steps[i]); };
+    auto wantActivate = [&](int i) { return truth && (truth[first + i] >= stepAt(i) || truth[first + i] <= -stepAt(i)); };
 
     bool codeBuckets = true;
     if (buckets == 16 && !anyActive) {
         int want = 0;
         if (truth)
-            for (int i = 0; i < count && !want; ++i) want = flag[i] == 2 && wantActivate(i);
+            for (int i = 0; i < count && !want; ++i) want = flagAt(i) == 2 && wantActivate(i);
         codeBuckets = coder.bit(c.bucketsCtx, want) != 0;
     }
     std::uint8_t decodeBucket[16] = {};
@@ -97,20 +115,21 @@ void iw44CodeBlockBand(Iw44Component& c, std::int32_t* q, const std::int32_t* tr
             if (anyActive) n += 4;
             int want = 0;
             if (truth)
-                for (int i = b * 16; i < b * 16 + 16 && !want; ++i) want = flag[i] == 2 && wantActivate(i);
+                for (int i = b * 16; i < b * 16 + 16 && !want; ++i) want = flagAt(i) == 2 && wantActivate(i);
             decodeBucket[b] = static_cast<std::uint8_t>(coder.bit(c.coefCtx[band][n], want));
         }
         for (int b = 0; b < buckets; ++b) {
             if (!decodeBucket[b]) continue;
             int np = 0;
-            for (int i = b * 16; i < b * 16 + 16; ++i) np += flag[i] == 2 ? 1 : 0;
+            for (int i = b * 16; i < b * 16 + 16; ++i) np += flagAt(i) == 2 ? 1 : 0;
             for (int i = b * 16; i < b * 16 + 16; ++i) {
-                if (flag[i] != 2) continue;
+                if (flagAt(i) != 2) continue;
                 const int ctx = (anyActive ? 8 : 0) + (np < 7 ? np : 7);
                 if (coder.bit(c.activateCtx[ctx], wantActivate(i) ? 1 : 0)) {
                     const int negative = coder.raw(truth && truth[first + i] < 0 ? 1 : 0);
-                    const std::int32_t v = (3 * steps[i]) / 2;
+                    const std::int32_t v = (3 * stepAt(i)) / 2;
                     q[first + i] = negative ? -v : v;
+                    nonZero = 1;
                     np = 0;
                 }
                 if (np > 0) --np;
@@ -120,7 +139,7 @@ void iw44CodeBlockBand(Iw44Component& c, std::int32_t* q, const std::int32_t* tr
     if (!anyActive) return;
     for (int i = 0; i < count; ++i) {
         if (flag[i] != 1) continue;
-        const std::int32_t s = steps[i];
+        const std::int32_t s = stepAt(i);
         std::int32_t v = q[first + i];
         const bool negative = v < 0;
         std::int32_t m = negative ? -v : v;

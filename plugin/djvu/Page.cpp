@@ -270,6 +270,7 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
         }
     };
 
+    const bool oneToOne = UW >= W && UH >= H;
     RgbImage out(ow, oh);
     const std::uint64_t bandBudget = std::max<std::uint64_t>(1u << 22, static_cast<std::uint64_t>(SW) * 4);
     for (int oy = 0; oy < oh; ++oy) {
@@ -285,6 +286,26 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
             paintInk(y0, std::max(sy[last + 1], sy[last] + 1));
         }
         const int cy = (y0 + y1 - 1) / 2;
+        if (oneToOne && useMask && !useBackground && !useForeground) {
+            // Page pixels one to one (or enlarged): each output pixel is either
+            // ink or paper, without averaging.
+            const std::uint16_t* row = &ink[static_cast<std::size_t>(y0 - SY0) * SW];
+            std::uint8_t* dst = out.at(0, oy);
+            for (int ox = 0; ox < ow; ++ox, dst += 3) {
+                const std::uint16_t v = row[sx[ox] - SX0];
+                if (!v) {
+                    dst[0] = dst[1] = dst[2] = 255;
+                } else if (usePalette && v - 1u < palette_.size()) {
+                    const Colour& c = palette_[v - 1];
+                    dst[0] = c.r;
+                    dst[1] = c.g;
+                    dst[2] = c.b;
+                } else {
+                    dst[0] = dst[1] = dst[2] = 0;
+                }
+            }
+            continue;
+        }
         for (int ox = 0; ox < ow; ++ox) {
             const int x0 = sx[ox], x1 = std::max(sx[ox + 1], x0 + 1);
             const int cx = (x0 + x1 - 1) / 2;

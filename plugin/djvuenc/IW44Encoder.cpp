@@ -92,7 +92,7 @@ std::vector<std::uint8_t> Iw44Encoder::encodeChunk(int slices) {
         for (int ci = 0; ci < present; ++ci) {
             Iw44Component& c = comp_[ci];
             for (std::size_t b = 0; b < blocks_; ++b)
-                iw44CodeBlockBand(c, &c.coef[b * 1024], &truth_[ci][b * 1024], c.band, bits);
+                iw44CodeBlockBand(c, b, &truth_[ci][b * 1024], c.band, bits);
         }
         for (int ci = 0; ci < present; ++ci) comp_[ci].endSlice();
         if (delay_ > 0) --delay_;
