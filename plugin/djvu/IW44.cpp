@@ -143,67 +143,79 @@ void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int heigh
 
 namespace {
 
-// One 1-D step on samples p[0], p[stride], ... p[K * stride]. Arithmetic is
-// done in 64 bits and stored back modulo 2^32, so hostile data cannot
-// overflow.
-inline std::int64_t sample(const std::int32_t* p, std::ptrdiff_t stride, long k, long K) {
-    return (k < 0 || k > K) ? 0 : p[k * stride];
+// Arithmetic is modulo 2^32 (unsigned, converted back), so hostile data
+// cannot overflow; real data stays far inside the range and is exact.
+inline std::int32_t mod(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+inline std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// ⌊(9(a + b) − (c + d) + r) / 2^n⌋.
+inline std::int32_t interp(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::uint32_t r, int n) {
+    return mod(9u * (u(a) + u(b)) - (u(c) + u(d)) + r) >> n;
 }
 
-inline std::int64_t lift(const std::int32_t* p, std::ptrdiff_t stride, long k, long K) {
-    return (9 * (sample(p, stride, k - 1, K) + sample(p, stride, k + 1, K)) -
-            (sample(p, stride, k - 3, K) + sample(p, stride, k + 3, K)) + 16) >> 5;
+// The 1-D steps on a contiguous line t[0..K] that has three zero samples
+// on each side. Inverse: lift evens, then predict odds. Forward: the exact
+// reverse.
+inline std::int32_t predictAt(const std::int32_t* t, long k, long K) {
+    if (k - 3 >= 0 && k + 3 <= K) return interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 8, 4);
+    if (k + 1 <= K) return mod(u(t[k - 1]) + u(t[k + 1]) + 1u) >> 1;
+    return t[k - 1];
 }
 
-inline std::int64_t predict(const std::int32_t* p, std::ptrdiff_t stride, long k, long K) {
-    if (k - 3 >= 0 && k + 3 <= K)
-        return (9 * (std::int64_t(p[(k - 1) * stride]) + p[(k + 1) * stride]) -
-                (std::int64_t(p[(k - 3) * stride]) + p[(k + 3) * stride]) + 8) >> 4;
-    if (k + 1 <= K) return (std::int64_t(p[(k - 1) * stride]) + p[(k + 1) * stride] + 1) >> 1;
-    return p[(k - 1) * stride];
+void inverseLine(std::int32_t* t, long K) {
+    for (long k = 0; k <= K; k += 2) t[k] = mod(u(t[k]) - u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5)));
+    long k = 1;
+    for (; k <= K && k < 3; k += 2) t[k] = mod(u(t[k]) + u(predictAt(t, k, K)));
+    for (; k + 3 <= K; k += 2) t[k] = mod(u(t[k]) + u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 8, 4)));
+    for (; k <= K; k += 2) t[k] = mod(u(t[k]) + u(predictAt(t, k, K)));
 }
 
-inline std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+void forwardLine(std::int32_t* t, long K) {
+    for (long k = 1; k <= K; k += 2) t[k] = mod(u(t[k]) - u(predictAt(t, k, K)));
+    for (long k = 0; k <= K; k += 2) t[k] = mod(u(t[k]) + u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5)));
+}
 
-// Applies the 1-D step to every line of a set: lines start at `base + j *
+// Applies a 1-D step to every line of a set: lines start at `base + j *
 // lineStep` for j < lines, samples `stride` apart, K + 1 samples each.
-// Inverse: lift evens, then predict odds. Forward: the exact reverse.
-void inverseLines(std::int32_t* base, int lines, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
-    for (int j = 0; j < lines; ++j) {
+template <void (*Step)(std::int32_t*, long)>
+void lines(std::int32_t* base, int count, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
+    std::vector<std::int32_t> buffer(static_cast<std::size_t>(K) + 7, 0);
+    std::int32_t* t = buffer.data() + 3;
+    for (int j = 0; j < count; ++j) {
         std::int32_t* p = base + j * lineStep;
-        for (long k = 0; k <= K; k += 2) p[k * stride] = wrap(p[k * stride] - lift(p, stride, k, K));
-        for (long k = 1; k <= K; k += 2) p[k * stride] = wrap(p[k * stride] + predict(p, stride, k, K));
+        if (stride == 1) {
+            std::copy_n(p, K + 1, t);
+            Step(t, K);
+            std::copy_n(t, K + 1, p);
+            continue;
+        }
+        for (long k = 0; k <= K; ++k) t[k] = p[k * stride];
+        Step(t, K);
+        for (long k = 0; k <= K; ++k) p[k * stride] = t[k];
     }
 }
 
-void forwardLines(std::int32_t* base, int lines, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
-    for (int j = 0; j < lines; ++j) {
-        std::int32_t* p = base + j * lineStep;
-        for (long k = 1; k <= K; k += 2) p[k * stride] = wrap(p[k * stride] - predict(p, stride, k, K));
-        for (long k = 0; k <= K; k += 2) p[k * stride] = wrap(p[k * stride] + lift(p, stride, k, K));
-    }
-}
-
-// Column pass done row by row, so memory is walked in order.
+// Column pass of the inverse done row by row, so memory is walked in order.
 void inverseColumns(std::int32_t* plane, int width, int height, int s) {
     const long K = (height - 1) / s;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * s;
-    const int cols = (width - 1) / s + 1;
-    auto at = [&](long k, int c) -> std::int64_t { return (k < 0 || k > K) ? 0 : plane[k * row + c * s]; };
+    const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
+    auto rowAt = [&](long k) -> const std::int32_t* { return (k < 0 || k > K) ? zeros.data() : plane + k * row; };
     for (long k = 0; k <= K; k += 2) {
         std::int32_t* p = plane + k * row;
-        for (int c = 0; c < cols; ++c)
-            p[c * s] = wrap(p[c * s] - ((9 * (at(k - 1, c) + at(k + 1, c)) - (at(k - 3, c) + at(k + 3, c)) + 16) >> 5));
+        const std::int32_t *a = rowAt(k - 1), *b = rowAt(k + 1), *c3 = rowAt(k - 3), *d3 = rowAt(k + 3);
+        for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) - u(interp(a[x], b[x], c3[x], d3[x], 16, 5)));
     }
     for (long k = 1; k <= K; k += 2) {
         std::int32_t* p = plane + k * row;
+        const std::int32_t *a = rowAt(k - 1), *b = rowAt(k + 1);
         if (k - 3 >= 0 && k + 3 <= K) {
-            for (int c = 0; c < cols; ++c)
-                p[c * s] = wrap(p[c * s] + ((9 * (at(k - 1, c) + at(k + 1, c)) - (at(k - 3, c) + at(k + 3, c)) + 8) >> 4));
+            const std::int32_t *c3 = rowAt(k - 3), *d3 = rowAt(k + 3);
+            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(interp(a[x], b[x], c3[x], d3[x], 8, 4)));
         } else if (k + 1 <= K) {
-            for (int c = 0; c < cols; ++c) p[c * s] = wrap(p[c * s] + ((at(k - 1, c) + at(k + 1, c) + 1) >> 1));
+            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(mod(u(a[x]) + u(b[x]) + 1u) >> 1));
         } else {
-            for (int c = 0; c < cols; ++c) p[c * s] = wrap(p[c * s] + at(k - 1, c));
+            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(a[x]));
         }
     }
 }
@@ -213,14 +225,14 @@ void inverseColumns(std::int32_t* plane, int width, int height, int s) {
 void iw44InverseTransform(std::int32_t* plane, int width, int height) {
     for (int s = 16; s >= 1; s >>= 1) {
         inverseColumns(plane, width, height, s);
-        inverseLines(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
+        lines<inverseLine>(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
     }
 }
 
 void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
     for (int s = 1; s <= 16; s <<= 1) {
-        forwardLines(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
-        forwardLines(plane, (width - 1) / s + 1, s, static_cast<std::ptrdiff_t>(width) * s, (height - 1) / s);
+        lines<forwardLine>(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
+        lines<forwardLine>(plane, (width - 1) / s + 1, s, static_cast<std::ptrdiff_t>(width) * s, (height - 1) / s);
     }
 }
 
