@@ -62,11 +62,12 @@ private:
 // Limits applied to sizes announced by the data.
 namespace limits {
 constexpr std::uint32_t kMaxChunkDepth = 32;
-constexpr std::uint64_t kMaxPixels = 1ull << 28;          // one decoded bitmap or page
+constexpr std::uint64_t kMaxPixels = 1ull << 28;          // one page
+constexpr std::uint64_t kMaxSymbolPixels = 1ull << 26;    // one JB2 bitmap
 constexpr std::uint64_t kMaxIw44Pixels = 1ull << 26;      // one wavelet-coded layer
-constexpr std::uint64_t kMaxRenderSourcePixels = 1ull << 30;  // page pixels behind one rendering
+constexpr std::uint64_t kMaxRenderSourcePixels = 1ull << 28;  // page pixels behind one rendering
 constexpr std::uint32_t kMaxJb2Records = 4u << 20;         // records in one JB2 chunk
-constexpr std::uint64_t kMaxJb2LibraryPixels = 1ull << 28; // all shapes of one JB2 stream
+constexpr std::uint64_t kMaxJb2LibraryPixels = 1ull << 27; // all shapes of one JB2 stream
 constexpr std::uint32_t kMaxBzzBlock = (4u << 20) + 1;    // one BZZ block (4 MiB and its marker)
 constexpr std::uint64_t kMaxBzzOutput = 32ull << 20;       // one BZZ stream
 constexpr std::uint32_t kMaxComponents = 65535;

@@ -102,7 +102,7 @@ private:
 };
 
 void Jb2Decoder::checkSize(int w, int h) {
-    if (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > limits::kMaxPixels)
+    if (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > limits::kMaxSymbolPixels)
         fail("JB2 symbol too large");
 }
 
@@ -213,7 +213,9 @@ Jb2Image Jb2Decoder::run() {
                 if (started) fail("second JB2 start-of-image record");
                 image_.width = decodeInt(jb2::kImageSize, 0, jb2::kSizeMax);
                 image_.height = decodeInt(jb2::kImageSize, 0, jb2::kSizeMax);
-                checkSize(image_.width, image_.height);
+                if (static_cast<std::uint64_t>(image_.width) * static_cast<std::uint64_t>(image_.height) > limits::kMaxPixels &&
+                    (image_.width > 65535 || image_.height > 65535))
+                    fail("JB2 image too large");
                 if (zp_.decode(refinementFlag_)) fail("JB2 refinement flag set");
                 started = true;
                 lineLeft_ = jb2::kInitialLineLeft;

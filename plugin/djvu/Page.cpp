@@ -135,6 +135,8 @@ void Page::decodeLayers() {
 Result<Bitmap> Page::mask() {
     decodeLayers();
     if (!mask_) return Error{"FORM:DJVU", 0, "page has no mask"};
+    if (static_cast<std::uint64_t>(mask_->width) * static_cast<std::uint64_t>(mask_->height) > limits::kMaxPixels)
+        return Error{"FORM:DJVU", 0, "mask too large to hold as one bitmap"};
     return mask_->render();
 }
 
