@@ -71,7 +71,9 @@ constexpr std::uint64_t kMaxJb2LibraryPixels = 1ull << 27; // all shapes of one 
 constexpr std::uint32_t kMaxBzzBlock = (4u << 20) + 1;    // one BZZ block (4 MiB and its marker)
 constexpr std::uint64_t kMaxBzzOutput = 32ull << 20;       // one BZZ stream
 constexpr std::uint32_t kMaxComponents = 65535;
-constexpr std::uint32_t kZpOverrunBytes = 4096;            // bytes read past the end of coded data
+// Bytes read past the end of coded data (as 0xFF) before the data is taken
+// to be cut off; real streams need at most a few.
+constexpr std::uint32_t kZpOverrunBytes = 64;
 }  // namespace limits
 
 }  // namespace djvu
