@@ -89,6 +89,7 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         info.height = static_cast<int>((data[6] << 8) | data[7]);
         info.delay = data[8] & 0x7F;
         if (info.width == 0 || info.height == 0) fail("IW44 image has no pixels");
+        if (info.width > maxWidth_ || info.height > maxHeight_) fail("IW44 layer is larger than the page");
         if (static_cast<std::uint64_t>(info.width) * info.height > limits::kMaxIw44Pixels) fail("IW44 image too large");
         pos = 9;
         info_ = info;

@@ -173,6 +173,11 @@ class Iw44Decoder {
 public:
     // Throws DecodeError; after an error the layer keeps what it had.
     void decodeChunk(const std::uint8_t* data, std::size_t size);
+    // Rejects layers larger than this (checked on the first chunk's header).
+    void limitSize(int maxWidth, int maxHeight) {
+        maxWidth_ = maxWidth;
+        maxHeight_ = maxHeight;
+    }
     bool started() const { return chunks_ > 0; }
     const Iw44Info& info() const { return info_; }
     int chunks() const { return chunks_; }
@@ -188,6 +193,8 @@ private:
     int delay_ = 0;
     int blocksWide_ = 0;
     int blocksHigh_ = 0;
+    int maxWidth_ = 0xFFFF;
+    int maxHeight_ = 0xFFFF;
     std::vector<Iw44Component> comp_;
 };
 

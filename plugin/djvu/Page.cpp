@@ -71,6 +71,9 @@ void Page::decodeLayers() {
     decoded_ = true;
     std::shared_ptr<const Jb2Image> dictionary;
     Iw44Decoder bg, fg;
+    // A colour layer is the page sub-sampled: never larger than the page.
+    bg.limitSize(info_.width, info_.height);
+    fg.limitSize(info_.width, info_.height);
     bool bgSeen = false, fgSeen = false, maskSeen = false, paletteSeen = false;
     for (const ChunkRef& c : chunks_) {
         const std::string& id = c.chunk.id;

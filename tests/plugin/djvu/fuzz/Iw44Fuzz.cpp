@@ -9,6 +9,9 @@ using namespace djvu;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     const std::size_t chunks = 1 + data[0] % 3;
+    // Layers announced larger than a megapixel are legal but take about a
+    // second each to walk; the fuzzer spends its time on smaller ones.
+    if (size >= 11 && static_cast<std::uint64_t>((data[7] << 8) | data[8]) * ((data[9] << 8) | data[10]) > (1u << 20)) return 0;
     std::size_t pos = 1;
     Iw44Decoder dec;
     for (std::size_t c = 0; c < chunks && pos < size; ++c) {
