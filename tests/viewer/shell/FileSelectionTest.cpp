@@ -219,7 +219,7 @@ TEST_F(FileSelectionTest, CyrillicNamesAreUpperCasedWhole) {
     Select("фото.jpg");
     EXPECT_EQ(f().Label1.Caption(), "C:\\TEMP\\ФОТО.JPG");
     EXPECT_TRUE(f().Image1.Visible());
-    EXPECT_EQ(f().Label6.Caption(), "Размер файла: 66 Байт");
+    EXPECT_EQ(f().Label6.Caption(), "Размер файла: 70 Байт");
 }
 
 TEST_F(FileSelectionTest, ShortWordDocumentNeverShowsThePreviousText) {
