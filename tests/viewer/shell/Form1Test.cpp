@@ -204,7 +204,7 @@ TEST_F(Form1Test, LastFileMenuRestoresAgain) {
 
 TEST_F(Form1Test, BackgroundPictureFromTheProgramFolder) {
     ShipComponents();
-    c.Write(std::string(kProgramFolder) + "/bg.jpg", testsupport::MakeBmp(4, 4));
+    c.Write(std::string(kProgramFolder) + "/bg.jpg", viewer::script::MakeBmp(4, 4));
     Form1& f = Open();
     EXPECT_EQ(f.Picture(), "C:\\Program Files\\Viewer\\bg.jpg");
 }

@@ -3,7 +3,7 @@
 
 #include "platform/panes/FakePanes.h"
 #include "platform/ui/QtPictureLoader.h"
-#include "tests/support/Pictures.h"
+#include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
 #include "viewer/shell/Form1.h"
 
