@@ -220,7 +220,7 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
     result.exists = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
-        const std::string& name = names[i];
+        const std::string name = WindowsNameToHost(names[i]);
         std::string found;
         std::error_code ec;
         const auto exact = fs::symlink_status(current / name, ec);
@@ -252,7 +252,7 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
             found = name;
         }
         current /= found;
-        result.windows.components.push_back(found);
+        result.windows.components.push_back(HostNameToWindows(found));
         // A name on the way must be a folder (a link to one will do).
         if (!last && !IsFolder(current)) {
             result.error = FsError::PathNotFound;
@@ -294,8 +294,7 @@ std::optional<std::string> HostFileSystem::ToWindows(const fs::path& hostPath) c
         for (const auto& part : fs::path(rest)) {
             const std::string name = part.string();
             if (name.empty() || name == "/") continue;
-            if (!IsValidWindowsName(name)) return std::nullopt;
-            windows.components.push_back(name);
+            windows.components.push_back(HostNameToWindows(name));
         }
         return FormatWindowsPath(windows);
     };
@@ -350,7 +349,7 @@ std::vector<DirEntry> HostFileSystem::List(std::string_view folder, FsError* err
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         DirEntry entry;
-        entry.name = it->path().filename().string();
+        entry.name = HostNameToWindows(it->path().filename().string());
         entry.hidden = !entry.name.empty() && entry.name[0] == '.';
         std::error_code statError;
         // status() follows links; a broken link or an entry that cannot be
@@ -437,7 +436,7 @@ FsStatus HostFileSystem::Move(std::string_view from, std::string_view to) {
         if (target.host != source.host) return Fail(FsError::AlreadyExists);
         // The same entry: a change of letter case only, which Windows allows.
         const auto parsed = ParseWindowsPath(to);
-        const std::string& wanted = parsed.path.components.back();
+        const std::string wanted = WindowsNameToHost(parsed.path.components.back());
         if (wanted == source.host.filename().string()) return {};
         destination = source.host.parent_path() / wanted;
         if (::rename(source.host.c_str(), destination.c_str()) != 0) return FailErrno();

@@ -10,8 +10,8 @@
 //
 // A drive whose host folder is missing behaves like a drive without a
 // medium: every access fails with DeviceNotReady. Host names that hold a
-// character Windows refuses (such as ':' or '?') are listed but cannot be
-// named in a path.
+// character Windows refuses (such as ':' or '?') appear with that character
+// replaced by a private-use one (HostNameToWindows), and can be named so.
 
 #include <filesystem>
 #include <functional>

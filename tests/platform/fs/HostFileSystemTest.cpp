@@ -146,6 +146,25 @@ TEST_F(HostFileSystemTest, ListsHiddenFilesAndSurvivesBrokenLinks) {
     EXPECT_EQ(error, FsError::FileNotFound);
 }
 
+TEST_F(HostFileSystemTest, HostNamesWindowsRefusesCanStillBeReached) {
+    c_.Write("dir/what?.txt", "q");
+    c_.Write("dir/12:30 a\\b.txt", "t");
+    const auto entries = fs_.List("C:\\dir");
+    EXPECT_THAT(Names(entries), ElementsAre("12\uF03A30 a\uF05Cb.txt", "what\uF03F.txt"));
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(fs_.FileExists("C:\\DIR\\" + entry.name));
+        EXPECT_EQ(fs_.FileLength("C:\\dir\\" + entry.name), 1u);
+    }
+    EXPECT_EQ(fs_.ReadAll("C:\\dir\\WHAT\uF03F.TXT").value_or(""), "q");
+    EXPECT_EQ(fs_.Canonical("C:\\dir\\WHAT\uF03F.TXT"), "C:\\dir\\what\uF03F.txt");
+    EXPECT_EQ(fs_.WriteAll("C:\\dir\\new\uF02A.txt", "n").error, FsError::None);
+    EXPECT_EQ(c_.Read("dir/new*.txt"), "n");
+    // A mapped '/' never reaches the host as a separator.
+    EXPECT_EQ(fs_.WriteAll("C:\\dir\\a\uF02Fb", "x").error, FsError::None);
+    EXPECT_FALSE(fs::exists(c_.path() / "dir" / "a"));
+}
+
 TEST_F(HostFileSystemTest, ListingErrors) {
     c_.Write("file.txt");
     FsError error = FsError::None;
@@ -339,7 +358,7 @@ TEST_F(HostFileSystemTest, WindowsPathsOfHostPaths) {
     std::string sibling = "Z:" + (c_.path() / "win2" / "x").string();
     std::replace(sibling.begin(), sibling.end(), '/', '\\');
     EXPECT_EQ(fs.ToWindows(c_.path() / "win2" / "x"), sibling);
-    EXPECT_EQ(fs.ToWindows("/a:b/c"), std::nullopt);  // ':' cannot be named on Windows
+    EXPECT_EQ(fs.ToWindows("/a:b/c"), "Z:\\a\uF03Ab\\c");  // ':' shown as a private-use character
     HostFileSystem onlyC({DriveEntry{'C', c_.path() / "win", ""}});
     EXPECT_EQ(onlyC.ToWindows("/usr/bin"), std::nullopt);
 }
