@@ -220,17 +220,22 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
     result.exists = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
+        // The host form of the name, and the name itself when a host name
+        // really holds a private-use character.
         const std::string name = WindowsNameToHost(names[i]);
+        const std::string& literal = names[i];
         std::string found;
         std::error_code ec;
-        const auto exact = fs::symlink_status(current / name, ec);
-        if (fs::exists(exact)) {
+        if (fs::exists(fs::symlink_status(current / name, ec))) {
             found = name;
         } else if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) {
             result.error = FsErrorFromErrno(ec.value());
             return result;
+        } else if (literal != name && fs::exists(fs::symlink_status(current / literal, ec))) {
+            found = literal;
         } else {
             const std::string folded = FoldCase(name);
+            const std::string foldedLiteral = FoldCase(literal);
             fs::directory_iterator it(current, ec);
             if (ec) {
                 result.error = ec.value() == EACCES ? FsError::AccessDenied : FsError::PathNotFound;
@@ -239,7 +244,8 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
             for (; it != fs::directory_iterator(); it.increment(ec)) {
                 if (ec) break;
                 std::string candidate = it->path().filename().string();
-                if (FoldCase(candidate) != folded) continue;
+                const std::string key = FoldCase(candidate);
+                if (key != folded && key != foldedLiteral) continue;
                 if (found.empty() || candidate < found) found = std::move(candidate);
             }
         }
@@ -252,7 +258,7 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
             found = name;
         }
         current /= found;
-        result.windows.components.push_back(HostNameToWindows(found));
+        result.windows.components.push_back(found == literal ? found : HostNameToWindows(found));
         // A name on the way must be a folder (a link to one will do).
         if (!last && !IsFolder(current)) {
             result.error = FsError::PathNotFound;

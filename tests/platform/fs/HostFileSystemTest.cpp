@@ -160,6 +160,10 @@ TEST_F(HostFileSystemTest, HostNamesWindowsRefusesCanStillBeReached) {
     EXPECT_EQ(fs_.Canonical("C:\\dir\\WHAT\uF03F.TXT"), "C:\\dir\\what\uF03F.txt");
     EXPECT_EQ(fs_.WriteAll("C:\\dir\\new\uF02A.txt", "n").error, FsError::None);
     EXPECT_EQ(c_.Read("dir/new*.txt"), "n");
+    // A host name that really holds a private-use character is found too.
+    c_.Write("dir/real\uF03A.txt", "r");
+    EXPECT_EQ(fs_.ReadAll("C:\\dir\\REAL\uF03A.txt").value_or(""), "r");
+    EXPECT_EQ(fs_.Canonical("C:\\dir\\REAL\uF03A.txt"), "C:\\dir\\real\uF03A.txt");
     // A mapped '/' never reaches the host as a separator.
     EXPECT_EQ(fs_.WriteAll("C:\\dir\\a\uF02Fb", "x").error, FsError::None);
     EXPECT_FALSE(fs::exists(c_.path() / "dir" / "a"));

@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.error != platform::FsError::None || platform::FormatWindowsPath(again.path) != formatted)
             __builtin_trap();
     }
-    // Every host name (no '/', no NUL) survives the trip to Windows and back.
-    if (text.find('/') == std::string_view::npos && text.find('\0') == std::string_view::npos) {
+    // Every host name (no '/', no NUL, no private-use stand-in of its own)
+    // survives the trip to Windows and back.
+    if (text.find('/') == std::string_view::npos && text.find('\0') == std::string_view::npos &&
+        text.find("\xEF\x80") == std::string_view::npos && text.find("\xEF\x81") == std::string_view::npos) {
         const std::string windows = platform::HostNameToWindows(text);
         if (!platform::IsValidWindowsName(windows) || platform::WindowsNameToHost(windows) != text) __builtin_trap();
     }
