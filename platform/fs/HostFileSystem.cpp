@@ -189,12 +189,25 @@ DriveType HostFileSystem::GetDriveType(std::string_view root) const {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     const DriveEntry* drive = Drive(letter);
     if (drive == nullptr) return DriveType::NoRootDir;
+    for (const auto& [overridden, type] : typeOverrides_)
+        if (overridden == letter) return type;
     std::error_code ec;
     fs::path host = fs::weakly_canonical(fs::absolute(drive->hostRoot, ec), ec);
     if (ec) host = drive->hostRoot;
     const auto mount = MountHolding(ParseMountInfo(mounts_.mountInfo()), host);
     if (!mount) return DriveType::Fixed;
     return DriveTypeOfMount(*mount, mounts_.sysRoot);
+}
+
+void HostFileSystem::OverrideDriveType(char letter, DriveType type) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    for (auto& [overridden, existing] : typeOverrides_) {
+        if (overridden == letter) {
+            existing = type;
+            return;
+        }
+    }
+    typeOverrides_.emplace_back(letter, type);
 }
 
 HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) const {
