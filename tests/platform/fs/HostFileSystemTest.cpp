@@ -130,18 +130,23 @@ TEST_F(HostFileSystemTest, ListsHiddenFilesAndSurvivesBrokenLinks) {
     c_.Folder("dir/Sub");
     fs::create_symlink(c_.path() / "dir" / "nowhere", c_.path() / "dir" / "broken");
     fs::create_symlink(c_.path() / "dir" / "Sub", c_.path() / "dir" / "linkToSub");
+    fs::create_symlink(c_.path() / "dir" / "loop", c_.path() / "dir" / "loop");
     FsError error = FsError::Other;
     const auto entries = fs_.List("c:\\DIR", &error);
     EXPECT_EQ(error, FsError::None);
-    EXPECT_THAT(Names(entries), ElementsAre(".hidden", "A.txt", "b.txt", "broken", "linkToSub", "Sub"));
+    EXPECT_THAT(Names(entries), ElementsAre(".hidden", "A.txt", "b.txt", "broken", "linkToSub", "loop", "Sub"));
     EXPECT_TRUE(entries[0].hidden);
     EXPECT_FALSE(entries[1].hidden);
     EXPECT_EQ(entries[2].length, 2u);
     EXPECT_FALSE(entries[3].isFolder);  // a broken link lists as an empty file
     EXPECT_EQ(entries[3].length, 0u);
     EXPECT_TRUE(entries[4].isFolder);
-    EXPECT_TRUE(entries[5].isFolder);
+    EXPECT_FALSE(entries[5].isFolder);  // a link to itself, likewise
+    EXPECT_TRUE(entries[6].isFolder);
     EXPECT_FALSE(fs_.FileExists("C:\\dir\\broken"));  // it cannot be opened
+    EXPECT_FALSE(fs_.FolderExists("C:\\dir\\loop"));
+    EXPECT_EQ(fs_.ReadAll("C:\\dir\\loop\\x", &error), std::nullopt);
+    EXPECT_EQ(error, FsError::PathNotFound);
     EXPECT_EQ(fs_.ReadAll("C:\\dir\\broken", &error), std::nullopt);
     EXPECT_EQ(error, FsError::FileNotFound);
 }
