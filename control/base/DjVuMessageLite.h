@@ -35,7 +35,7 @@ inline constexpr char kFailedToParseName[] = "DjVuMessage.failed_to_parse_XML";
 // comes out as written). Message files can be written by anyone, and a
 // catalogue whose entries feed each other must not make one error report
 // grow without end.
-inline constexpr std::size_t kTranslationBudget = 1u << 20;
+inline constexpr std::size_t kTranslationBudget = 64u * 1024u;
 inline constexpr int kMaxNesting = 32;
 
 class DjVuMessageLite {
