@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "control/base/AnsiText.h"
 #include "control/base/DjVuMessageLite.h"
 
 namespace control::base {
@@ -49,13 +50,15 @@ void ReportError(const BaseError& error, std::ostream& out) {
     out << DjVuMessageLite::LookUp(error.MessageText()) << '\n';
 }
 
-std::size_t ReportErrorToBuffer(const BaseError& error, char* buffer, std::size_t size) {
+std::size_t ReportErrorToBuffer(const BaseError& error, char* buffer, std::size_t size, TextEncoding encoding) {
     DjVuMessageLite::UseFullCatalogue();
-    const std::string text = DjVuMessageLite::LookUp(error.MessageText());
+    std::string text = DjVuMessageLite::LookUp(error.MessageText());
+    if (encoding == TextEncoding::Ansi) text = Utf8ToAnsi(text);
     if (buffer != nullptr && size > 0) {
         std::size_t n = std::min(text.size(), size - 1);
-        // Step back over continuation bytes so the cut never splits a character.
-        if (n < text.size()) {
+        // Step back over UTF-8 continuation bytes so the cut never splits a
+        // character; the single-byte ANSI text can be cut anywhere.
+        if (n < text.size() && encoding == TextEncoding::Utf8) {
             while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
         }
         std::memcpy(buffer, text.data(), n);

@@ -64,11 +64,17 @@ private:
 // Writes the translated text and a line feed to the stream.
 void ReportError(const BaseError& error, std::ostream& out);
 
-// Writes the translated text into buffer[0..size), always terminated when
-// size > 0, cut at a UTF-8 character boundary when too long. Returns the
-// length of the whole translation (not counting the terminator), so a caller
-// can tell that it was cut.
-std::size_t ReportErrorToBuffer(const BaseError& error, char* buffer, std::size_t size);
+enum class TextEncoding {
+    Utf8,
+    Ansi,  // the system's ANSI code page
+};
+
+// Writes the translated text into buffer[0..size) in the encoding, always
+// terminated when size > 0, cut at a character boundary when too long.
+// Returns the length of the whole text (not counting the terminator), so a
+// caller can tell that it was cut.
+std::size_t ReportErrorToBuffer(const BaseError& error, char* buffer, std::size_t size,
+                                TextEncoding encoding = TextEncoding::Utf8);
 
 // Writes the translated text and a line feed to the error output.
 void ReportErrorToErrorOutput(const BaseError& error);

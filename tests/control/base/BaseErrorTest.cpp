@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "control/base/AnsiText.h"
 #include "control/base/DjVuMessageLite.h"
 
 namespace control::base {
@@ -97,6 +98,18 @@ TEST_F(ReportingTest, ABufferGetsTheTextCutAtACharacterBoundary) {
         EXPECT_EQ(buffer[size], 'x') << "wrote past the buffer, size " << size;
     }
     EXPECT_EQ(ReportErrorToBuffer(longError, nullptr, 0), 12u);
+}
+
+TEST_F(ReportingTest, ABufferCanTakeTheTextInTheAnsiCodePage) {
+    const unsigned saved = AnsiCodePage();
+    SetAnsiCodePage(1251);
+    const BaseError longError{"Long"};
+    char buffer[16];
+    EXPECT_EQ(ReportErrorToBuffer(longError, buffer, sizeof buffer, TextEncoding::Ansi), 6u);
+    EXPECT_STREQ(buffer, "\xCF\xF0\xE8\xE2\xE5\xF2");
+    EXPECT_EQ(ReportErrorToBuffer(longError, buffer, 4, TextEncoding::Ansi), 6u);
+    EXPECT_STREQ(buffer, "\xCF\xF0\xE8");
+    SetAnsiCodePage(saved);
 }
 
 }  // namespace
