@@ -98,7 +98,6 @@ int FindEntry(std::string_view item, int first, int count, GetText text) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
-    env_["windir"] = "C:\\Windows";
     panes_.RTF1.reader = [this](const std::string& path) { return fs_->ReadAll(path, nullptr); };
     panes_.RTF1.writer = [this](const std::string& path, const std::string& text) {
         return bool(fs_->WriteAll(path, text));
@@ -161,7 +160,7 @@ void ScriptRunner::RunLine(std::string_view line) {
     if (command == "env") {
         std::size_t eq = args.find('=');
         if (eq == std::string_view::npos || eq == 0) return Fail("env needs NAME=VALUE");
-        env_[std::string(args.substr(0, eq))] = std::string(args.substr(eq + 1));
+        env_.Set(args.substr(0, eq), std::string(args.substr(eq + 1)));
         return;
     }
     if (command == "mkdir") {
@@ -280,22 +279,10 @@ void ScriptRunner::Start() {
     std::optional<std::string> programFolder = fs_->ToWindows(fs::absolute(hostProgram));
     if (!programFolder) Fail("start: no drive holds the program folder " + hostProgram.string());
 
-    ShellServices services{*fs_,
-                           dialogs_,
-                           clipboard_,
-                           regional_,
-                           pictures_,
-                           [this](std::string_view name) -> std::optional<std::string> {
-                               for (const auto& [k, v] : env_) {
-                                   if (UpperCase(k) == UpperCase(name)) return v;
-                               }
-                               return std::nullopt;
-                           },
-                           [folder = programFolder.value_or(std::string())] { return folder; },
-                           [this](bool show) { cursorCalls_.push_back(show); },
-                           [this] { ended_ = true; },
-                           {},
-                           panes_.Set()};
+    env_.SetProgramFolder(programFolder.value_or(std::string()));
+    ShellServices services{*fs_,    dialogs_, clipboard_, regional_, pictures_,
+                           env_,    cursor_,  starter_,   [this] { ended_ = true; },
+                           {},      panes_.Set()};
     form1_ = std::make_unique<Form1>(std::move(services));
     // Let scripts read the components' own members through the window's controls.
     for (const char* name : {"MM1", "Web1", "RTF1", "PDF1", "Flash1", "Gif", "DjVu1", "CD1", "Win1"}) {
@@ -519,8 +506,9 @@ void ScriptRunner::ExpectBox(std::string_view text, bool firstLine) {
 }
 
 void ScriptRunner::ExpectStarted(std::string_view text) {
-    if (startedSeen_ >= started_.size()) return Fail("expect-started \"" + std::string(text) + "\": nothing started");
-    const std::string& actual = started_[startedSeen_++];
+    if (startedSeen_ >= starter_.calls.size())
+        return Fail("expect-started \"" + std::string(text) + "\": nothing started");
+    const std::string& actual = starter_.calls[startedSeen_++].commandLine;
     Check(actual == text, "expect-started \"" + std::string(text) + "\", got \"" + actual + "\"");
 }
 
@@ -600,8 +588,8 @@ void ScriptRunner::Dump() {
     }
     j += "],\n  \"started\": [";
     first = true;
-    for (const std::string& s : started_) {
-        j += std::string(first ? "" : ", ") + JsonString(s);
+    for (const auto& call : starter_.calls) {
+        j += std::string(first ? "" : ", ") + JsonString(call.commandLine);
         first = false;
     }
     j += "],\n  \"panes\": {";
@@ -622,6 +610,7 @@ void ScriptRunner::Dump() {
         first = false;
     }
     j += "},\n  \"clipboard\": " + (clipboard_.HasText() ? JsonString(clipboard_.GetText()) : std::string("null"));
+    j += ",\n  \"mousePointerVisible\": " + std::string(cursor_.Visible() ? "true" : "false");
     j += ",\n  \"ended\": " + std::string(ended_ ? "true" : "false") + "\n}\n";
     out_ << j;
 }

@@ -5,6 +5,9 @@
 #include "platform/fs/DriveMap.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/panes/FakePanes.h"
+#include "platform/system/Cursor.h"
+#include "platform/system/Environment.h"
+#include "platform/system/ProgramStarter.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtPictureLoader.h"
@@ -72,7 +75,7 @@ private:
     // Set-up collected before start.
     std::vector<platform::DriveEntry> drives_;
     std::optional<std::filesystem::path> programFolder_;
-    std::map<std::string, std::string> env_;
+    platform::FakeEnvironment env_;
 
     // The running program.
     std::unique_ptr<platform::IFileSystem> fs_;
@@ -81,8 +84,8 @@ private:
     platform::ui::FakeRegional regional_;
     platform::ui::QtPictureLoader pictures_;
     platform::panes::FakePanes panes_;
-    std::vector<std::string> started_;
-    std::vector<bool> cursorCalls_;
+    platform::FakeCursor cursor_;
+    platform::FakeProgramStarter starter_;
     bool ended_ = false;
     std::unique_ptr<Form1> form1_;
 

@@ -333,12 +333,12 @@ TEST_F(Form1Test, ExitAndUnloadEndAtOnceTerminateShowsThePointerFirst) {
         f.exit.RaiseClick();
         EXPECT_TRUE(f.Ended());
         EXPECT_EQ(endCalls, 1);
-        EXPECT_TRUE(cursorCalls.empty());
+        EXPECT_TRUE(cursor.calls.empty());
     }
     {
         Form1& f = Open();
         f.Terminate();
-        EXPECT_EQ(cursorCalls, std::vector<bool>{true});
+        EXPECT_EQ(cursor.calls, std::vector<bool>{true});
         EXPECT_FALSE(f.Loaded());
         EXPECT_TRUE(f.Ended());
         EXPECT_EQ(endCalls, 2);
