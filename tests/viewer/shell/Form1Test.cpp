@@ -188,6 +188,15 @@ TEST_F(Form1Test, GarbledSettingsComplainPerFailingStepAndTheWindowStillWorks) {
     EXPECT_EQ(f.Label1.Caption(), "C:\\Temp\\a.txt");
 }
 
+TEST_F(Form1Test, HugeSettingsFileWithoutLineEndsIsReadInPart) {
+    ShipComponents();
+    c.Write(std::string(kProgramFolder) + "/setting.ini", std::string(8 << 20, 'C'));
+    Form1& f = Open();
+    // Short of three lines: read, drive ("CCC..." is drive C:, fine), folder, file fail.
+    EXPECT_GE(dialogs.MessageTexts().size(), 3u);
+    EXPECT_EQ(f.Drive1.Drive(), "c: [SYSTEM]");
+}
+
 TEST_F(Form1Test, LastFileMenuRestoresAgain) {
     ShipComponents();
     c.Write("Temp/a.txt", "a");
