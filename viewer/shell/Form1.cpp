@@ -36,14 +36,16 @@ Form1::Form1(ShellServices services)
       services_(std::move(services)) {
     Layout();
     BuildMenus();
+    // The lists start on the folder the program was started from, set before
+    // the handlers are wired so that building the window runs none of them.
+    if (Dir1.SetPath(services_.env.ProgramFolder()) == FsError::None) {
+        File1.SetPath(Dir1.Path());
+        Drive1.SetDrive(Dir1.Path());
+    }
     Wire();
-    // The lists start on the folder the program was started from.
-    Dir1.SetPath(services_.env.ProgramFolder());
 }
 
-Form1::~Form1() {
-    if (MM1.Object() != nullptr) MM1.Object()->SetEventSink(nullptr);
-}
+Form1::~Form1() = default;
 
 void Form1::Layout() {
     SetCaption(std::string(kInitialTitle));

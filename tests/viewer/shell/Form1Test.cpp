@@ -53,6 +53,11 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlace) {
     EXPECT_TRUE(f.File1.Hidden());
     EXPECT_TRUE(f.File1.System());
     EXPECT_EQ(f.cmdRead.Caption(), "Просмотр");
+    // The lists start on the program's folder; no handler has run yet.
+    EXPECT_EQ(f.Dir1.Path(), "C:\\Program Files\\Viewer");
+    EXPECT_EQ(f.File1.Path(), "C:\\Program Files\\Viewer");
+    EXPECT_EQ(f.Label8.Caption(), "");
+    EXPECT_EQ(f.RefreshCount(), 0);
 }
 
 TEST_F(Form1Test, MenusCarryTheirCaptionsShortcutsAndMarks) {
