@@ -202,6 +202,28 @@ TEST_F(Form1Test, HugeSettingsFileWithoutLineEndsIsReadInPart) {
     EXPECT_EQ(f.Drive1.Drive(), "c: [SYSTEM]");
 }
 
+TEST_F(Form1Test, SettingsWithControlCharactersAndForeignBytesFailStepByStep) {
+    ShipComponents();
+    c.Write("Temp/a.txt", "a");
+    const std::string lines[] = {
+        std::string("C:\\Te\0mp\\a.txt\r\nC:\\Te\0mp\r\nc:\r\n", 31),
+        "C:\\Temp\\\xff\xfe.txt\r\nC:\\\xc0\r\n\xd0\r\n",
+        "\\\\server\\share\\a.txt\r\n\\\\server\\share\r\n\\\\server\r\n",
+        "C:\\Temp\\..\\..\\..\\a.txt\r\nC:\\..\\..\r\nc:\r\n",
+    };
+    for (const std::string& content : lines) {
+        c.Write(std::string(kProgramFolder) + "/setting.ini", content);
+        dialogs.ClearLog();
+        Form1& f = Open();
+        EXPECT_FALSE(f.Ended());
+        for (const std::string& text : dialogs.MessageTexts()) EXPECT_EQ(text, kSettingsError);
+        // The window still works afterwards.
+        ASSERT_EQ(f.Dir1.SetPath("C:\\Temp"), platform::FsError::None);
+        Select("a.txt");
+        EXPECT_EQ(f.Label1.Caption(), "C:\\Temp\\a.txt");
+    }
+}
+
 TEST_F(Form1Test, LastFileMenuRestoresAgain) {
     ShipComponents();
     c.Write("Temp/a.txt", "a");
