@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,16 @@ public:
 
 // Matches a name against a file-list pattern such as "*", "*.jpg" or
 // "a?c.txt;*.bmp", without regard to case, the way a Windows file list does.
+// Several patterns are separated by ';'; a pattern ending in ".*" also
+// matches names without an extension, so "*.*" matches every name.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// The file system of the process: by default a HostFileSystem over the drive
+// map of DriveMap.h (built on first use, creating the emulated Windows folder
+// when the default map is in force). Tests and tools may put another in its
+// place; passing nullptr goes back to the default. A reference obtained
+// before a replacement stays valid until the end of the process.
+IFileSystem& FileSystem();
+void SetFileSystem(std::shared_ptr<IFileSystem> fileSystem);
 
 }  // namespace platform

@@ -1,0 +1,144 @@
+#pragma once
+// The small controls of the form model: label, command button, text box,
+// timer, image box and picture box.
+
+#include "platform/forms/Control.h"
+
+namespace platform::forms {
+
+// Measures a text in a font, in pixels. The front end installs one that asks
+// the real font; the default estimates from the point size so that headless
+// layouts come out plausible.
+struct TextExtent {
+    int width = 0;
+    int height = 0;
+};
+using TextMeasurer = std::function<TextExtent(const Font&, std::string_view text)>;
+void SetTextMeasurer(TextMeasurer measurer);
+TextExtent MeasureText(const Font& font, std::string_view text);
+
+enum class Alignment { Left = 0, Right = 1, Center = 2 };
+
+class Label : public Control {
+public:
+    explicit Label(std::string name) : Control(std::move(name), "Label") {}
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+    Alignment alignment = Alignment::Left;
+    bool border = false;
+
+    std::vector<std::string> PropertyNames() const override;
+    std::optional<PropertyValue> GetProperty(std::string_view name) const override;
+    SetResult SetProperty(std::string_view name, std::string_view text) override;
+
+private:
+    void FitToCaption();
+    std::string caption_;
+    bool autoSize_ = false;
+};
+
+class CommandButton : public Control {
+public:
+    explicit CommandButton(std::string name) : Control(std::move(name), "CommandButton") {}
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) { Assign(caption_, caption, "Caption"); }
+
+    std::vector<std::string> PropertyNames() const override;
+    std::optional<PropertyValue> GetProperty(std::string_view name) const override;
+    SetResult SetProperty(std::string_view name, std::string_view text) override;
+
+private:
+    std::string caption_;
+};
+
+class TextBox : public Control {
+public:
+    explicit TextBox(std::string name) : Control(std::move(name), "TextBox") {}
+
+    const std::string& Text() const { return text_; }
+    // Raises the change event when the text differs.
+    void SetText(std::string text);
+    std::function<void()> OnChange;
+
+    std::vector<std::string> PropertyNames() const override;
+    std::optional<PropertyValue> GetProperty(std::string_view name) const override;
+    SetResult SetProperty(std::string_view name, std::string_view text) override;
+
+private:
+    std::string text_;
+};
+
+// A timer ticks every Interval milliseconds while enabled. The front end (or
+// a script) drives it by calling Tick(); the model itself keeps no clock.
+class Timer : public Control {
+public:
+    explicit Timer(std::string name) : Control(std::move(name), "Timer") { SetVisible(false); }
+
+    int Interval() const { return interval_; }
+    void SetInterval(int ms) { Assign(interval_, ms < 0 ? 0 : ms, "Interval"); }
+    std::function<void()> OnTimer;
+    // Raises the tick event when the timer is enabled with a non-zero
+    // interval, as a real timer would fire; returns whether it did.
+    bool Tick();
+
+    std::vector<std::string> PropertyNames() const override;
+    std::optional<PropertyValue> GetProperty(std::string_view name) const override;
+    SetResult SetProperty(std::string_view name, std::string_view text) override;
+
+private:
+    int interval_ = 0;
+};
+
+// What the picture loader found in a file: enough for the model; the front
+// end loads the pixels itself from the path.
+struct PictureInfo {
+    std::string path;    // Windows path it was loaded from
+    std::string format;  // "bmp", "jpeg", "gif", "wmf", ...
+    int width = 0;       // natural size in pixels
+    int height = 0;
+};
+
+// An image box shows a picture at its natural size, or stretched to the box.
+class ImageBox : public Control {
+public:
+    explicit ImageBox(std::string name) : Control(std::move(name), "Image") {}
+
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool stretch) { Assign(stretch_, stretch, "Stretch"); }
+    const std::optional<PictureInfo>& Picture() const { return picture_; }
+    // Loading gives an unstretched box the picture's natural size.
+    void SetPicture(PictureInfo picture);
+    void ClearPicture();
+
+    std::vector<std::string> PropertyNames() const override;
+    std::optional<PropertyValue> GetProperty(std::string_view name) const override;
+    SetResult SetProperty(std::string_view name, std::string_view text) override;
+
+private:
+    bool stretch_ = false;
+    std::optional<PictureInfo> picture_;
+};
+
+// A drawing box: keeps a picture and draws into a bitmap of its own size.
+class PictureBox : public Control {
+public:
+    explicit PictureBox(std::string name) : Control(std::move(name), "PictureBox") {}
+
+    bool autoRedraw = false;
+    bool autoSize = false;
+    bool border = true;
+    const std::optional<PictureInfo>& Picture() const { return picture_; }
+    void SetPicture(std::optional<PictureInfo> picture);
+
+    std::vector<std::string> PropertyNames() const override;
+    std::optional<PropertyValue> GetProperty(std::string_view name) const override;
+
+private:
+    std::optional<PictureInfo> picture_;
+};
+
+}  // namespace platform::forms

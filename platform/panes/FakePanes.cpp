@@ -1,0 +1,266 @@
+#include "platform/panes/FakePanes.h"
+
+namespace platform::panes {
+namespace {
+
+// The name a media item is shown by when it carries no title: the file's
+// name without folder and ending.
+std::string MediaNameOf(const std::string& url) {
+    std::size_t slash = url.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+}  // namespace
+
+// FakeMediaPlayer
+
+bool FakeMediaPlayer::SetURL(const std::string& value) {
+    if (!Record("URL=" + value)) return false;
+    url = value;
+    mediaName.reset();
+    currentPosition = 0;
+    status = value.empty() ? "Остановлено" : "Воспроизведение";
+    return true;
+}
+
+bool FakeMediaPlayer::Stop() {
+    if (!Record("controls.stop()")) return false;
+    currentPosition = 0;
+    status = "Остановлено";
+    return true;
+}
+
+std::optional<double> FakeMediaPlayer::CurrentPosition() const {
+    if (refuse) return std::nullopt;
+    return currentPosition;
+}
+
+std::optional<std::string> FakeMediaPlayer::Status() const {
+    if (refuse) return std::nullopt;
+    return status;
+}
+
+std::optional<std::int32_t> FakeMediaPlayer::Volume() const {
+    if (refuse) return std::nullopt;
+    return volume;
+}
+
+bool FakeMediaPlayer::SetVolume(std::int32_t value) {
+    if (!Record("settings.volume=" + std::to_string(value))) return false;
+    volume = value;
+    return true;
+}
+
+std::optional<std::string> FakeMediaPlayer::CurrentMediaName() const {
+    if (refuse) return std::nullopt;
+    return mediaName ? *mediaName : MediaNameOf(url);
+}
+
+std::optional<std::int32_t> FakeMediaPlayer::BitRate() const {
+    if (refuse) return std::nullopt;
+    return bitRate;
+}
+
+std::optional<bool> FakeMediaPlayer::FullScreen() const {
+    if (refuse) return std::nullopt;
+    return fullScreen;
+}
+
+bool FakeMediaPlayer::SetFullScreen(bool value) {
+    if (!Record(std::string("fullScreen=") + (value ? "true" : "false"))) return false;
+    fullScreen = value;
+    return true;
+}
+
+void FakeMediaPlayer::RaiseDoubleClick() {
+    if (sink != nullptr) sink->DoubleClick(1, 0, 0, 0);
+}
+
+std::vector<std::string> FakeMediaPlayer::MemberNames() const {
+    return {"URL", "status", "controls.currentPosition", "settings.volume", "currentMedia.name",
+            "network.bitRate", "fullScreen"};
+}
+
+std::optional<MemberValue> FakeMediaPlayer::Member(std::string_view name) const {
+    if (name == "URL") return url;
+    if (name == "status") return status;
+    if (name == "controls.currentPosition" || name == "currentPosition") {
+        // Whole seconds read best in scripts; fractions are kept to three places.
+        if (currentPosition == static_cast<double>(static_cast<std::int64_t>(currentPosition)))
+            return static_cast<std::int64_t>(currentPosition);
+        std::string text = std::to_string(currentPosition);
+        return text;
+    }
+    if (name == "settings.volume" || name == "volume") return std::int64_t{volume};
+    if (name == "currentMedia.name") return CurrentMediaName().value_or(std::string());
+    if (name == "network.bitRate" || name == "bitRate") return std::int64_t{bitRate};
+    if (name == "fullScreen") return fullScreen;
+    return std::nullopt;
+}
+
+// FakeWebBrowser
+
+bool FakeWebBrowser::Navigate(const std::string& url) {
+    if (!Record("Navigate(" + url + ")")) return false;
+    location = url;
+    return true;
+}
+
+std::optional<MemberValue> FakeWebBrowser::Member(std::string_view name) const {
+    if (name == "LocationURL") return location;
+    return std::nullopt;
+}
+
+// FakeRichTextBox
+
+bool FakeRichTextBox::LoadFile(const std::string& path) {
+    if (!Record("LoadFile(" + path + ")")) return false;
+    std::optional<std::string> content = reader ? reader(path) : std::nullopt;
+    if (!content) return false;
+    text = std::move(*content);
+    loadedFile = path;
+    return true;
+}
+
+bool FakeRichTextBox::SaveFile(const std::string& path, RichTextFormat format) {
+    if (!Record("SaveFile(" + path + "," + std::to_string(static_cast<int>(format)) + ")")) return false;
+    return writer ? writer(path, text) : false;
+}
+
+std::optional<std::string> FakeRichTextBox::Text() const {
+    if (refuse) return std::nullopt;
+    return text;
+}
+
+bool FakeRichTextBox::SetText(const std::string& value) {
+    if (!Record("Text=" + std::to_string(value.size()) + " bytes")) return false;
+    text = value;
+    loadedFile.clear();
+    return true;
+}
+
+std::optional<MemberValue> FakeRichTextBox::Member(std::string_view name) const {
+    if (name == "Text") return text;
+    if (name == "FileName") return loadedFile;
+    return std::nullopt;
+}
+
+// FakePdfControl
+
+bool FakePdfControl::LoadFile(const std::string& path) {
+    if (!Record("LoadFile(" + path + ")")) return false;
+    loadedFile = path;
+    return true;
+}
+
+std::optional<MemberValue> FakePdfControl::Member(std::string_view name) const {
+    if (name == "src") return loadedFile;
+    return std::nullopt;
+}
+
+// FakeFlashPlayer
+
+std::optional<std::string> FakeFlashPlayer::Movie() const {
+    if (refuse) return std::nullopt;
+    return movie;
+}
+
+bool FakeFlashPlayer::SetMovie(const std::string& value) {
+    if (!Record("Movie=" + value)) return false;
+    movie = value;
+    return true;
+}
+
+std::optional<MemberValue> FakeFlashPlayer::Member(std::string_view name) const {
+    if (name == "Movie") return movie;
+    return std::nullopt;
+}
+
+// FakeGifControl
+
+bool FakeGifControl::SetFileName(const std::string& path) {
+    if (!Record("FileName=" + path)) return false;
+    fileName = path;
+    if (sizer) {
+        if (auto size = sizer(path)) extent = size;
+    }
+    return true;
+}
+
+std::optional<MemberValue> FakeGifControl::Member(std::string_view name) const {
+    if (name == "FileName") return fileName;
+    return std::nullopt;
+}
+
+// FakeDjVuControl
+
+std::optional<std::string> FakeDjVuControl::SRC() const {
+    if (refuse) return std::nullopt;
+    return src;
+}
+
+bool FakeDjVuControl::SetSRC(const std::string& value) {
+    if (!Record("SRC=" + value)) return false;
+    src = value;
+    return true;
+}
+
+std::optional<MemberValue> FakeDjVuControl::Member(std::string_view name) const {
+    if (name == "SRC") return src;
+    return std::nullopt;
+}
+
+// FakeCommonDialog
+
+void FakeCommonDialog::SetFileName(const std::string& value) {
+    Record("FileName=" + value);
+    fileName = value;
+}
+
+void FakeCommonDialog::SetInitDir(const std::string& value) {
+    Record("InitDir=" + value);
+    initDir = value;
+}
+
+bool FakeCommonDialog::ShowSave() {
+    if (!Record("ShowSave()")) return false;
+    std::optional<std::string> answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    if (!answer) return false;
+    fileName = *answer;
+    return true;
+}
+
+std::optional<MemberValue> FakeCommonDialog::Member(std::string_view name) const {
+    if (name == "FileName") return fileName;
+    if (name == "InitDir") return initDir;
+    return std::nullopt;
+}
+
+// FakeSocket
+
+std::optional<std::int64_t> FakeSocket::NumericProperty9() const {
+    if (refuse) return std::nullopt;
+    return value;
+}
+
+FakePane* FakePanes::ByName(std::string_view name) {
+    if (name == "MM1") return &MM1;
+    if (name == "Web1") return &Web1;
+    if (name == "RTF1") return &RTF1;
+    if (name == "PDF1") return &PDF1;
+    if (name == "Flash1") return &Flash1;
+    if (name == "Gif") return &Gif;
+    if (name == "DjVu1") return &DjVu1;
+    if (name == "CD1") return &CD1;
+    if (name == "Win1") return &Win1;
+    return nullptr;
+}
+
+}  // namespace platform::panes

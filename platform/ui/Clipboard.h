@@ -1,0 +1,44 @@
+#pragma once
+// The clipboard: text and pictures (a picture by the path it came from).
+
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+
+class IClipboard {
+public:
+    virtual ~IClipboard() = default;
+    virtual void Clear() = 0;
+    virtual void SetText(const std::string& text) = 0;
+    // "" when the clipboard holds no text.
+    virtual std::string GetText() const = 0;
+    // Puts a picture file's image on the clipboard; false when it cannot.
+    virtual bool SetPicture(const std::string& hostPath) = 0;
+};
+
+class FakeClipboard final : public IClipboard {
+public:
+    void Clear() override {
+        text_.reset();
+        picture_.reset();
+    }
+    void SetText(const std::string& text) override {
+        Clear();
+        text_ = text;
+    }
+    std::string GetText() const override { return text_.value_or(std::string()); }
+    bool SetPicture(const std::string& hostPath) override {
+        Clear();
+        picture_ = hostPath;
+        return true;
+    }
+    bool HasText() const { return text_.has_value(); }
+    const std::optional<std::string>& Picture() const { return picture_; }
+
+private:
+    std::optional<std::string> text_;
+    std::optional<std::string> picture_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,310 @@
+// The file selection: clears the right-hand area, shows the pane that suits
+// the selected file's kind and loads the file, fills the path, size and
+// resolution lines and records the selection in setting.ini. Every step
+// runs on its own; a failing step is skipped without a word to the user.
+
+#include "viewer/shell/Form1.h"
+#include "viewer/shell/SizeText.h"
+#include "viewer/shell/TextRules.h"
+
+namespace viewer {
+namespace {
+
+template <class F>
+bool Step(F&& step) {
+    try {
+        return step();
+    } catch (...) {
+        return false;
+    }
+}
+
+constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
+constexpr std::string_view kSizePrefix = "Размер файла: ";
+constexpr int kPaneWidth = 1000;
+constexpr int kPaneHeight = 897;
+constexpr int kPlayerSize = 500;
+constexpr int kOverlaySize = 65;
+// A document's text is read from at most this much of the file, so a huge
+// file cannot freeze the window; the text pane shows its beginning.
+constexpr std::size_t kMaxWordDocumentBytes = 64u << 20;
+
+bool EndsWithSeparator(std::string_view path) {
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+}  // namespace
+
+void Form1::ResetPanes() {
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &FULL, &List1, &LSTcLear, &LstDel, &LstPrev, &LstNext, &Command4, &Command2, &Flash1, &Image1, &RTF1,
+             &Gif, &MM1, &Web1, &PDF1, &DjVu1})
+        c->SetVisible(false);
+    pic.SetEnabled(false);
+}
+
+void Form1::FileSelection() {
+    const std::string fileName = File1.FileName();
+
+    Step([&] {
+        if (services_.doEvents) services_.doEvents();
+        return true;
+    });
+    Step([&] {
+        SetCaption("-" + fileName + "-    ");
+        return true;
+    });
+    Step([&] {
+        ResetPanes();
+        return true;
+    });
+    Step([&] {
+        cmdRead.SetVisible(true);
+        return true;
+    });
+    Step([&] { return RTF1.Object() != nullptr && RTF1.Object()->SetText(""); });
+    Step([&] {
+        Label1.SetCaption(UpperCase(FolderPlusName(Dir1.Path(), fileName)));
+        return true;
+    });
+    Step([&] {
+        resolutionText.clear();
+        Label7.SetCaption("");
+        return true;
+    });
+    Step([&] {
+        // Music goes on, hidden, or stops, as the option says.
+        if (musicAll.Checked()) {
+            MM1.SetWidth(0);
+            MM1.SetHeight(0);
+            return true;
+        }
+        return MM1.Object() != nullptr && MM1.Object()->SetURL("");
+    });
+    Step([&] {
+        Timer2.SetEnabled(false);
+        return true;
+    });
+    Step([&] {
+        Command5.SetWidth(kOverlaySize);
+        Command5.SetHeight(kOverlaySize);
+        return Flash1.Object() != nullptr && Flash1.Object()->SetMovie("0");
+    });
+
+    for (FileKind kind : kAllFileKinds) {
+        if (IsKind(fileName, kind)) ShowKind(kind);
+    }
+
+    Step([&] {
+        Label6.SetLeft(Label1.Left());
+        Label6.SetTop(Label1.Top() + Label1.Height() + 2);
+        return true;
+    });
+    Step([&] {
+        std::optional<std::uint64_t> length = services_.fs.FileLength(Label1.Caption());
+        if (!length) return false;
+        std::optional<std::string> text = SizeText(*length, services_.regional.DecimalSeparator());
+        if (!text) return false;
+        sizeText = *text;
+        return true;
+    });
+    Step([&] {
+        Label6.SetCaption(std::string(kSizePrefix) + sizeText);
+        Label7.SetLeft(750);
+        Label7.SetTop(Label6.Top());
+        return true;
+    });
+    Step([&] {
+        return bool(services_.fs.WriteAll(SettingsPath(),
+                                          FormatSettings(Label1.Caption(), Dir1.Path(), Drive1.Drive())));
+    });
+}
+
+void Form1::RewritePathLabel(bool upperInRoot) {
+    const std::string& folder = Dir1.Path();
+    const std::string fileName = File1.FileName();
+    if (EndsWithSeparator(folder)) {
+        std::string path = folder + fileName;
+        Label1.SetCaption(upperInRoot ? UpperCase(path) : path);
+    } else {
+        Label1.SetCaption(folder + "\\" + fileName);
+    }
+}
+
+void Form1::ShowKind(FileKind kind) {
+    cmdRead.SetVisible(false);
+    const auto show = [](forms::Control& c) {
+        return Step([&] {
+            c.SetVisible(true);
+            return true;
+        });
+    };
+    const auto caption = [this](std::string_view text) { FULL.SetCaption(std::string(text)); };
+
+    switch (kind) {
+    case FileKind::AnimatedPicture:
+        show(Gif);
+        Step([&] {
+            if (Gif.Object() == nullptr || !Gif.Object()->SetFileName(Label1.Caption())) return false;
+            // The control sizes itself to the animation.
+            if (auto extent = Gif.Object()->Extent()) {
+                Gif.SetWidth(extent->first);
+                Gif.SetHeight(extent->second);
+            }
+            return true;
+        });
+        Step([&] {
+            resolutionText = std::string(kResolutionPrefix) + std::to_string(Gif.Width()) + " x " +
+                             std::to_string(Gif.Height());
+            Label7.SetCaption(resolutionText);
+            return true;
+        });
+        break;
+    case FileKind::PdfDocument:
+        caption("На весь экран");
+        show(FULL);
+        show(PDF1);
+        Step([&] { return PDF1.Object() != nullptr && PDF1.Object()->LoadFile(Label1.Caption()); });
+        break;
+    case FileKind::BatchFile:
+        caption("Запустить");
+        show(FULL);
+        show(RTF1);
+        Step([&] { return RTF1.Object() != nullptr && RTF1.Object()->LoadFile(Label1.Caption()); });
+        break;
+    case FileKind::Program:
+        caption("Запустить");
+        show(FULL);
+        break;
+    case FileKind::WebPage:
+        show(Command4);
+        show(Web1);
+        Step([&] { return Web1.Object() != nullptr && Web1.Object()->Navigate(Label1.Caption()); });
+        break;
+    case FileKind::Picture:
+        pic.SetEnabled(true);
+        caption("На весь экран");
+        show(FULL);
+        PicturePresentation(Label1.Caption());
+        break;
+    case FileKind::AudioVideo:
+        show(FULL);
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&MM1, &List1, &LSTcLear, &LstDel, &LstPrev,
+                                                                         &LstNext})
+            show(*c);
+        Step([&] {
+            MM1.SetWidth(kPlayerSize);
+            MM1.SetHeight(kPlayerSize);
+            return MM1.Object() != nullptr && MM1.Object()->Stop();
+        });
+        if (!musicNot.Checked()) {
+            Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetURL(Label1.Caption()); });
+            if (musicDontAdd.Checked()) {
+                Step([&] {
+                    List1.AddItem(Label1.Caption());
+                    return List1.SetListIndex(List1.ListCount() - 1);
+                });
+            }
+        } else {
+            Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetURL(""); });
+        }
+        break;
+    case FileKind::Text:
+        RewritePathLabel(true);
+        show(Command2);
+        show(RTF1);
+        Step([&] { return RTF1.Object() != nullptr && RTF1.Object()->LoadFile(Label1.Caption()); });
+        break;
+    case FileKind::DiscImage:
+        // The disc-image routine of the Windows build has no counterpart
+        // here: the text pane shows empty.
+        RewritePathLabel(true);
+        show(Command2);
+        show(RTF1);
+        break;
+    case FileKind::DjVuDocument:
+        RewritePathLabel(true);
+        show(Command2);
+        RTF1.SetVisible(false);
+        show(DjVu1);
+        Step([&] { return DjVu1.Object() != nullptr && DjVu1.Object()->SetSRC("file://" + Label1.Caption()); });
+        break;
+    case FileKind::WordDocument:
+        RewritePathLabel(true);
+        show(Command2);
+        show(RTF1);
+        Step([&] {
+            if (RTF1.Object() == nullptr) return false;
+            // Whatever happens below, no earlier document's text stays.
+            std::optional<std::string> bytes = ReadHead(Label1.Caption(), kMaxWordDocumentBytes);
+            return RTF1.Object()->SetText(bytes ? WordDocumentText(*bytes) : std::string()) && bytes.has_value();
+        });
+        break;
+    case FileKind::FlashMovie:
+        RewritePathLabel(false);
+        caption("На весь экран");
+        show(FULL);
+        show(Command2);
+        show(Flash1);
+        Step([&] { return Flash1.Object() != nullptr && Flash1.Object()->SetMovie(Label1.Caption()); });
+        break;
+    }
+}
+
+void Form1::PicturePresentation(const std::string& path) {
+    Step([&] {
+        Image1.SetStretch(false);
+        FULL.SetVisible(true);
+        Image1.SetVisible(true);
+        return true;
+    });
+    Step([&] {
+        auto host = services_.fs.ToHost(path);
+        if (!host || !services_.fs.FileExists(path)) return false;
+        std::optional<platform::ui::PictureProbe> probe = services_.pictures.Probe(*host);
+        if (!probe) return false;
+        Image1.SetPicture({path, probe->format, probe->width, probe->height});
+        return true;
+    });
+    Step([&] {
+        currentPicturePath = path;
+        return true;
+    });
+    Step([&] {
+        pictureWidthText = std::to_string(Image1.Width());
+        pictureHeightText = std::to_string(Image1.Height());
+        resolutionText = std::string(kResolutionPrefix) + pictureWidthText + " x " + pictureHeightText;
+        return true;
+    });
+    Step([&] {
+        // Each dimension on its own; the aspect ratio is not kept.
+        if (Image1.Width() > kPaneWidth) {
+            Image1.SetWidth(kPaneWidth);
+            Image1.SetStretch(true);
+        }
+        if (Image1.Height() > kPaneHeight) {
+            Image1.SetHeight(kPaneHeight);
+            Image1.SetStretch(true);
+        }
+        return true;
+    });
+    Step([&] {
+        // A small picture gets a smaller overlay button, a sixth of its size.
+        auto sixth = [](int v) { return (v + 3) / 6; };
+        if (Image1.Width() < 100) {
+            Command5.SetWidth(sixth(Image1.Width()));
+            Command5.SetHeight(Command5.Width());
+        }
+        if (Image1.Height() < 100) {
+            Command5.SetHeight(sixth(Image1.Height()));
+            Command5.SetWidth(Command5.Height());
+        }
+        return true;
+    });
+    Step([&] {
+        Label7.SetCaption(resolutionText);
+        return true;
+    });
+}
+
+}  // namespace viewer

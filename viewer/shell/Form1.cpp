@@ -1,0 +1,422 @@
+#include "viewer/shell/Form1.h"
+
+#include "viewer/shell/TextRules.h"
+
+#include <fstream>
+
+namespace viewer {
+
+using forms::MouseButton;
+using platform::FsError;
+
+namespace {
+
+// Runs one step of a handler on its own: whatever it throws counts as a
+// failed step, and the handler goes on with the next one.
+template <class F>
+bool Step(F&& step) {
+    try {
+        return step();
+    } catch (...) {
+        return false;
+    }
+}
+
+forms::Font MakeFont(std::string name, double size, bool bold, bool italic, bool cyrillic = false) {
+    return forms::Font{std::move(name), size, bold, italic, cyrillic};
+}
+
+}  // namespace
+
+Form1::Form1(ShellServices services)
+    : forms::Form("Form1"),
+      Drive1("Drive1", services.fs),
+      Dir1("Dir1", services.fs),
+      File1("File1", services.fs),
+      services_(std::move(services)) {
+    Layout();
+    BuildMenus();
+    // The lists start on the folder the program was started from, set before
+    // the handlers are wired so that building the window runs none of them.
+    if (Dir1.SetPath(services_.env.ProgramFolder()) == FsError::None) {
+        File1.SetPath(Dir1.Path());
+        Drive1.SetDrive(Dir1.Path());
+    }
+    Wire();
+}
+
+Form1::~Form1() = default;
+
+void Form1::Layout() {
+    SetCaption(std::string(kInitialTitle));
+    SetState(forms::WindowState::Maximized);
+    backColor = forms::kColorBlack;
+    scaleMode = 3;
+
+    auto place = [this](forms::Control& c, int l, int t, int w, int h, bool visible) {
+        c.Move(l, t, w, h);
+        c.SetVisible(visible);
+        Add(c);
+    };
+    Label3.font = MakeFont("Palatino Linotype", 9.75, true, false);
+    Label3.transparent = true;
+    place(Label3, 16, 16, 129, 25, true);
+    Label2.font = MakeFont("MV Boli", 9.75, true, false);
+    Label2.foreColor = forms::kColorRed;
+    Label2.alignment = forms::Alignment::Center;
+    Label2.transparent = true;
+    place(Label2, 153, 20, 92, 20, true);
+    Drive1.foreColor = forms::kColorGreen;
+    Drive1.backColor = forms::kSystemWindowFrame;
+    place(Drive1, 0, 48, 266, 21, true);
+    Label8.font = MakeFont("Monotype Corsiva", 14.25, true, true);
+    Label8.foreColor = forms::kColorGreen;
+    Label8.alignment = forms::Alignment::Center;
+    Label8.transparent = true;
+    place(Label8, 0, 72, 266, 30, true);
+    Dir1.font = MakeFont("Arial", 9.75, false, false, true);
+    Dir1.foreColor = forms::kColorGreen;
+    place(Dir1, 0, 102, 266, 294, true);
+
+    FULL.SetCaption("На весь экран");
+    Command4.SetCaption("Код страницы");
+    Command2.SetCaption("Сохранить как");
+    cmdRead.SetCaption("Просмотр");
+    place(FULL, 0, 416, 89, 25, false);
+    place(Command4, 0, 416, 89, 25, false);
+    place(Command2, 0, 416, 89, 25, false);
+    place(cmdRead, 0, 416, 89, 25, true);
+    Command3.SetCaption("Удалить файл");
+    place(Command3, 89, 416, 89, 25, true);
+    Command7.SetCaption("Переимен.");
+    place(Command7, 178, 416, 89, 25, true);
+
+    File1.font = MakeFont("Tahoma", 9.75, false, false, true);
+    File1.foreColor = forms::kColorGreen;
+    File1.backColor = forms::kColorBlack;
+    File1.SetHidden(true);
+    File1.SetSystem(true);
+    place(File1, 0, 448, 266, 482, true);
+
+    for (forms::Label* label : {&Label1, &Label6, &Label7}) {
+        label->font = MakeFont("Franklin Gothic Medium", 12, true, true);
+        label->transparent = true;
+        label->SetAutoSize(true);
+    }
+    place(Label1, 272, 0, Label1.Width(), Label1.Height(), true);
+    place(Label6, 592, 15, Label6.Width(), Label6.Height(), true);
+    place(Label7, 850, 8, Label7.Width(), Label7.Height(), true);
+
+    place(Image1, 272, 48, 1000, 897, false);
+    for (forms::Control* pane : std::initializer_list<forms::Control*>{&Gif, &Flash1, &Web1, &RTF1, &PDF1, &DjVu1})
+        place(*pane, 272, 48, 1000, 897, false);
+    place(MM1, 272, 48, 500, 500, false);
+    Command5.SetCaption("На весь экран");
+    place(Command5, 272, 48, 65, 65, false);
+
+    Picture1.border = false;
+    Picture1.autoRedraw = true;
+    Picture1.autoSize = true;
+    place(Picture1, 272, 48, 273, 225, false);
+    Label4.SetCaption("Ширина:");
+    Label5.SetCaption("Высота:");
+    for (forms::Label* label : {&Label4, &Label5}) {
+        label->alignment = forms::Alignment::Right;
+        label->border = true;
+    }
+    place(Label4, 272, 0, 49, 17, false);
+    place(Label5, 272, 19, 49, 17, false);
+    place(Text1, 323, 0, 57, 19, false);
+    place(Text2, 323, 19, 57, 19, false);
+    Command1.SetCaption("Изменить размер");
+    Command6.SetCaption("Отмена");
+    Command8.SetCaption("Сохранить");
+    place(Command1, 382, 0, 105, 17, false);
+    place(Command6, 382, 19, 105, 17, false);
+    place(Command8, 488, 0, 62, 36, false);
+
+    place(List1, 777, 48, 500, 470, false);
+    LSTcLear.SetCaption("Очистить");
+    LstDel.SetCaption("Удалить");
+    LstNext.SetCaption("Следующий трек");
+    LstPrev.SetCaption("Предыдущий трек");
+    place(LSTcLear, 777, 517, 126, 30, false);
+    place(LstDel, 903, 517, 126, 30, false);
+    place(LstNext, 1029, 517, 126, 30, false);
+    place(LstPrev, 1155, 517, 123, 30, false);
+
+    Timer1.SetInterval(500);
+    Timer1.SetEnabled(true);
+    Add(Timer1);
+    Timer2.SetInterval(1000);
+    Timer2.SetEnabled(false);
+    Add(Timer2);
+    Win1.SetVisible(false);
+    Add(Win1);
+    CD1.SetVisible(false);
+    Add(CD1);
+
+    const panes::PaneSet& p = services_.panes;
+    Gif.SetObject(p.Gif);
+    Flash1.SetObject(p.Flash1);
+    Web1.SetObject(p.Web1);
+    RTF1.SetObject(p.RTF1);
+    PDF1.SetObject(p.PDF1);
+    DjVu1.SetObject(p.DjVu1);
+    MM1.SetObject(p.MM1);
+    Win1.SetObject(p.Win1);
+    CD1.SetObject(p.CD1);
+}
+
+void Form1::BuildMenus() {
+    for (forms::MenuItem* item : {&failik2, &failikExplorer, &failik1, &failikInfo, &failikOpenAs})
+        failik.Add(*item);
+    failikOpenAs.Add(failik3);
+    failikOpenAs.Add(FailikOpenAsAudioVideo);
+    failikOpenAs.Add(failikOpenAsPict);
+    for (forms::MenuItem* item : {&failik4, &failikDel, &failikAddAllToPlayList, &failikCopyPath, &last_file,
+                                  &failikSeparator, &exit})
+        failik.Add(*item);
+
+    for (forms::MenuItem* item : {&NavigationOpenFile, &Navigation1, &navigation2}) Navigation.Add(*item);
+
+    for (forms::MenuItem* item : {&picSlydeShow, &picInfo, &pic_full, &pic_size}) pic.Add(*item);
+    picSlydeShow.SetChecked(true);
+    pic.SetEnabled(false);
+
+    for (forms::MenuItem* item : {&musicDontAdd, &musicNot, &musicVolume}) Music.Add(*item);
+    musicVolume.Add(musicVolumeUp);
+    musicVolume.Add(musicVolumeDown);
+    for (forms::MenuItem* item : {&musicAll, &musicStop, &MusicShutDown}) Music.Add(*item);
+    musicDontAdd.SetChecked(true);
+    musicAll.SetChecked(true);
+
+    for (forms::MenuItem* item : {&direcOpen, &direcDel, &direcRen, &direcNew, &direcCopy}) direc.Add(*item);
+    direc.SetVisible(false);
+
+    for (forms::MenuItem* item :
+         {&PlayListOpen, &playlistDel, &playlistDelWComp, &PlayListPrevTrack, &PlayListNextTrack, &PlayListClear})
+        PlayList.Add(*item);
+    zakladki.Add(zakladkiAdd);
+    zakladki.Add(zakladkiShow);
+    for (forms::MenuItem* item : {&AnotherReBoot, &AnotherShutDown, &AnotherScreenShot}) Another.Add(*item);
+    AnotherScreenShot.Add(AnotherScreenShotWith);
+    AnotherScreenShot.Add(AnotherScreenShotWithOut);
+    Info.Add(InfoSys);
+    Info.Add(infoAbout);
+
+    for (forms::MenuItem* menu : {&failik, &Navigation, &pic, &Music, &direc, &PlayList, &zakladki, &Another, &Info})
+        AddMenu(*menu);
+}
+
+void Form1::Wire() {
+    OnLoad = [this] { Form_Load(); };
+    OnUnload = [this] { Form_Unload(); };
+    OnTerminate = [this] { Form_Terminate(); };
+    OnMouseMove = [this](MouseButton, int, int, int) { Form_MouseMove(); };
+    exit.OnClick = [this] { exit_Click(); };
+    last_file.OnClick = [this] { last_file_Click(); };
+    Drive1.OnChange = [this] { Drive1_Change(); };
+    Dir1.OnChange = [this] { Dir1_Change(); };
+    Dir1.OnClick = [this] { Dir1_Click(); };
+    Dir1.OnMouseUp = [this](MouseButton b, int, int, int) { Dir1_MouseUp(b); };
+    File1.OnClick = [this] { File1_Click(); };
+    File1.OnMouseUp = [this](MouseButton b, int, int, int) { File1_MouseUp(b); };
+    Image1.OnMouseMove = [this](MouseButton, int, int, int) { Image1_MouseMove(); };
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Label1, &RTF1, &Dir1, &File1})
+        c->OnMouseMove = [this](MouseButton, int, int, int) { HideFullScreenOverlay(); };
+    Command5.OnClick = [this] { Command5_Click(); };
+    Timer1.OnTimer = [this] { Timer1_Timer(); };
+    Timer2.OnTimer = [this] { Timer2_Timer(); };
+    for (forms::MenuItem* item : {&musicDontAdd, &musicNot, &musicAll, &MusicShutDown})
+        item->OnClick = [this, item] { MusicOption_Click(*item); };
+}
+
+std::string Form1::SettingsPath() const {
+    return FolderPlusName(services_.env.ProgramFolder(), kSettingsFileName);
+}
+
+// Start-up and shut-down
+
+void Form1::Form_Load() {
+    pic.SetEnabled(false);
+    Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetVolume(100); });
+    Step([&] {
+        std::string background = FolderPlusName(services_.env.ProgramFolder(), kBackgroundFileName);
+        if (!services_.fs.FileExists(background)) return false;
+        auto host = services_.fs.ToHost(background);
+        if (!host || !services_.pictures.Probe(*host)) return false;
+        SetPicture(background);
+        return true;
+    });
+    Step([&] {
+        platform::ui::LocalDateTime now = services_.regional.Now();
+        Label2.SetCaption(services_.regional.FormatDate(now));
+        Label3.SetCaption(services_.regional.FormatTime(now));
+        return true;
+    });
+    if (!CopyComponents()) return;
+    RestoreLastFile();
+    Drive1_Change();
+}
+
+bool Form1::CopyComponents() {
+    const std::string windir = services_.env.Get("windir").value_or(std::string());
+    const std::string programFolder = services_.env.ProgramFolder();
+    for (std::string_view component : kComponents) {
+        const std::string target = windir + "\\system32\\" + std::string(component);
+        if (services_.fs.FileExists(target)) continue;
+        const std::string source = FolderPlusName(programFolder, component);
+        const bool copied = Step([&] { return bool(services_.fs.CopyFile(source, target, false)); });
+        if (!copied) {
+            services_.dialogs.MessageBox({std::string(component), "", platform::ui::MsgBoxButtons::Ok,
+                                          platform::ui::MsgBoxIcon::None});
+            return false;
+        }
+    }
+    return true;
+}
+
+void Form1::EndProgram() {
+    if (ended_) return;
+    ended_ = true;
+    if (services_.endProgram) services_.endProgram();
+}
+
+void Form1::Form_Unload() { EndProgram(); }
+
+void Form1::exit_Click() { EndProgram(); }
+
+void Form1::Form_Terminate() {
+    Step([&] {
+        services_.cursor.ShowCursor(true);
+        return true;
+    });
+    Unload();
+    EndProgram();
+}
+
+// The last opened file
+
+void Form1::SettingsError() {
+    services_.dialogs.MessageBox({std::string(kSettingsError), "", platform::ui::MsgBoxButtons::Ok,
+                                  platform::ui::MsgBoxIcon::Critical});
+}
+
+std::optional<std::string> Form1::ReadHead(const std::string& path, std::size_t limit) const {
+    if (!services_.fs.FileExists(path)) return std::nullopt;
+    std::optional<std::filesystem::path> host = services_.fs.ToHost(path);
+    if (!host) return std::nullopt;
+    std::ifstream in(*host, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(limit, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(limit));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+void Form1::last_file_Click() { RestoreLastFile(); }
+
+void Form1::RestoreLastFile() {
+    // Each failing step tells the user and the next step runs.
+    std::optional<std::string> content;
+    // Three lines are all that is read: a huge or endless file costs no more.
+    if (!Step([&] { return (content = ReadHead(SettingsPath(), 4 * kMaxSettingsLine)).has_value(); }))
+        SettingsError();
+    SettingsLines lines;
+    if (!Step([&] {
+            if (!content) return false;
+            lines = ParseSettings(*content);
+            return lines.complete;
+        }))
+        SettingsError();
+    if (!Step([&] { return Drive1.SetDrive(lines.drive) == FsError::None; })) SettingsError();
+    if (!Step([&] { return Dir1.SetPath(lines.folder) == FsError::None; })) SettingsError();
+    if (!Step([&] { return !lines.file.empty() && File1.SetFileName(lines.file) == FsError::None; })) SettingsError();
+    if (!Step([&] { return File1.SetListIndex(0); })) SettingsError();
+    FileSelection();
+    Dir1_Click();
+}
+
+// The lists
+
+void Form1::Drive1_Change() {
+    const std::string entry = Drive1.Drive();
+    if (Dir1.SetPath(UpperCase(entry)) != FsError::None) {
+        // A drive that cannot be opened: back to the folder list's drive.
+        Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
+        return;
+    }
+    Refresh();
+    Step([&] {
+        // The type of the drive the entry names, asked for at its root.
+        const char letter = forms::DriveLetterOf(entry);
+        if (letter == 0) return false;
+        switch (services_.fs.GetDriveType(std::string(1, letter) + ":\\")) {
+        case platform::DriveType::NoRootDir: Label8.SetCaption("Не существует"); break;
+        case platform::DriveType::Removable: Label8.SetCaption("Сменный диск"); break;
+        case platform::DriveType::Fixed: Label8.SetCaption("Локальный диск"); break;
+        case platform::DriveType::CdRom: Label8.SetCaption("CD-ROM"); break;
+        default: break;  // other types keep the previous text
+        }
+        return true;
+    });
+}
+
+void Form1::Dir1_Change() {
+    Step([&] { return File1.SetPath(Dir1.Path()) == FsError::None; });
+    Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
+}
+
+void Form1::Dir1_Click() { File1.SetPattern("*"); }
+
+void Form1::Dir1_MouseUp(MouseButton button) {
+    if (button == MouseButton::Right) PopupMenu(direc);
+}
+
+void Form1::File1_Click() { FileSelection(); }
+
+void Form1::File1_MouseUp(MouseButton button) {
+    if (button == MouseButton::Right && !File1.FileName().empty()) PopupMenu(failik);
+}
+
+// The full-screen overlay button
+
+void Form1::Image1_MouseMove() { Command5.SetVisible(true); }
+
+void Form1::Form_MouseMove() { HideFullScreenOverlay(); }
+
+void Form1::HideFullScreenOverlay() { Command5.SetVisible(false); }
+
+void Form1::Command5_Click() { FULL.RaiseClick(); }
+
+// Timers
+
+void Form1::Timer1_Timer() {
+    Step([&] {
+        platform::ui::LocalDateTime now = services_.regional.Now();
+        Label3.SetCaption(services_.regional.FormatTime(now));
+        Label2.SetCaption(services_.regional.FormatDate(now));
+        return true;
+    });
+    Step([&] {
+        if (playbackTick) playbackTick();
+        return true;
+    });
+    Step([&] {
+        SetCaption(RotateLeft(Caption()));
+        return true;
+    });
+    Step([&] {
+        if (Win1.Object() == nullptr) return false;
+        socketValue = Win1.Object()->NumericProperty9();
+        return socketValue.has_value();
+    });
+}
+
+void Form1::Timer2_Timer() { timer2Fired = true; }
+
+void Form1::MusicOption_Click(forms::MenuItem& item) { item.SetChecked(!item.Checked()); }
+
+}  // namespace viewer

@@ -1,0 +1,203 @@
+#pragma once
+// The main window: every control and menu of the design at its place, the
+// start-up and shut-down, the drive, folder and file lists, the clock and
+// the title marquee, and the file selection.
+
+#include "platform/forms/FileLists.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/MenuItem.h"
+#include "platform/forms/OleControl.h"
+#include "platform/forms/SimpleControls.h"
+#include "viewer/shell/FileKinds.h"
+#include "viewer/shell/ShellServices.h"
+
+namespace viewer {
+
+namespace forms = platform::forms;
+namespace panes = platform::panes;
+
+// Texts the user sees.
+inline constexpr std::string_view kInitialTitle = "Вьювер   ";
+inline constexpr std::string_view kSettingsError =
+    "Ошибка! Может быть невозможно создать файл настроек (нет доступа)? Или пути к файлам записаны неверно?";
+inline constexpr std::string_view kSettingsFileName = "setting.ini";
+inline constexpr std::string_view kBackgroundFileName = "bg.jpg";
+
+// The support files the panes need, copied into the system folder at start.
+inline constexpr std::string_view kComponents[] = {
+    "ieframe.oca", "Gif89.dll", "Gif89.oca",    "ieframe.dll", "flash.oca",
+    "flash.ocx",   "MCI32.DEP", "MCI32.ocx",    "RICHTX32.DEP", "RICHTX32.ocx"};
+
+class Form1 : public forms::Form {
+public:
+    explicit Form1(ShellServices services);
+    ~Form1() override;
+
+    // Left column.
+    forms::Label Label3{"Label3"}, Label2{"Label2"};
+    forms::DriveListBox Drive1;
+    forms::Label Label8{"Label8"};
+    forms::DirListBox Dir1;
+    forms::CommandButton FULL{"FULL"}, Command4{"Command4"}, Command2{"Command2"}, cmdRead{"cmdRead"};
+    forms::CommandButton Command3{"Command3"}, Command7{"Command7"};
+    forms::FileListBox File1;
+    // Lines above the panes.
+    forms::Label Label1{"Label1"}, Label6{"Label6"}, Label7{"Label7"};
+    // Panes.
+    forms::ImageBox Image1{"Image1"};
+    forms::OleControl<panes::IGifControl> Gif{"Gif", "GIF89LibCtl.Gif89a"};
+    forms::OleControl<panes::IFlashPlayer> Flash1{"Flash1", "ShockwaveFlashObjectsCtl.ShockwaveFlash"};
+    forms::OleControl<panes::IWebBrowser> Web1{"Web1", "SHDocVwCtl.WebBrowser"};
+    forms::OleControl<panes::IRichTextBox> RTF1{"RTF1", "RichTextLib.RichTextBox"};
+    forms::OleControl<panes::IPdfControl> PDF1{"PDF1", "AcroPDFLibCtl.AcroPDF"};
+    forms::OleControl<panes::IDjVuControl> DjVu1{"DjVu1", "VELLORALibCtl.DjVuCtl"};
+    forms::OleControl<panes::IMediaPlayer> MM1{"MM1", "WMPLibCtl.WindowsMediaPlayer"};
+    forms::CommandButton Command5{"Command5"};
+    // Resize tool.
+    forms::PictureBox Picture1{"Picture1"};
+    forms::Label Label4{"Label4"}, Label5{"Label5"};
+    forms::TextBox Text1{"Text1"}, Text2{"Text2"};
+    forms::CommandButton Command1{"Command1"}, Command6{"Command6"}, Command8{"Command8"};
+    // Playlist.
+    forms::ListBox List1{"List1"};
+    forms::CommandButton LSTcLear{"LSTcLear"}, LstDel{"LstDel"}, LstNext{"LstNext"}, LstPrev{"LstPrev"};
+    // Controls without a face.
+    forms::Timer Timer1{"Timer1"}, Timer2{"Timer2"};
+    forms::OleControl<panes::ISocket> Win1{"Win1", "MSWinsockLib.Winsock"};
+    forms::OleControl<panes::ICommonDialog> CD1{"CD1", "MSComDlg.CommonDialog"};
+
+    // Menus, left to right, each followed by its items.
+    forms::MenuItem failik{"failik", "Файл"};
+    forms::MenuItem failik2{"failik2", "Создать новый файл", "Ctrl+N"};
+    forms::MenuItem failikExplorer{"failikExplorer", "Открыть через проводник", "Ctrl+E"};
+    forms::MenuItem failik1{"failik1", "Переименовать файл", "Ctrl+R"};
+    forms::MenuItem failikInfo{"failikInfo", "Информация по файлу", "Ctrl+I"};
+    forms::MenuItem failikOpenAs{"failikOpenAs", "Просмотреть как..."};
+    forms::MenuItem failik3{"failik3", "Текст"};
+    forms::MenuItem FailikOpenAsAudioVideo{"FailikOpenAsAudioVideo", "Аудио-Видео файл"};
+    forms::MenuItem failikOpenAsPict{"failikOpenAsPict", "Картинку"};
+    forms::MenuItem failik4{"failik4", "Сохранить как...", "Ctrl+S"};
+    forms::MenuItem failikDel{"failikDel", "Удалить файл", "Shift+Del"};
+    forms::MenuItem failikAddAllToPlayList{"failikAddAllToPlayList",
+                                           "Добавить все аудио/видео файлы из папки в плейлист"};
+    forms::MenuItem failikCopyPath{"failikCopyPath", "Копировать адрес файла", "Shift+Ctrl+F2"};
+    forms::MenuItem last_file{"last_file", "Последний открытый файл", "Shift+Ctrl+F7"};
+    forms::MenuItem failikSeparator{"failikSeparator", "-"};
+    forms::MenuItem exit{"exit", "Выход из программы", "F12"};
+
+    forms::MenuItem Navigation{"Navigation", "Навигация"};
+    forms::MenuItem NavigationOpenFile{"NavigationOpenFile", "Открыть файл", "Shift+F1"};
+    forms::MenuItem Navigation1{"Navigation1", "Перейти в папку...", "Ctrl+P"};
+    forms::MenuItem navigation2{"navigation2", "Перейти по ссылке в интернете...", "Ctrl+L"};
+
+    forms::MenuItem pic{"pic", "Картинка"};
+    forms::MenuItem picSlydeShow{"picSlydeShow", "При полном экране включать слайдшоу"};
+    forms::MenuItem picInfo{"picInfo", "Информация о картинке", "Ctrl+Y"};
+    forms::MenuItem pic_full{"pic_full", "На весь экран", "Ctrl+F"};
+    forms::MenuItem pic_size{"pic_size", "Изменить размер", "Ctrl+Q"};
+
+    forms::MenuItem Music{"Music", "Музыка"};
+    forms::MenuItem musicDontAdd{"musicDontAdd", "Добавлять воспроизводимую музыку в плейлист"};
+    forms::MenuItem musicNot{"musicNot", "Не включать музыку"};
+    forms::MenuItem musicVolume{"musicVolume", "Громкость"};
+    forms::MenuItem musicVolumeUp{"musicVolumeUp", "Выше"};
+    forms::MenuItem musicVolumeDown{"musicVolumeDown", "Ниже"};
+    forms::MenuItem musicAll{"musicAll", "Проигрывать музыку при выборе другого файла", "Ctrl+M"};
+    forms::MenuItem musicStop{"musicStop", "Отключить музыку", "Ctrl+O"};
+    forms::MenuItem MusicShutDown{"MusicShutDown", "Выключить компьютер после завершения плейлиста"};
+
+    forms::MenuItem direc{"direc", "Папка"};
+    forms::MenuItem direcOpen{"direcOpen", "Открыть в проводнике"};
+    forms::MenuItem direcDel{"direcDel", "Удалить папку"};
+    forms::MenuItem direcRen{"direcRen", "Переименовать папку"};
+    forms::MenuItem direcNew{"direcNew", "Новая папка"};
+    forms::MenuItem direcCopy{"direcCopy", "Копировать адрес папки"};
+
+    forms::MenuItem PlayList{"PlayList", "PlayList"};
+    forms::MenuItem PlayListOpen{"PlayListOpen", "Открыть выделенную дорожку", "Ctrl+A"};
+    forms::MenuItem playlistDel{"playlistDel", "Удалить из плейлиста"};
+    forms::MenuItem playlistDelWComp{"playlistDelWComp", "Удалить дорожку с компьютера"};
+    forms::MenuItem PlayListPrevTrack{"PlayListPrevTrack", "Предыдущая дорожка", "Ctrl+Z"};
+    forms::MenuItem PlayListNextTrack{"PlayListNextTrack", "Следующая дорожка", "Ctrl+X"};
+    forms::MenuItem PlayListClear{"PlayListClear", "Очистить плейлист", "Ctrl+C"};
+
+    forms::MenuItem zakladki{"zakladki", "Закладки"};
+    forms::MenuItem zakladkiAdd{"zakladkiAdd", "Добавить папку в закладку"};
+    forms::MenuItem zakladkiShow{"zakladkiShow", "Список закладок"};
+
+    forms::MenuItem Another{"Another", "Дополнительно"};
+    forms::MenuItem AnotherReBoot{"AnotherReBoot", "Перезагрузить компьютер"};
+    forms::MenuItem AnotherShutDown{"AnotherShutDown", "Выключить компьютер"};
+    forms::MenuItem AnotherScreenShot{"AnotherScreenShot", "Сфотографировать экран"};
+    forms::MenuItem AnotherScreenShotWith{"AnotherScreenShotWith", "Скриншот с Вьювером"};
+    forms::MenuItem AnotherScreenShotWithOut{"AnotherScreenShotWithOut", "Без Вьювера", "Ctrl+Ins"};
+
+    forms::MenuItem Info{"Info", "Информация"};
+    forms::MenuItem InfoSys{"InfoSys", "Пара слов о Windows"};
+    forms::MenuItem infoAbout{"infoAbout", "О программе..."};
+
+    // Window state kept between handlers.
+    std::string resolutionText;       // what Label7 shows for a picture
+    std::string sizeText;             // the size text of the last selection
+    std::string pictureWidthText;     // natural size of the last picture loaded
+    std::string pictureHeightText;
+    float resizeWidth = 0, resizeHeight = 0;  // last numbers read from Text1, Text2
+    std::string currentPicturePath;   // shared with the full-screen picture window
+    bool timer2Fired = false;         // set by Timer2's tick
+    // The socket's number read at each status tick; kept here, never shown,
+    // so the path label always names the selected file.
+    std::optional<std::int64_t> socketValue;
+    // The playback steps of the status tick (bit rate, auto-advance) plug in here.
+    std::function<void()> playbackTick;
+
+    // Event handlers, one per event, named after control and event.
+    void Form_Load();
+    void Form_Unload();
+    void Form_Terminate();
+    void Form_MouseMove();
+    void exit_Click();
+    void last_file_Click();
+    void Drive1_Change();
+    void Dir1_Change();
+    void Dir1_Click();
+    void Dir1_MouseUp(forms::MouseButton button);
+    void File1_Click();
+    void File1_MouseUp(forms::MouseButton button);
+    void Image1_MouseMove();
+    void HideFullScreenOverlay();  // mouse move over Label1, RTF1, Dir1, File1
+    void Command5_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void MusicOption_Click(forms::MenuItem& item);
+
+    // Parts of the handlers that other commands share.
+    void RestoreLastFile();
+    void FileSelection();
+    void PicturePresentation(const std::string& path);
+    // Hides every pane and pane button, disables the picture menu.
+    void ResetPanes();
+
+    // The first `limit` bytes of a file; empty when it cannot be read.
+    std::optional<std::string> ReadHead(const std::string& path, std::size_t limit) const;
+
+    // Whether the program was ended (unload, exit, terminate).
+    bool Ended() const { return ended_; }
+    const ShellServices& Services() const { return services_; }
+    std::string SettingsPath() const;
+
+private:
+    void Layout();
+    void BuildMenus();
+    void Wire();
+    bool CopyComponents();
+    void EndProgram();
+    void SettingsError();
+    void ShowKind(FileKind kind);
+    void RewritePathLabel(bool upperInRoot);
+
+    ShellServices services_;
+    bool ended_ = false;
+};
+
+}  // namespace viewer

@@ -1,0 +1,36 @@
+#pragma once
+// What the main window needs of the platform, handed in by whoever builds
+// it: the front end with real services, a test or a script with fakes.
+
+#include "platform/fs/FileSystem.h"
+#include "platform/panes/PaneSet.h"
+#include "platform/system/Cursor.h"
+#include "platform/system/Environment.h"
+#include "platform/system/ProgramStarter.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PictureLoader.h"
+#include "platform/ui/Regional.h"
+
+#include <functional>
+
+namespace viewer {
+
+struct ShellServices {
+    platform::IFileSystem& fs;
+    platform::ui::IDialogs& dialogs;
+    platform::ui::IClipboard& clipboard;
+    platform::ui::IRegional& regional;
+    platform::ui::IPictureLoader& pictures;
+    // "windir" and the program's own folder.
+    platform::IEnvironment& env;
+    platform::ICursor& cursor;
+    platform::IProgramStarter& starter;
+    // Ends the program at once.
+    std::function<void()> endProgram;
+    // Lets the front end handle pending window events; may be empty.
+    std::function<void()> doEvents;
+    platform::panes::PaneSet panes;
+};
+
+}  // namespace viewer
