@@ -86,8 +86,11 @@ void Form1::FileSelection() {
         return true;
     });
     Step([&] {
+        // The overlay button goes back to its size, and away until the mouse
+        // is over a picture again.
         Command5.SetWidth(kOverlaySize);
         Command5.SetHeight(kOverlaySize);
+        Command5.SetVisible(false);
         return Flash1.Object() != nullptr && Flash1.Object()->SetMovie("0");
     });
 

@@ -107,6 +107,7 @@ TEST_F(FileSelectionTest, EverySelectionResetsTheRightHandArea) {
     EXPECT_FALSE(f().Timer2.Enabled());
     EXPECT_EQ(f().Command5.Width(), 65);
     EXPECT_EQ(f().Command5.Height(), 65);
+    EXPECT_FALSE(f().Command5.Visible());
     EXPECT_EQ(panes.Flash1.calls, std::vector<std::string>{"Movie=0"});
     EXPECT_EQ(f().Label7.Caption(), "");
     EXPECT_EQ(f().resolutionText, "");
