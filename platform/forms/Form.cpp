@@ -56,7 +56,7 @@ void Form::Refresh() {
 
 std::vector<std::string> Form::PropertyNames() const {
     std::vector<std::string> names = Control::PropertyNames();
-    names.insert(names.begin(), {"Caption", "WindowState", "Picture", "Loaded"});
+    names.insert(names.begin(), {"Caption", "WindowState", "Picture", "Loaded", "PopupMenu"});
     return names;
 }
 
@@ -65,6 +65,7 @@ std::optional<PropertyValue> Form::GetProperty(std::string_view name) const {
     if (name == "WindowState") return std::int64_t{static_cast<int>(state_)};
     if (name == "Picture") return picture_;
     if (name == "Loaded") return loaded_;
+    if (name == "PopupMenu") return popupLog_.empty() ? std::string() : popupLog_.back();
     return Control::GetProperty(name);
 }
 
@@ -79,7 +80,7 @@ SetResult Form::SetProperty(std::string_view name, std::string_view text) {
         SetState(static_cast<WindowState>(*value));
         return SetResult::Ok;
     }
-    if (name == "Picture" || name == "Loaded") return SetResult::ReadOnly;
+    if (name == "Picture" || name == "Loaded" || name == "PopupMenu") return SetResult::ReadOnly;
     return Control::SetProperty(name, text);
 }
 

@@ -46,7 +46,7 @@ public:
     std::function<void()> OnTerminate;
 
     // Asks the front end to pop the menu up at the mouse. Remembered for
-    // scripts and dumps.
+    // scripts and dumps; the property "PopupMenu" reads the last one.
     void PopupMenu(MenuItem& menu);
     std::function<void(MenuItem&)> OnPopupMenu;
     const std::vector<std::string>& PopupLog() const { return popupLog_; }

@@ -189,12 +189,25 @@ DriveType HostFileSystem::GetDriveType(std::string_view root) const {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     const DriveEntry* drive = Drive(letter);
     if (drive == nullptr) return DriveType::NoRootDir;
+    for (const auto& [overridden, type] : typeOverrides_)
+        if (overridden == letter) return type;
     std::error_code ec;
     fs::path host = fs::weakly_canonical(fs::absolute(drive->hostRoot, ec), ec);
     if (ec) host = drive->hostRoot;
     const auto mount = MountHolding(ParseMountInfo(mounts_.mountInfo()), host);
     if (!mount) return DriveType::Fixed;
     return DriveTypeOfMount(*mount, mounts_.sysRoot);
+}
+
+void HostFileSystem::OverrideDriveType(char letter, DriveType type) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    for (auto& [overridden, existing] : typeOverrides_) {
+        if (overridden == letter) {
+            existing = type;
+            return;
+        }
+    }
+    typeOverrides_.emplace_back(letter, type);
 }
 
 HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) const {
@@ -220,17 +233,22 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
     result.exists = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
-        const std::string& name = names[i];
+        // The host form of the name, and the name itself when a host name
+        // really holds a private-use character.
+        const std::string name = WindowsNameToHost(names[i]);
+        const std::string& literal = names[i];
         std::string found;
         std::error_code ec;
-        const auto exact = fs::symlink_status(current / name, ec);
-        if (fs::exists(exact)) {
+        if (fs::exists(fs::symlink_status(current / name, ec))) {
             found = name;
         } else if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) {
             result.error = FsErrorFromErrno(ec.value());
             return result;
+        } else if (literal != name && fs::exists(fs::symlink_status(current / literal, ec))) {
+            found = literal;
         } else {
             const std::string folded = FoldCase(name);
+            const std::string foldedLiteral = FoldCase(literal);
             fs::directory_iterator it(current, ec);
             if (ec) {
                 result.error = ec.value() == EACCES ? FsError::AccessDenied : FsError::PathNotFound;
@@ -239,7 +257,8 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
             for (; it != fs::directory_iterator(); it.increment(ec)) {
                 if (ec) break;
                 std::string candidate = it->path().filename().string();
-                if (FoldCase(candidate) != folded) continue;
+                const std::string key = FoldCase(candidate);
+                if (key != folded && key != foldedLiteral) continue;
                 if (found.empty() || candidate < found) found = std::move(candidate);
             }
         }
@@ -252,7 +271,7 @@ HostFileSystem::Resolved HostFileSystem::Resolve(std::string_view windowsPath) c
             found = name;
         }
         current /= found;
-        result.windows.components.push_back(found);
+        result.windows.components.push_back(found == literal ? found : HostNameToWindows(found));
         // A name on the way must be a folder (a link to one will do).
         if (!last && !IsFolder(current)) {
             result.error = FsError::PathNotFound;
@@ -294,8 +313,7 @@ std::optional<std::string> HostFileSystem::ToWindows(const fs::path& hostPath) c
         for (const auto& part : fs::path(rest)) {
             const std::string name = part.string();
             if (name.empty() || name == "/") continue;
-            if (!IsValidWindowsName(name)) return std::nullopt;
-            windows.components.push_back(name);
+            windows.components.push_back(HostNameToWindows(name));
         }
         return FormatWindowsPath(windows);
     };
@@ -350,7 +368,7 @@ std::vector<DirEntry> HostFileSystem::List(std::string_view folder, FsError* err
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         DirEntry entry;
-        entry.name = it->path().filename().string();
+        entry.name = HostNameToWindows(it->path().filename().string());
         entry.hidden = !entry.name.empty() && entry.name[0] == '.';
         std::error_code statError;
         // status() follows links; a broken link or an entry that cannot be
@@ -437,7 +455,7 @@ FsStatus HostFileSystem::Move(std::string_view from, std::string_view to) {
         if (target.host != source.host) return Fail(FsError::AlreadyExists);
         // The same entry: a change of letter case only, which Windows allows.
         const auto parsed = ParseWindowsPath(to);
-        const std::string& wanted = parsed.path.components.back();
+        const std::string wanted = WindowsNameToHost(parsed.path.components.back());
         if (wanted == source.host.filename().string()) return {};
         destination = source.host.parent_path() / wanted;
         if (::rename(source.host.c_str(), destination.c_str()) != 0) return FailErrno();

@@ -10,8 +10,8 @@
 //
 // A drive whose host folder is missing behaves like a drive without a
 // medium: every access fails with DeviceNotReady. Host names that hold a
-// character Windows refuses (such as ':' or '?') are listed but cannot be
-// named in a path.
+// character Windows refuses (such as ':' or '?') appear with that character
+// replaced by a private-use one (HostNameToWindows), and can be named so.
 
 #include <filesystem>
 #include <functional>
@@ -61,6 +61,10 @@ public:
     std::optional<std::string> ReadAll(std::string_view path, FsError* error = nullptr) const override;
     FsStatus WriteAll(std::string_view path, std::string_view bytes) override;
 
+    // Makes GetDriveType report `type` for a drive whatever its mount, for
+    // scenarios and tests that need a CD-ROM or a network drive.
+    void OverrideDriveType(char letter, DriveType type);
+
     // A Windows path resolved against the disk.
     struct Resolved {
         FsError error = FsError::None;    // None, InvalidName, PathNotFound, AccessDenied, DeviceNotReady
@@ -76,6 +80,7 @@ private:
 
     std::vector<DriveEntry> drives_;
     MountSource mounts_;
+    std::vector<std::pair<char, DriveType>> typeOverrides_;
 };
 
 }  // namespace platform

@@ -125,18 +125,57 @@ bool LessIgnoreCase(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-bool IsValidWindowsName(std::string_view name) {
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20) return false;
-        switch (c) {
-            case '<': case '>': case ':': case '"': case '|': case '?': case '*':
-            case '\\': case '/':
-                return false;
-            default:
-                break;
-        }
+namespace {
+
+bool RefusedInWindowsName(unsigned char c) {
+    if (c < 0x20) return true;
+    switch (c) {
+        case '<': case '>': case ':': case '"': case '|': case '?': case '*': case '\\': case '/':
+            return true;
+        default:
+            return false;
     }
+}
+
+constexpr char32_t kPrivateBase = 0xF000;
+
+}  // namespace
+
+std::string HostNameToWindows(std::string_view hostName) {
+    std::string out;
+    out.reserve(hostName.size());
+    for (const char ch : hostName) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c != 0 && RefusedInWindowsName(c))
+            AppendUtf8(out, kPrivateBase + c);
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::string WindowsNameToHost(std::string_view windowsName) {
+    std::string out;
+    out.reserve(windowsName.size());
+    std::size_t i = 0;
+    while (i < windowsName.size()) {
+        char32_t c;
+        const std::size_t length = DecodeUtf8(windowsName, i, c);
+        // Never a '/': that would split the host name.
+        if (length == 3 && c > kPrivateBase && c < kPrivateBase + 0x80 && c != kPrivateBase + '/' &&
+            RefusedInWindowsName(static_cast<unsigned char>(c - kPrivateBase))) {
+            out += static_cast<char>(c - kPrivateBase);
+        } else {
+            out.append(windowsName.substr(i, length == 0 ? 1 : length));
+        }
+        i += length == 0 ? 1 : length;
+    }
+    return out;
+}
+
+bool IsValidWindowsName(std::string_view name) {
+    for (const char ch : name)
+        if (RefusedInWindowsName(static_cast<unsigned char>(ch))) return false;
     return true;
 }
 

@@ -37,6 +37,14 @@ std::string FormatWindowsPath(const WindowsPath& path);
 // True when the name holds no character Windows refuses in a file name.
 bool IsValidWindowsName(std::string_view name);
 
+// Host names may hold characters a Windows name cannot (':', '?', '\\', a
+// control character...). Each of them is shown as the private-use character
+// U+F000 plus its code, the convention other Windows layers over POSIX
+// file systems use, so every host file can be named. WindowsNameToHost
+// undoes it; all other text passes unchanged both ways.
+std::string HostNameToWindows(std::string_view hostName);
+std::string WindowsNameToHost(std::string_view windowsName);
+
 // Letter case folding used for names: UTF-8 text in, UTF-8 text out, upper
 // case letters of the Latin, Greek and Cyrillic alphabets replaced by their
 // lower case. Bytes that are not valid UTF-8 are kept as they are.

@@ -36,7 +36,7 @@ Form1::Form1(ShellServices services)
     BuildMenus();
     Wire();
     // The lists start on the folder the program was started from.
-    Dir1.SetPath(services_.programFolder());
+    Dir1.SetPath(services_.env.ProgramFolder());
 }
 
 Form1::~Form1() {
@@ -229,7 +229,7 @@ void Form1::Wire() {
 }
 
 std::string Form1::SettingsPath() const {
-    return FolderPlusName(services_.programFolder(), kSettingsFileName);
+    return FolderPlusName(services_.env.ProgramFolder(), kSettingsFileName);
 }
 
 // Start-up and shut-down
@@ -238,7 +238,7 @@ void Form1::Form_Load() {
     pic.SetEnabled(false);
     Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetVolume(100); });
     Step([&] {
-        std::string background = FolderPlusName(services_.programFolder(), kBackgroundFileName);
+        std::string background = FolderPlusName(services_.env.ProgramFolder(), kBackgroundFileName);
         if (!services_.fs.FileExists(background)) return false;
         auto host = services_.fs.ToHost(background);
         if (!host || !services_.pictures.Probe(*host)) return false;
@@ -257,8 +257,8 @@ void Form1::Form_Load() {
 }
 
 bool Form1::CopyComponents() {
-    const std::string windir = services_.getEnv ? services_.getEnv("windir").value_or(std::string()) : std::string();
-    const std::string programFolder = services_.programFolder();
+    const std::string windir = services_.env.Get("windir").value_or(std::string());
+    const std::string programFolder = services_.env.ProgramFolder();
     for (std::string_view component : kComponents) {
         const std::string target = windir + "\\system32\\" + std::string(component);
         if (services_.fs.FileExists(target)) continue;
@@ -285,7 +285,7 @@ void Form1::exit_Click() { EndProgram(); }
 
 void Form1::Form_Terminate() {
     Step([&] {
-        if (services_.showCursor) services_.showCursor(true);
+        services_.cursor.ShowCursor(true);
         return true;
     });
     Unload();

@@ -4,6 +4,9 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/panes/PaneSet.h"
+#include "platform/system/Cursor.h"
+#include "platform/system/Environment.h"
+#include "platform/system/ProgramStarter.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PictureLoader.h"
@@ -19,12 +22,10 @@ struct ShellServices {
     platform::ui::IClipboard& clipboard;
     platform::ui::IRegional& regional;
     platform::ui::IPictureLoader& pictures;
-    // An environment variable ("windir"); empty when unset.
-    std::function<std::optional<std::string>(std::string_view name)> getEnv;
-    // The program's own folder as a Windows path ("C:\Program Files\Viewer").
-    std::function<std::string()> programFolder;
-    // ShowCursor: true shows the mouse pointer again.
-    std::function<void(bool show)> showCursor;
+    // "windir" and the program's own folder.
+    platform::IEnvironment& env;
+    platform::ICursor& cursor;
+    platform::IProgramStarter& starter;
     // Ends the program at once.
     std::function<void()> endProgram;
     // Lets the front end handle pending window events; may be empty.

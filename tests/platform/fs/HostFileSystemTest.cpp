@@ -130,20 +130,48 @@ TEST_F(HostFileSystemTest, ListsHiddenFilesAndSurvivesBrokenLinks) {
     c_.Folder("dir/Sub");
     fs::create_symlink(c_.path() / "dir" / "nowhere", c_.path() / "dir" / "broken");
     fs::create_symlink(c_.path() / "dir" / "Sub", c_.path() / "dir" / "linkToSub");
+    fs::create_symlink(c_.path() / "dir" / "loop", c_.path() / "dir" / "loop");
     FsError error = FsError::Other;
     const auto entries = fs_.List("c:\\DIR", &error);
     EXPECT_EQ(error, FsError::None);
-    EXPECT_THAT(Names(entries), ElementsAre(".hidden", "A.txt", "b.txt", "broken", "linkToSub", "Sub"));
+    EXPECT_THAT(Names(entries), ElementsAre(".hidden", "A.txt", "b.txt", "broken", "linkToSub", "loop", "Sub"));
     EXPECT_TRUE(entries[0].hidden);
     EXPECT_FALSE(entries[1].hidden);
     EXPECT_EQ(entries[2].length, 2u);
     EXPECT_FALSE(entries[3].isFolder);  // a broken link lists as an empty file
     EXPECT_EQ(entries[3].length, 0u);
     EXPECT_TRUE(entries[4].isFolder);
-    EXPECT_TRUE(entries[5].isFolder);
+    EXPECT_FALSE(entries[5].isFolder);  // a link to itself, likewise
+    EXPECT_TRUE(entries[6].isFolder);
     EXPECT_FALSE(fs_.FileExists("C:\\dir\\broken"));  // it cannot be opened
+    EXPECT_FALSE(fs_.FolderExists("C:\\dir\\loop"));
+    EXPECT_EQ(fs_.ReadAll("C:\\dir\\loop\\x", &error), std::nullopt);
+    EXPECT_EQ(error, FsError::PathNotFound);
     EXPECT_EQ(fs_.ReadAll("C:\\dir\\broken", &error), std::nullopt);
     EXPECT_EQ(error, FsError::FileNotFound);
+}
+
+TEST_F(HostFileSystemTest, HostNamesWindowsRefusesCanStillBeReached) {
+    c_.Write("dir/what?.txt", "q");
+    c_.Write("dir/12:30 a\\b.txt", "t");
+    const auto entries = fs_.List("C:\\dir");
+    EXPECT_THAT(Names(entries), ElementsAre("12\uF03A30 a\uF05Cb.txt", "what\uF03F.txt"));
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(fs_.FileExists("C:\\DIR\\" + entry.name));
+        EXPECT_EQ(fs_.FileLength("C:\\dir\\" + entry.name), 1u);
+    }
+    EXPECT_EQ(fs_.ReadAll("C:\\dir\\WHAT\uF03F.TXT").value_or(""), "q");
+    EXPECT_EQ(fs_.Canonical("C:\\dir\\WHAT\uF03F.TXT"), "C:\\dir\\what\uF03F.txt");
+    EXPECT_EQ(fs_.WriteAll("C:\\dir\\new\uF02A.txt", "n").error, FsError::None);
+    EXPECT_EQ(c_.Read("dir/new*.txt"), "n");
+    // A host name that really holds a private-use character is found too.
+    c_.Write("dir/real\uF03A.txt", "r");
+    EXPECT_EQ(fs_.ReadAll("C:\\dir\\REAL\uF03A.txt").value_or(""), "r");
+    EXPECT_EQ(fs_.Canonical("C:\\dir\\REAL\uF03A.txt"), "C:\\dir\\real\uF03A.txt");
+    // A mapped '/' never reaches the host as a separator.
+    EXPECT_EQ(fs_.WriteAll("C:\\dir\\a\uF02Fb", "x").error, FsError::None);
+    EXPECT_FALSE(fs::exists(c_.path() / "dir" / "a"));
 }
 
 TEST_F(HostFileSystemTest, ListingErrors) {
@@ -339,7 +367,7 @@ TEST_F(HostFileSystemTest, WindowsPathsOfHostPaths) {
     std::string sibling = "Z:" + (c_.path() / "win2" / "x").string();
     std::replace(sibling.begin(), sibling.end(), '/', '\\');
     EXPECT_EQ(fs.ToWindows(c_.path() / "win2" / "x"), sibling);
-    EXPECT_EQ(fs.ToWindows("/a:b/c"), std::nullopt);  // ':' cannot be named on Windows
+    EXPECT_EQ(fs.ToWindows("/a:b/c"), "Z:\\a\uF03Ab\\c");  // ':' shown as a private-use character
     HostFileSystem onlyC({DriveEntry{'C', c_.path() / "win", ""}});
     EXPECT_EQ(onlyC.ToWindows("/usr/bin"), std::nullopt);
 }

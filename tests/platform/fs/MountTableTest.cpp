@@ -132,6 +132,18 @@ TEST(MountTableTest, FileSystemAsksTheFedTable) {
     }
 }
 
+TEST(MountTableTest, OverriddenTypeWinsForMappedDrivesOnly) {
+    HostFileSystem::MountSource source{[] { return std::string(kMountInfo); }, "/nonexistent-sys"};
+    HostFileSystem fs({DriveEntry{'C', "/home/me", ""}, DriveEntry{'D', "/home/me/cd", ""}}, source);
+    fs.OverrideDriveType('d', DriveType::CdRom);
+    fs.OverrideDriveType('Q', DriveType::Remote);  // not mapped: stays without a root
+    EXPECT_EQ(fs.GetDriveType("C:\\"), DriveType::Fixed);
+    EXPECT_EQ(fs.GetDriveType("D:\\"), DriveType::CdRom);
+    EXPECT_EQ(fs.GetDriveType("Q:\\"), DriveType::NoRootDir);
+    fs.OverrideDriveType('D', DriveType::Remote);
+    EXPECT_EQ(fs.GetDriveType("d:"), DriveType::Remote);
+}
+
 TEST(MountTableTest, RealMountTableGivesAType) {
     HostFileSystem fs({DriveEntry{'Z', "/", ""}});
     const DriveType type = fs.GetDriveType("Z:\\");

@@ -17,6 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.error != platform::FsError::None || platform::FormatWindowsPath(again.path) != formatted)
             __builtin_trap();
     }
+    // Every host name (no '/', no NUL, no private-use stand-in of its own)
+    // survives the trip to Windows and back.
+    if (text.find('/') == std::string_view::npos && text.find('\0') == std::string_view::npos &&
+        text.find("\xEF\x80") == std::string_view::npos && text.find("\xEF\x81") == std::string_view::npos) {
+        const std::string windows = platform::HostNameToWindows(text);
+        if (!platform::IsValidWindowsName(windows) || platform::WindowsNameToHost(windows) != text) __builtin_trap();
+    }
     const std::string folded = platform::FoldCase(text);
     if (platform::FoldCase(folded) != folded) __builtin_trap();
     // The first half as a name, the second as a pattern.

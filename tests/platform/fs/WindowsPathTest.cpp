@@ -85,6 +85,27 @@ TEST(WindowsPathTest, FoldsLatinGreekAndCyrillic) {
     EXPECT_FALSE(EqualsIgnoreCase("Отчет.doc", "Отчёт.doc"));
 }
 
+TEST(WindowsPathTest, HostNamesMapToPrivateUseCharacters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"a:b", "a\uF03Ab"},
+        {"why?", "why\uF03F"},
+        {"<*>|\"", "\uF03C\uF02A\uF03E\uF07C\uF022"},
+        {"back\\slash", "back\uF05Cslash"},
+        {"tab\there", "tab\uF009here"},
+        {"Файл:1", "Файл\uF03A1"},
+    };
+    for (const auto& [host, windows] : cases) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(HostNameToWindows(host), windows);
+        EXPECT_TRUE(IsValidWindowsName(HostNameToWindows(host)));
+        EXPECT_EQ(WindowsNameToHost(windows), host);
+    }
+    // Private-use characters that stand for nothing, and one standing for '/',
+    // pass unchanged.
+    EXPECT_EQ(WindowsNameToHost("\uF041\uF02F\uF000\uF0FF"), "\uF041\uF02F\uF000\uF0FF");
+}
+
 TEST(WindowsPathTest, OrdersWithoutCaseThenByBytes) {
     std::vector<std::string> names = {"b", "A", "a", "B", "Я", "а", "c"};
     std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) { return LessIgnoreCase(x, y); });

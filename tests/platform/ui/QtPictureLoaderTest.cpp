@@ -1,5 +1,5 @@
 #include "platform/ui/QtPictureLoader.h"
-#include "tests/support/Pictures.h"
+#include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
 
 #include <QImage>
@@ -41,15 +41,15 @@ TEST(QtPictureLoader, ReadsNaturalSizesWithoutADisplay) {
 TEST(QtPictureLoader, ReadsGifAndHandMadeBitmaps) {
     TempFolder folder;
     QtPictureLoader loader;
-    auto gif = loader.Probe(folder.Write("anim.gif", testsupport::MakeGif(48, 30)));
+    auto gif = loader.Probe(folder.Write("anim.gif", viewer::script::MakeGif(48, 30)));
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->format, "gif");
     EXPECT_EQ(gif->width, 48);
     EXPECT_EQ(gif->height, 30);
-    auto bmp = loader.Probe(folder.Write("x.bmp", testsupport::MakeBmp(7, 5)));
+    auto bmp = loader.Probe(folder.Write("x.bmp", viewer::script::MakeBmp(7, 5)));
     ASSERT_TRUE(bmp);
     EXPECT_EQ(bmp->width, 7);
-    auto wmf = loader.Probe(folder.Write("x.wmf", testsupport::MakeWmf(120, 80)));
+    auto wmf = loader.Probe(folder.Write("x.wmf", viewer::script::MakeWmf(120, 80)));
     ASSERT_TRUE(wmf);
     EXPECT_EQ(wmf->width, 120);
     EXPECT_EQ(wmf->height, 80);

@@ -39,12 +39,12 @@ struct KindCase {
 };
 
 TEST_F(FileSelectionTest, EveryKindShowsItsPaneAndLoadsTheFile) {
-    c.Write("Temp/anim.gif", testsupport::MakeGif(40, 30));
+    c.Write("Temp/anim.gif", viewer::script::MakeGif(40, 30));
     c.Write("Temp/book.pdf", "%PDF");
     c.Write("Temp/run.bat", "echo hi");
     c.Write("Temp/setup.exe", "MZ");
     c.Write("Temp/page.htm", "<html>");
-    c.Write("Temp/photo.jpg", testsupport::MakeBmp(64, 32));
+    c.Write("Temp/photo.jpg", viewer::script::MakeBmp(64, 32));
     c.Write("Temp/song.mp3", "ID3");
     c.Write("Temp/Notes.Txt", "text");
     c.Write("Temp/disc.iso", "CD001");
@@ -95,7 +95,7 @@ TEST_F(FileSelectionTest, EveryKindShowsItsPaneAndLoadsTheFile) {
 
 TEST_F(FileSelectionTest, EverySelectionResetsTheRightHandArea) {
     c.Write("Temp/song.mp3", "ID3");
-    c.Write("Temp/a.jpg", testsupport::MakeBmp(10, 10));
+    c.Write("Temp/a.jpg", viewer::script::MakeBmp(10, 10));
     Select("a.jpg");
     panes.Flash1.calls.clear();
     f().Timer2.SetEnabled(true);
@@ -114,7 +114,7 @@ TEST_F(FileSelectionTest, EverySelectionResetsTheRightHandArea) {
 }
 
 TEST_F(FileSelectionTest, GifResolutionComesFromTheControlsOwnSize) {
-    c.Write("Temp/anim.gif", testsupport::MakeGif(40, 30));
+    c.Write("Temp/anim.gif", viewer::script::MakeGif(40, 30));
     Select("anim.gif");
     EXPECT_EQ(f().Label7.Caption(), "Разрешение картинки: 40 x 30");
     EXPECT_EQ(f().Gif.Width(), 40);
@@ -138,7 +138,7 @@ TEST_F(FileSelectionTest, MediaFileGoesToThePlayerAndThePlaylist) {
 
 TEST_F(FileSelectionTest, MusicOptionsDecideWhetherPlaybackGoesOn) {
     c.Write("Temp/a.mp3", "1");
-    c.Write("Temp/pic.bmp", testsupport::MakeBmp(10, 10));
+    c.Write("Temp/pic.bmp", viewer::script::MakeBmp(10, 10));
     Select("a.mp3");
     // musicAll checked: the player keeps playing, hidden at 0 x 0.
     Select("pic.bmp");
@@ -199,7 +199,7 @@ TEST_F(FileSelectionTest, NoCurrentFileHidesEverythingAndKeepsTheSizeText) {
 
 TEST_F(FileSelectionTest, RootFolderGetsASingleBackslash) {
     c.Write("notes.txt", "x");
-    c.Write("PIC.BMP", testsupport::MakeBmp(2, 2));
+    c.Write("PIC.BMP", viewer::script::MakeBmp(2, 2));
     c.Write("Movie.swf", "x");
     c.Write("Book.djvu", "x");
     ASSERT_EQ(f().Dir1.SetPath("C:\\"), platform::FsError::None);
@@ -215,11 +215,11 @@ TEST_F(FileSelectionTest, RootFolderGetsASingleBackslash) {
 }
 
 TEST_F(FileSelectionTest, CyrillicNamesAreUpperCasedWhole) {
-    c.Write("Temp/фото.jpg", testsupport::MakeBmp(2, 2));
+    c.Write("Temp/фото.jpg", viewer::script::MakeBmp(2, 2));
     Select("фото.jpg");
     EXPECT_EQ(f().Label1.Caption(), "C:\\TEMP\\ФОТО.JPG");
     EXPECT_TRUE(f().Image1.Visible());
-    EXPECT_EQ(f().Label6.Caption(), "Размер файла: 66 Байт");
+    EXPECT_EQ(f().Label6.Caption(), "Размер файла: 70 Байт");
 }
 
 TEST_F(FileSelectionTest, ShortWordDocumentNeverShowsThePreviousText) {
@@ -288,7 +288,7 @@ TEST_F(FileSelectionTest, PicturePresentationFitsThePaneAndShrinksTheOverlay) {
     for (const PictureCase& p : cases) {
         SCOPED_TRACE(std::to_string(p.w) + "x" + std::to_string(p.h));
         std::string name = "p" + std::to_string(p.w) + "x" + std::to_string(p.h) + ".bmp";
-        c.Write("Temp/" + name, testsupport::MakeBmp(p.w, p.h));
+        c.Write("Temp/" + name, viewer::script::MakeBmp(p.w, p.h));
         f().File1.Refresh();
         Select(name);
         EXPECT_EQ(f().Image1.Left(), 272);
@@ -307,7 +307,7 @@ TEST_F(FileSelectionTest, PicturePresentationFitsThePaneAndShrinksTheOverlay) {
 }
 
 TEST_F(FileSelectionTest, MetafileAndUnreadablePictures) {
-    c.Write("Temp/Drawing.Wmf", testsupport::MakeWmf(200, 100));
+    c.Write("Temp/Drawing.Wmf", viewer::script::MakeWmf(200, 100));
     c.Write("Temp/fake.jpg", "not a picture at all");
     Select("Drawing.Wmf");
     EXPECT_EQ(f().Label7.Caption(), "Разрешение картинки: 200 x 100");

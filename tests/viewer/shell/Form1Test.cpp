@@ -204,7 +204,7 @@ TEST_F(Form1Test, LastFileMenuRestoresAgain) {
 
 TEST_F(Form1Test, BackgroundPictureFromTheProgramFolder) {
     ShipComponents();
-    c.Write(std::string(kProgramFolder) + "/bg.jpg", testsupport::MakeBmp(4, 4));
+    c.Write(std::string(kProgramFolder) + "/bg.jpg", viewer::script::MakeBmp(4, 4));
     Form1& f = Open();
     EXPECT_EQ(f.Picture(), "C:\\Program Files\\Viewer\\bg.jpg");
 }
@@ -333,12 +333,12 @@ TEST_F(Form1Test, ExitAndUnloadEndAtOnceTerminateShowsThePointerFirst) {
         f.exit.RaiseClick();
         EXPECT_TRUE(f.Ended());
         EXPECT_EQ(endCalls, 1);
-        EXPECT_TRUE(cursorCalls.empty());
+        EXPECT_TRUE(cursor.calls.empty());
     }
     {
         Form1& f = Open();
         f.Terminate();
-        EXPECT_EQ(cursorCalls, std::vector<bool>{true});
+        EXPECT_EQ(cursor.calls, std::vector<bool>{true});
         EXPECT_FALSE(f.Loaded());
         EXPECT_TRUE(f.Ended());
         EXPECT_EQ(endCalls, 2);

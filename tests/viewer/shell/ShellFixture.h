@@ -3,7 +3,7 @@
 
 #include "platform/panes/FakePanes.h"
 #include "platform/ui/QtPictureLoader.h"
-#include "tests/support/Pictures.h"
+#include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
 #include "viewer/shell/Form1.h"
 
@@ -38,20 +38,9 @@ protected:
     }
 
     ShellServices Services() {
-        return ShellServices{fs,
-                             dialogs,
-                             clipboard,
-                             regional,
-                             loader,
-                             [this](std::string_view name) -> std::optional<std::string> {
-                                 if (name == "windir") return windir;
-                                 return std::nullopt;
-                             },
-                             [] { return std::string("C:\\Program Files\\Viewer"); },
-                             [this](bool show) { cursorCalls.push_back(show); },
-                             [this] { ++endCalls; },
-                             {},
-                             panes.Set()};
+        env.Set("windir", windir.empty() ? std::nullopt : std::optional<std::string>(windir));
+        return ShellServices{fs,      dialogs, clipboard, regional, loader, env, cursor, starter,
+                             [this] { ++endCalls; }, {}, panes.Set()};
     }
 
     // Builds the window; `load` runs the start-up sequence.
@@ -88,7 +77,9 @@ protected:
     platform::ui::QtPictureLoader loader;
     platform::panes::FakePanes panes;
     std::string windir = "C:\\Windows";
-    std::vector<bool> cursorCalls;
+    platform::FakeEnvironment env{"C:\\Program Files\\Viewer"};
+    platform::FakeCursor cursor;
+    platform::FakeProgramStarter starter;
     int endCalls = 0;
     std::unique_ptr<Form1> form;
 };

@@ -1,9 +1,10 @@
 #pragma once
-// Small picture files made in memory, for tests that need real pictures.
+// Small picture files made in memory, for scenarios and tests that need
+// real pictures without shipping binary files.
 
 #include <string>
 
-namespace testsupport {
+namespace viewer::script {
 
 // A 24-bit Windows bitmap of w x h pixels, all one colour.
 std::string MakeBmp(int w, int h);
@@ -12,4 +13,4 @@ std::string MakeGif(int w, int h);
 // A placeable Windows metafile whose box is w x h pixels at 96 an inch.
 std::string MakeWmf(int w, int h);
 
-}  // namespace testsupport
+}  // namespace viewer::script

@@ -1,9 +1,9 @@
-#include "tests/support/Pictures.h"
+#include "viewer/script/SampleFiles.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace testsupport {
+namespace viewer::script {
 namespace {
 
 void Put16(std::string& s, int v) {
@@ -109,4 +109,4 @@ std::string MakeWmf(int w, int h) {
     return s;
 }
 
-}  // namespace testsupport
+}  // namespace viewer::script

@@ -1,0 +1,227 @@
+#include "control/base/MessageFormat.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace control::base {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Spec {
+    std::string flags;
+    int width = -1;
+    int precision = -1;
+    char letter = 0;
+};
+
+// Reads up to three digits; false when more follow or the value is over max.
+bool ReadNumber(std::string_view f, std::size_t& i, int max, int& out) {
+    std::size_t start = i;
+    int value = 0;
+    while (i < f.size() && IsDigit(f[i])) {
+        if (i - start >= 3) return false;
+        value = value * 10 + (f[i] - '0');
+        ++i;
+    }
+    if (value > max) return false;
+    out = value;
+    return true;
+}
+
+std::optional<Spec> ParseSpec(std::string_view f) {
+    Spec spec;
+    std::size_t i = 0;
+    while (i < f.size() && std::string_view("-+ #0").find(f[i]) != std::string_view::npos) {
+        if (spec.flags.size() >= 5) return std::nullopt;
+        spec.flags += f[i++];
+    }
+    if (i < f.size() && IsDigit(f[i])) {
+        if (!ReadNumber(f, i, kMaxFormatWidth, spec.width)) return std::nullopt;
+    }
+    if (i < f.size() && f[i] == '.') {
+        ++i;
+        spec.precision = 0;
+        if (i < f.size() && IsDigit(f[i]) && !ReadNumber(f, i, kMaxFormatPrecision, spec.precision)) {
+            return std::nullopt;
+        }
+    }
+    // Length modifiers say what the caller passed; here the value is always
+    // converted to the widest type, so they are read and dropped.
+    for (std::string_view mod : {"I64", "I32", "hh", "ll", "h", "l", "L"}) {
+        if (f.substr(i).starts_with(mod)) {
+            i += mod.size();
+            break;
+        }
+    }
+    if (i + 1 != f.size()) return std::nullopt;
+    spec.letter = f[i];
+    if (std::string_view("diouxXfFeEgGsS").find(spec.letter) == std::string_view::npos) return std::nullopt;
+    return spec;
+}
+
+std::string PrintfSpec(const Spec& spec, std::string_view length) {
+    std::string fmt = "%" + spec.flags;
+    if (spec.width >= 0) fmt += std::to_string(spec.width);
+    if (spec.precision >= 0) fmt += "." + std::to_string(spec.precision);
+    fmt += length;
+    fmt += spec.letter;
+    return fmt;
+}
+
+template <typename T>
+std::string Print(const std::string& fmt, T value) {
+    // Width and precision are bounded, so this fits easily; a double of the
+    // largest magnitude printed with "f" needs about 310 + precision bytes.
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, fmt.c_str(), value);
+    if (n < 0) return {};
+    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+std::size_t Utf8Length(std::string_view s) {
+    std::size_t count = 0;
+    for (char c : s) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+std::string FormatText(const Spec& spec, std::string_view value) {
+    std::string text(value);
+    if (spec.precision >= 0) {
+        // Keep the first `precision` characters.
+        std::size_t chars = 0, i = 0;
+        for (; i < text.size(); ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                if (chars == static_cast<std::size_t>(spec.precision)) break;
+                ++chars;
+            }
+        }
+        text.resize(i);
+    }
+    const std::size_t len = Utf8Length(text);
+    if (spec.width > 0 && len < static_cast<std::size_t>(spec.width)) {
+        const std::string pad(static_cast<std::size_t>(spec.width) - len, ' ');
+        text = spec.flags.find('-') != std::string::npos ? text + pad : pad + text;
+    }
+    return text;
+}
+
+}  // namespace
+
+long long IntegerValue(std::string_view value) {
+    std::size_t i = 0;
+    while (i < value.size() && IsSpace(value[i])) ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+    unsigned long long magnitude = 0;
+    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1ULL
+                                              : static_cast<unsigned long long>(LLONG_MAX);
+    bool clamped = false;
+    for (; i < value.size() && IsDigit(value[i]); ++i) {
+        const unsigned digit = static_cast<unsigned>(value[i] - '0');
+        if (magnitude > (limit - digit) / 10) {
+            clamped = true;
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (clamped) return negative ? LLONG_MIN : LLONG_MAX;
+    if (negative) return magnitude == limit ? LLONG_MIN : -static_cast<long long>(magnitude);
+    return static_cast<long long>(magnitude);
+}
+
+std::optional<double> NumberValue(std::string_view value) {
+    std::size_t b = 0, e = value.size();
+    while (b < e && IsSpace(value[b])) ++b;
+    while (e > b && IsSpace(value[e - 1])) --e;
+    const std::string_view s = value.substr(b, e - b);
+    // Only plain decimal notation: no "inf", "nan" or hexadecimal forms.
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    const std::string copy(s);
+    errno = 0;
+    const double d = std::strtod(copy.c_str(), nullptr);
+    // Out of range: strtod gives infinity, which is not a number worth printing.
+    if (errno == ERANGE && (d > 1.0 || d < -1.0)) return std::nullopt;
+    return d;
+}
+
+std::string FormatValue(std::string_view format, std::string_view value) {
+    const std::optional<Spec> spec = ParseSpec(format);
+    if (!spec) return std::string(value);
+    switch (spec->letter) {
+        case 'd':
+        case 'i':
+            return Print(PrintfSpec(*spec, "ll"), IntegerValue(value));
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
+            return Print(PrintfSpec(*spec, "ll"), static_cast<unsigned long long>(IntegerValue(value)));
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G': {
+            const std::optional<double> number = NumberValue(value);
+            if (!number) return std::string(value);
+            return Print(PrintfSpec(*spec, ""), *number);
+        }
+        default:
+            return FormatText(*spec, value);
+    }
+}
+
+bool FillParameter(std::string& text, unsigned n, std::string_view value, std::size_t maxSize) {
+    const std::string mark = "%" + std::to_string(n) + "!";
+    std::size_t pos = text.find(mark);
+    if (pos == std::string::npos) return false;
+    std::string out;
+    std::size_t copied = 0;
+    while (pos != std::string::npos) {
+        const std::size_t formatStart = pos + mark.size();
+        // The format runs from the character after the mark to the next "!"
+        // after that character.
+        const std::size_t close = formatStart < text.size() ? text.find('!', formatStart + 1) : std::string::npos;
+        if (close == std::string::npos) break;  // this and every later occurrence stay as they are
+        const std::string_view format(text.data() + formatStart, close - formatStart);
+        out.append(text, copied, pos - copied);
+        if (static_cast<unsigned char>(format[0]) >= 0x80) {
+            out += value;
+        } else {
+            out += FormatValue(format, value);
+        }
+        copied = close + 1;
+        if (out.size() >= maxSize) break;
+        pos = text.find(mark, copied);
+    }
+    if (out.size() < maxSize) out.append(text, copied, maxSize - out.size());
+    if (out.size() > maxSize) out.resize(maxSize);
+    text = std::move(out);
+    return true;
+}
+
+}  // namespace control::base

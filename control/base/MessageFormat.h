@@ -1,0 +1,47 @@
+#pragma once
+// Filling parameters into a catalogue entry's text. A mark "%N!" is followed
+// by a format up to the next "!", in the style of printf: "%1!s!", "%2!04d!",
+// "%1!.2f!". Entry texts come from message files that anyone can write, so a
+// format is never handed to printf as it stands: only a single conversion
+// with a few flags, a bounded width and precision, and one of the letters
+// below is accepted; anything else puts the value in as plain text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace control::base {
+
+// Widest field and largest precision a format may ask for.
+inline constexpr int kMaxFormatWidth = 128;
+inline constexpr int kMaxFormatPrecision = 64;
+
+// Formats one value with a format taken from a message text (the part
+// between "%N!" and the closing "!"). The letter decides how:
+//   d, i            the value's integer value, signed
+//   o, u, x, X      the value's integer value, unsigned
+//   f, F, e, E, g, G  the value's floating-point value; a value that is not
+//                   a number comes out unchanged
+//   s, S            the value as text (width pads, precision cuts, counted
+//                   in characters, never splitting a UTF-8 character)
+// Flags "-+ #0", a width, a precision and the length modifiers h, hh, l,
+// ll, L, I64 and I32 are accepted (the length is chosen here, not taken from
+// the format). A format outside this shape gives the value unchanged.
+std::string FormatValue(std::string_view format, std::string_view value);
+
+// The integer value of a text: optional white space and sign, then decimal
+// digits as far as they go; 0 when there are none; clamped on overflow.
+long long IntegerValue(std::string_view value);
+
+// The value of a decimal number such as "3", "-2.5" or "1e3" that fills the
+// whole text (white space around it allowed); empty otherwise.
+std::optional<double> NumberValue(std::string_view value);
+
+// Fills every occurrence of the mark "%N!" in text with value. Returns
+// false when the mark does not occur at all. Each occurrence is replaced
+// once; the search goes on after the inserted text, so a value that itself
+// holds the mark is never filled again. The result is cut to maxSize bytes.
+bool FillParameter(std::string& text, unsigned n, std::string_view value,
+                   std::size_t maxSize = std::string::npos);
+
+}  // namespace control::base

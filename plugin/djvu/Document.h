@@ -1,0 +1,107 @@
+// A document: single page, bundled or indirect, fed all at once or in
+// pieces as a download delivers them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugin/djvu/Error.h"
+#include "plugin/djvu/Page.h"
+
+namespace djvu {
+
+struct ComponentInfo {
+    enum class Kind { Shared = 0, Page = 1, Thumbnails = 2 };
+    std::string id;
+    std::string name;
+    std::string title;
+    Kind kind = Kind::Page;
+    std::uint32_t offset = 0;  // bundled: offset of the component's FORM header
+    std::uint32_t size = 0;
+};
+
+struct Bookmark {
+    std::string title;
+    std::string url;
+    std::vector<Bookmark> children;
+};
+
+// Supplies the bytes of a component file of an indirect document by its
+// name; nullopt while it is not (yet) available.
+using ComponentResolver = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
+
+class Document {
+public:
+    enum class Kind { Unknown, SinglePage, Bundled, Indirect };
+
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Opens a complete document held in memory.
+    static std::shared_ptr<Document> open(std::vector<std::uint8_t> bytes, ComponentResolver resolver = {});
+
+    void setResolver(ComponentResolver resolver) { resolver_ = std::move(resolver); }
+    // Incremental input: bytes in order, then finish() when no more come.
+    void append(const std::uint8_t* data, std::size_t size);
+    void finish();
+    bool finished() const { return finished_; }
+    std::size_t bytesReceived() const { return bytes_.size(); }
+
+    Kind kind() const { return kind_; }
+    // The document-level error, if the structure is broken.
+    const std::optional<Error>& error() const { return error_; }
+    // -1 until the directory (or the single page's header) has arrived.
+    int pageCount() const;
+    const std::vector<ComponentInfo>& components() const { return components_; }
+    const std::vector<Bookmark>& outline() const { return outline_; }
+    std::optional<Error> outlineError() const { return outlineError_; }
+
+    // True when every byte the page needs is available.
+    bool pageReady(int index) const;
+    // The page, with whatever of it has arrived when it is not complete yet
+    // (at least its INFO chunk). Complete pages are kept and shared.
+    Result<std::shared_ptr<Page>> page(int index);
+    // Page index for a component id, or -1.
+    int pageIndexOfId(const std::string& id) const;
+    // Page index a link URL ("#p0001.djvu", "#12", "#+1") leads to from page
+    // `from`, or -1 when it is not a link inside the document.
+    int resolveLink(const std::string& url, int from) const;
+
+private:
+    void update();
+    void parseDirectory(const std::uint8_t* data, std::size_t size);
+    Result<std::shared_ptr<const std::vector<std::uint8_t>>> componentBytes(int index, bool& complete);
+    void collectChunks(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes, const IffChunk& form,
+                       std::uint64_t base, const std::string& path, std::vector<ChunkRef>& out, std::vector<std::string>& including,
+                       std::optional<PageInfo>& info, bool& complete, std::vector<Error>& problems);
+    int componentIndexOfId(const std::string& id) const;
+
+    std::vector<std::uint8_t> bytes_;
+    bool finished_ = false;
+    Kind kind_ = Kind::Unknown;
+    std::optional<Error> error_;
+    bool directoryDone_ = false;
+    std::uint64_t topEnd_ = 0;       // end of the top-level FORM
+    std::uint64_t scanPos_ = 0;      // next top-level chunk header to look at (before the directory)
+    std::vector<ComponentInfo> components_;
+    std::vector<int> pageComponents_;
+    std::vector<Bookmark> outline_;
+    std::optional<Error> outlineError_;
+    ComponentResolver resolver_;
+    std::map<int, std::shared_ptr<Page>> pages_;
+    std::map<int, std::shared_ptr<const std::vector<std::uint8_t>>> componentCache_;
+    struct DictionaryCache;
+    std::shared_ptr<DictionaryCache> dictionaries_;
+    bool outlineChecked_ = false;
+};
+
+// Parses the outline (NAVM content after BZZ). Throws DecodeError.
+std::vector<Bookmark> parseOutline(const std::uint8_t* data, std::size_t size);
+
+}  // namespace djvu

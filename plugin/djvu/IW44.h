@@ -1,0 +1,185 @@
+// IW44: wavelet-coded colour and greyscale images, coded as slices spread
+// over one or more chunks and refined progressively.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "plugin/djvu/Error.h"
+#include "plugin/djvu/Image.h"
+#include "plugin/djvu/ZPDecoder.h"
+
+namespace djvu {
+
+namespace iw44 {
+constexpr int kBandFirst[11] = {0, 16, 32, 48, 64, 128, 192, 256, 512, 768, 1024};
+constexpr std::int32_t kInitialSteps[16] = {0x04000, 0x08000, 0x08000, 0x10000, 0x10000, 0x10000, 0x20000, 0x20000,
+                                            0x20000, 0x40000, 0x40000, 0x40000, 0x80000, 0x40000, 0x40000, 0x80000};
+// Step-table entry of each coefficient index.
+int stepEntry(int i);
+// Position of coefficient i inside its 32 x 32 block (row counted upward).
+struct Place {
+    std::uint8_t row;
+    std::uint8_t col;
+};
+const std::array<Place, 1024>& placement();
+}  // namespace iw44
+
+struct Iw44Component {
+    std::vector<std::int32_t> coef;  // 1024 per block, blocks from the bottom-left
+    std::array<std::int32_t, 16> step;
+    int band = 0;
+    ZpContext bucketsCtx = 0;
+    ZpContext coefCtx[10][8] = {};
+    ZpContext activateCtx[16] = {};
+    ZpContext increaseCtx = 0;
+
+    void init(std::size_t blocks);
+    // Halves the step entries of the current band and moves to the next band.
+    void endSlice();
+};
+
+// Codes one block band. `Coder::bit(ctx, want)` and `Coder::raw(want)`
+// return a decision: the decoder ignores `want`, the encoder codes it.
+// `truth` holds the encoder's exact coefficients (null when decoding).
+template <class Coder>
+void iw44CodeBlockBand(Iw44Component& c, std::int32_t* q, const std::int32_t* truth, int band, Coder& coder) {
+    const int first = iw44::kBandFirst[band];
+    const int last = iw44::kBandFirst[band + 1];
+    const int count = last - first;
+    std::int32_t steps[256];
+    if (band > 0) {
+        const std::int32_t s = c.step[band + 6];
+        if (s <= 0 || s >= 0x8000) return;
+        for (int i = 0; i < count; ++i) steps[i] = s;
+    } else {
+        for (int i = 0; i < count; ++i) steps[i] = c.step[iw44::stepEntry(i)];
+    }
+    // Preliminary flags: 1 active, 2 potential.
+    std::uint8_t flag[256];
+    std::uint8_t bucketFlag[16] = {};
+    bool anyActive = false, anyPotential = false;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t s = steps[i];
+        std::uint8_t f = 0;
+        if (s > 0 && s < 0x8000) f = q[first + i] != 0 ? 1 : 2;
+        flag[i] = f;
+        bucketFlag[i >> 4] |= f;
+    }
+    for (int b = 0; b < count / 16; ++b) {
+        anyActive |= (bucketFlag[b] & 1) != 0;
+        anyPotential |= (bucketFlag[b] & 2) != 0;
+    }
+    if (!anyActive && !anyPotential) return;
+    const int buckets = count / 16;
+    const int firstBucket = first / 16;
+
+    auto wantActivate = [&](int i) { return truth && (truth[first + i] >= steps[i] || truth[first + i] <= -steps[i]); };
+
+    bool codeBuckets = true;
+    if (buckets == 16 && !anyActive) {
+        int want = 0;
+        if (truth)
+            for (int i = 0; i < count && !want; ++i) want = flag[i] == 2 && wantActivate(i);
+        codeBuckets = coder.bit(c.bucketsCtx, want) != 0;
+    }
+    std::uint8_t decodeBucket[16] = {};
+    if (codeBuckets && anyPotential) {
+        for (int b = 0; b < buckets; ++b) {
+            if (!(bucketFlag[b] & 2)) continue;
+            int n = 0;
+            if (band > 0) {
+                const int t = 4 * (firstBucket + b);
+                for (int k = 0; k < 4; ++k) n += q[t + k] == 0 ? 1 : 0;
+                if (n == 4) n = 3;
+            }
+            if (anyActive) n += 4;
+            int want = 0;
+            if (truth)
+                for (int i = b * 16; i < b * 16 + 16 && !want; ++i) want = flag[i] == 2 && wantActivate(i);
+            decodeBucket[b] = static_cast<std::uint8_t>(coder.bit(c.coefCtx[band][n], want));
+        }
+        for (int b = 0; b < buckets; ++b) {
+            if (!decodeBucket[b]) continue;
+            int np = 0;
+            for (int i = b * 16; i < b * 16 + 16; ++i) np += flag[i] == 2 ? 1 : 0;
+            for (int i = b * 16; i < b * 16 + 16; ++i) {
+                if (flag[i] != 2) continue;
+                const int ctx = (anyActive ? 8 : 0) + (np < 7 ? np : 7);
+                if (coder.bit(c.activateCtx[ctx], wantActivate(i) ? 1 : 0)) {
+                    const int negative = coder.raw(truth && truth[first + i] < 0 ? 1 : 0);
+                    const std::int32_t v = (3 * steps[i]) / 2;
+                    q[first + i] = negative ? -v : v;
+                    np = 0;
+                }
+                if (np > 0) --np;
+            }
+        }
+    }
+    if (!anyActive) return;
+    for (int i = 0; i < count; ++i) {
+        if (flag[i] != 1) continue;
+        const std::int32_t s = steps[i];
+        std::int32_t v = q[first + i];
+        const bool negative = v < 0;
+        std::int32_t m = negative ? -v : v;
+        int want = 0;
+        if (truth) {
+            const std::int32_t t = truth[first + i];
+            want = (t < 0 ? -t : t) >= m ? 1 : 0;
+        }
+        const int bit = m <= 3 * s ? coder.bit(c.increaseCtx, want) : coder.raw(want);
+        if (s == 1) {
+            if (!bit) m -= 1;
+        } else {
+            m = bit ? m + s / 2 : m - s / 2;
+        }
+        q[first + i] = negative ? -m : m;
+    }
+}
+
+struct Iw44Info {
+    bool colour = false;
+    int major = 0;
+    int minor = 0;
+    int width = 0;
+    int height = 0;
+    int delay = 0;
+};
+
+// Decodes the chunks of one IW44 layer, one after another; the image can be
+// reconstructed after any of them.
+class Iw44Decoder {
+public:
+    // Throws DecodeError; after an error the layer keeps what it had.
+    void decodeChunk(const std::uint8_t* data, std::size_t size);
+    bool started() const { return chunks_ > 0; }
+    const Iw44Info& info() const { return info_; }
+    int chunks() const { return chunks_; }
+    int slices() const { return slices_; }
+    RgbImage image() const;
+    // Grey levels of the reconstruction (luminance for colour images).
+    const std::vector<Iw44Component>& components() const { return comp_; }
+
+private:
+    Iw44Info info_;
+    int chunks_ = 0;
+    int slices_ = 0;
+    int delay_ = 0;
+    int blocksWide_ = 0;
+    int blocksHigh_ = 0;
+    std::vector<Iw44Component> comp_;
+};
+
+// Reconstruction shared with the encoder: coefficients of one component to
+// samples (bottom-up rows, 6 fractional bits).
+void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane);
+void iw44InverseTransform(std::int32_t* plane, int width, int height);
+void iw44ForwardTransform(std::int32_t* plane, int width, int height);
+// Samples of the components to RGB (rows from the top).
+RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour);
+// The colour conversion, kept in one place.
+void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb);
+
+}  // namespace djvu

@@ -1,0 +1,122 @@
+// One page: its chunks (included components expanded), decoded layers and
+// rendering.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugin/djvu/Annotations.h"
+#include "plugin/djvu/Error.h"
+#include "plugin/djvu/IW44.h"
+#include "plugin/djvu/Iff.h"
+#include "plugin/djvu/Image.h"
+#include "plugin/djvu/JB2.h"
+#include "plugin/djvu/Text.h"
+
+namespace djvu {
+
+struct PageInfo {
+    int width = 0;
+    int height = 0;
+    int dpi = 300;
+    int versionMinor = 0;
+    int versionMajor = 0;
+    int gamma10 = 22;
+    int rotation = 0;  // degrees counter-clockwise to apply when displaying: 0, 90, 180, 270
+};
+
+// Parses an INFO chunk. Throws DecodeError.
+PageInfo parseInfo(const std::uint8_t* data, std::size_t size);
+
+enum class DisplayMode { Color, BW, Back, Fore };
+
+// Parses the control's mode names "COLOR", "BW", "BACK", "FORE" (any case).
+std::optional<DisplayMode> displayModeFromName(const std::string& name);
+
+struct RenderOptions {
+    // Output page size is the page size times `scale` (rounded, at least 1).
+    double scale = 1.0;
+    DisplayMode mode = DisplayMode::Color;
+    // Part of the (rotated, scaled) page to render, origin top-left; the
+    // whole page when absent.
+    std::optional<PageRect> region;  // xmin, ymin (top), xmax, ymax exclusive
+    // Extra rotation asked for by the viewer, degrees counter-clockwise,
+    // added to the page's own.
+    int rotation = 0;
+    // Gamma of the display; pixels are adjusted from the page's gamma to it.
+    double displayGamma = 2.2;
+    // Render what decoded even when some layer is damaged.
+    bool partial = false;
+};
+
+// A chunk together with the bytes it lives in.
+struct ChunkRef {
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    IffChunk chunk;
+    std::string path;  // e.g. "FORM:DJVU/INCL(dict.djbz)/Djbz"
+    std::uint64_t base = 0;  // file offset of `bytes` (bundled components)
+
+    const std::uint8_t* data() const { return bytes->data() + chunk.dataOffset; }
+    std::size_t size() const { return chunk.length; }
+    Error error(const std::string& message) const { return Error{path, base + chunk.offset, message}; }
+};
+
+// Decoded data of a shared component, kept by the document so every page
+// that includes it shares one decoding.
+struct SharedDictionary {
+    std::shared_ptr<const Jb2Image> image;
+    std::optional<Error> error;
+};
+
+class Page {
+public:
+    // `chunks` in processing order; `info` from the INFO chunk.
+    Page(PageInfo info, std::vector<ChunkRef> chunks, bool complete, std::vector<Error> problems = {});
+
+    const PageInfo& info() const { return info_; }
+    bool complete() const { return complete_; }
+    const std::vector<ChunkRef>& chunks() const { return chunks_; }
+
+    bool hasMask() const;
+    bool hasBackground() const;
+    bool hasForeground() const;
+
+    // Size of the rendered page for a scale, rotation included.
+    std::pair<int, int> renderSize(double scale, int extraRotation = 0) const;
+    Result<RgbImage> render(const RenderOptions& options = {});
+    // The decoded mask alone (rows from the top).
+    Result<Bitmap> mask();
+
+    Result<TextLayer> text();
+    Result<Annotations> annotations();
+
+    // Problems met while decoding layers.
+    const std::vector<Error>& problems() const { return problems_; }
+
+    // Decodes a Djbz chunk (given the dictionary decoded before it, if any);
+    // the document supplies one that shares results between pages. Throws
+    // DecodeError.
+    using DictionaryDecoder = std::function<std::shared_ptr<const Jb2Image>(const ChunkRef&, const Jb2Image*)>;
+    void setDictionaryDecoder(DictionaryDecoder decoder) { dictionaryDecoder_ = std::move(decoder); }
+
+private:
+    void decodeLayers();
+    PageInfo info_;
+    std::vector<ChunkRef> chunks_;
+    bool complete_ = false;
+    bool decoded_ = false;
+    std::vector<Error> problems_;
+    std::optional<Jb2Image> mask_;
+    std::vector<std::uint32_t> blitColours_;  // palette index per blit
+    std::vector<Colour> palette_;
+    bool hasPalette_ = false;
+    std::optional<RgbImage> background_;
+    std::optional<RgbImage> foreground_;
+    DictionaryDecoder dictionaryDecoder_;
+};
+
+}  // namespace djvu

@@ -1,0 +1,104 @@
+// Adaptive binary arithmetic decoder (the ZP coder) shared by every coded
+// layer. Contexts are one byte each, holding a state of the table in ZPTable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "plugin/djvu/Error.h"
+#include "plugin/djvu/ZPTable.h"
+
+namespace djvu {
+
+using ZpContext = std::uint8_t;
+
+class ZPDecoder {
+public:
+    ZPDecoder(const std::uint8_t* data, std::size_t size) : data_(data), end_(data + size) {
+        code_ = static_cast<std::uint32_t>(nextBits(16));
+    }
+
+    // Decodes one bit with an adaptive context.
+    int decode(ZpContext& ctx) {
+        const unsigned k = ctx;
+        std::uint32_t z = a_ + zp::kP[k];
+        const std::uint32_t d = 0x6000 + ((z + a_) >> 2);
+        if (z > d) z = d;
+        if (code_ >= z) {
+            // Most probable symbol: the upper part of the interval.
+            const int bit = static_cast<int>(k & 1);
+            if (z >= 0x8000) {
+                if (a_ >= zp::kM[k]) ctx = zp::kUp[k];
+                a_ = z;
+                renormalise();
+            } else {
+                a_ = z;
+            }
+            return bit;
+        }
+        const int bit = static_cast<int>(1 - (k & 1));
+        a_ = (a_ + 0x10000 - z) & 0xFFFF;
+        code_ = (code_ + 0x10000 - z) & 0xFFFF;
+        ctx = zp::kDn[k];
+        renormalise();
+        return bit;
+    }
+
+    // Decodes one context-free bit.
+    int decodeRaw() {
+        const std::uint32_t z = 0x8000 + ((3 * a_) >> 3);
+        if (code_ >= z) {
+            a_ = z;
+            renormalise();
+            return 0;
+        }
+        a_ = (a_ + 0x10000 - z) & 0xFFFF;
+        code_ = (code_ + 0x10000 - z) & 0xFFFF;
+        renormalise();
+        return 1;
+    }
+
+    // Bytes consumed past the end of the data (each counting as 0xFF).
+    std::size_t overrun() const { return overrun_; }
+
+private:
+    void renormalise() {
+        if (a_ < 0x8000) return;
+        // Number of leading one bits of the 16-bit A: that many doublings.
+        const unsigned n = static_cast<unsigned>(__builtin_clz(~(a_ << 16))) ;
+        a_ = (a_ << n) & 0xFFFF;
+        code_ = ((code_ << n) | static_cast<std::uint32_t>(nextBits(n))) & 0xFFFF;
+    }
+
+    std::uint64_t nextBits(unsigned n) {
+        while (count_ < n) refill();
+        count_ -= n;
+        return (window_ >> count_) & ((1ull << n) - 1);
+    }
+
+    void refill() {
+        // Keeps at most 56 bits so one more byte always fits.
+        while (count_ <= 48) {
+            std::uint32_t byte;
+            if (ptr_ < end_) {
+                byte = *ptr_++;
+            } else {
+                byte = 0xFF;
+                if (++overrun_ > limits::kZpOverrunBytes) fail("coded data ends too early");
+            }
+            window_ = (window_ << 8) | byte;
+            count_ += 8;
+        }
+    }
+
+    const std::uint8_t* data_;
+    const std::uint8_t* ptr_ = data_;
+    const std::uint8_t* end_;
+    std::uint64_t window_ = 0;
+    unsigned count_ = 0;
+    std::size_t overrun_ = 0;
+    std::uint32_t a_ = 0;
+    std::uint32_t code_ = 0;
+};
+
+}  // namespace djvu

@@ -1,0 +1,136 @@
+#include "control/base/MessageFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace control::base {
+namespace {
+
+struct FormatCase {
+    std::string format;
+    std::string value;
+    std::string expected;
+};
+
+TEST(MessageFormatTest, FormatsByTheLastLetter) {
+    const FormatCase cases[] = {
+        {"04d", "7", "0007"},
+        {"d", "-12", "-12"},
+        {"i", " +5 apples", "5"},
+        {"d", "seven", "0"},
+        {"+d", "3", "+3"},
+        {"x", "255", "ff"},
+        {"#X", "255", "0XFF"},
+        {"o", "8", "10"},
+        {"u", "-1", "18446744073709551615"},
+        {"ld", "12", "12"},
+        {"I64d", "12", "12"},
+        {"hhx", "255", "ff"},
+        {"f", "2.5", "2.500000"},
+        {".2f", "-3.14159", "-3.14"},
+        {"8.1f", "1e3", "  1000.0"},
+        {"e", "1000", "1.000000e+03"},
+        {"g", "0.5", "0.5"},
+        {"f", "abc", "abc"},
+        {"f", "12abc", "12abc"},
+        {"f", "nan", "nan"},
+        {"f", "inf", "inf"},
+        {"f", "0x10", "0x10"},
+        {"f", "1e999", "1e999"},
+        {"s", "text", "text"},
+        {"5s", "ab", "   ab"},
+        {"-5s", "ab", "ab   "},
+        {".3s", "abcdef", "abc"},
+        {".2s", "\xD0\x9F\xD1\x80\xD0\xB8", "\xD0\x9F\xD1\x80"},  // characters, not bytes
+        {"4s", "\xD0\x9F", "   \xD0\x9F"},
+        {"S", "wide", "wide"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(FormatValue(c.format, c.value), c.expected) << "%" << c.format << " of " << c.value;
+    }
+}
+
+TEST(MessageFormatTest, AnyOtherFormatPutsTheValueInAsText) {
+    // Formats that printf would read more arguments for, write through,
+    // or print without bound, and letters outside the accepted set.
+    const std::string hostile[] = {
+        "n",     "*d",  ".*f",  "1$s",    "s%n",   "%s", "ss",     "129d", "1000d", "99999999d",
+        ".65f",  "c",   "p",    "a",      "lls s", "",   "-----+d", "4",   "d ",    "qd",
+    };
+    for (const std::string& format : hostile) {
+        EXPECT_EQ(FormatValue(format, "v%n%s"), "v%n%s") << format;
+    }
+    // The limits themselves are allowed.
+    EXPECT_EQ(FormatValue("128d", "1").size(), 128u);
+    EXPECT_EQ(FormatValue(".64f", "1").size(), 66u);
+    EXPECT_LT(FormatValue("128.64f", "1e308").size(), 512u);
+}
+
+TEST(MessageFormatTest, ReadsIntegerValuesAsFarAsDigitsGo) {
+    const std::pair<std::string, long long> cases[] = {
+        {"42", 42},      {"  -7x", -7},  {"+3", 3},    {"", 0},
+        {"x1", 0},       {"-", 0},       {"9223372036854775807", LLONG_MAX},
+        {"99999999999999999999", LLONG_MAX},           {"-9223372036854775808", LLONG_MIN},
+        {"-99999999999999999999", LLONG_MIN},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(IntegerValue(text), value) << text;
+}
+
+TEST(MessageFormatTest, ReadsOnlyPlainDecimalNumbers) {
+    EXPECT_EQ(NumberValue(" 2.5 "), 2.5);
+    EXPECT_EQ(NumberValue("-.5"), -0.5);
+    EXPECT_EQ(NumberValue("1E2"), 100.0);
+    EXPECT_EQ(NumberValue("7."), 7.0);
+    for (const std::string text : {"", ".", "e5", "1e", "1e+", "inf", "nan", "0x1p3", "1,5", "2.5 x", "1e400"}) {
+        EXPECT_FALSE(NumberValue(text).has_value()) << text;
+    }
+}
+
+struct FillCase {
+    std::string text;
+    unsigned n;
+    std::string value;
+    bool found;
+    std::string expected;
+};
+
+TEST(MessageFormatTest, FillsEveryOccurrenceOfTheMark) {
+    const FillCase cases[] = {
+        {"%2!s! before %1!s!", 1, "x", true, "%2!s! before x"},
+        {"%1!s! and %1!04d!", 1, "7", true, "7 and 0007"},
+        {"%12!s!|%1!s!", 1, "a", true, "%12!s!|a"},
+        {"%1!s!", 2, "a", false, "%1!s!"},
+        {"no marks", 1, "a", false, "no marks"},
+        // Without a closing "!" the occurrence stays as it is, yet it occurs.
+        {"open %1!s", 1, "a", true, "open %1!s"},
+        {"end %1!", 1, "a", true, "end %1!"},
+        // The format runs to the next "!" after its first character.
+        {"%1!!x!", 1, "a", true, "a"},
+        {"%1!s %1!s!", 1, "a", true, "as!"},
+        // A format starting with an 8-bit character inserts the value as is.
+        {"[%1!\xD0\x96!]", 1, "v", true, "[v]"},
+        {"%0!03d!: %1!s!", 0, "12", true, "012: %1!s!"},
+        {"%0!s!", 0, "", true, ""},
+    };
+    for (const FillCase& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(FillParameter(text, c.n, c.value), c.found) << c.text;
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+}
+
+TEST(MessageFormatTest, AValueHoldingTheMarkIsNotFilledAgain) {
+    std::string text = "[%1!10s!] [%1!s!]";
+    EXPECT_TRUE(FillParameter(text, 1, "%1!s!"));
+    EXPECT_EQ(text, "[     %1!s!] [%1!s!]");
+}
+
+TEST(MessageFormatTest, CutsTheResultToTheLimit) {
+    std::string text = "%1!s!%1!s!%1!s!tail";
+    EXPECT_TRUE(FillParameter(text, 1, "abcd", 10));
+    EXPECT_EQ(text, "abcdabcdab");
+}
+
+}  // namespace
+}  // namespace control::base

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "plugin/djvu/Document.h"
+#include "tests/plugin/djvu/TestDocuments.h"
+
+namespace djvu {
+namespace {
+
+using namespace testing;
+
+TEST(Document, SinglePageOpensWithItsInfo) {
+    PageSpec spec = bilevelPage(120, 80, 1);
+    spec.dpi = 600;
+    spec.rotationCode = 5;
+    for (bool magic : {true, false}) {
+        auto doc = Document::open(encodePage(spec, magic));
+        ASSERT_FALSE(doc->error()) << doc->error()->describe();
+        EXPECT_EQ(doc->kind(), Document::Kind::SinglePage);
+        ASSERT_EQ(doc->pageCount(), 1);
+        auto page = doc->page(0);
+        ASSERT_TRUE(page.ok()) << page.error().describe();
+        const PageInfo& info = (*page)->info();
+        EXPECT_EQ(info.width, 120);
+        EXPECT_EQ(info.height, 80);
+        EXPECT_EQ(info.dpi, 600);
+        EXPECT_EQ(info.versionMinor, 26);
+        EXPECT_EQ(info.rotation, 270);
+        EXPECT_TRUE((*page)->complete());
+        auto mask = (*page)->mask();
+        ASSERT_TRUE(mask.ok());
+        EXPECT_EQ(*mask, renderJb2Input(*spec.mask));
+        EXPECT_FALSE(doc->page(1).ok());
+    }
+}
+
+TEST(Document, InfoChunkFieldsAndRotationCodes) {
+    const std::uint8_t example[] = {0x09, 0xEB, 0x0C, 0xDF, 0x19, 0x00, 0x2C, 0x01, 0x16, 0x01};
+    const PageInfo info = parseInfo(example, sizeof example);
+    EXPECT_EQ(info.width, 2539);
+    EXPECT_EQ(info.height, 3295);
+    EXPECT_EQ(info.versionMinor, 25);
+    EXPECT_EQ(info.dpi, 300);
+    EXPECT_EQ(info.gamma10, 22);
+    EXPECT_EQ(info.rotation, 0);
+    const std::pair<int, int> codes[] = {{1, 0}, {6, 90}, {2, 180}, {5, 270}, {0, 0}, {3, 0}, {7, 0}};
+    for (auto [code, degrees] : codes) {
+        std::uint8_t b[10];
+        std::copy(std::begin(example), std::end(example), b);
+        b[9] = static_cast<std::uint8_t>(0xF8 | code);  // reserved bits ignored
+        EXPECT_EQ(parseInfo(b, 10).rotation, degrees) << code;
+    }
+    const std::uint8_t empty[] = {0, 0, 0, 5};
+    EXPECT_THROW(parseInfo(empty, 4), DecodeError);
+    EXPECT_THROW(parseInfo(example, 3), DecodeError);
+}
+
+TEST(Document, BundledPagesShareDictionaryAndAnnotations) {
+    const SharedBundle b = sharedBundle();
+    auto doc = Document::open(b.file);
+    ASSERT_FALSE(doc->error()) << doc->error()->describe();
+    EXPECT_EQ(doc->kind(), Document::Kind::Bundled);
+    ASSERT_EQ(doc->pageCount(), 3);
+    ASSERT_EQ(doc->components().size(), 4u);
+    EXPECT_EQ(doc->components()[0].kind, ComponentInfo::Kind::Shared);
+    EXPECT_EQ(doc->components()[3].title, "iii");
+    EXPECT_EQ(doc->components()[2].title, "p2.djvu");
+    for (int i = 0; i < 3; ++i) {
+        auto page = doc->page(i);
+        ASSERT_TRUE(page.ok()) << page.error().describe();
+        auto mask = (*page)->mask();
+        ASSERT_TRUE(mask.ok());
+        EXPECT_EQ(*mask, renderJb2Input(b.masks[i])) << "page " << i;
+        auto ann = (*page)->annotations();
+        ASSERT_TRUE(ann.ok());
+        // Shared annotations come through INCL, the page's own follow.
+        ASSERT_TRUE(ann->background.has_value());
+        EXPECT_EQ(*ann->background, (Colour{0x10, 0x20, 0x30}));
+        EXPECT_EQ(ann->zoom, "width");
+        ASSERT_EQ(ann->areas.size(), 1u);
+        EXPECT_EQ(doc->resolveLink(ann->areas[0].url, i), i + 1 < 3 ? i + 1 : -1);
+    }
+    // Outline.
+    ASSERT_EQ(doc->outline().size(), 2u);
+    EXPECT_EQ(doc->outline()[0].title, "Chapter 1");
+    ASSERT_EQ(doc->outline()[0].children.size(), 1u);
+    EXPECT_EQ(doc->outline()[0].children[0].url, "#p2.djvu");
+    EXPECT_EQ(doc->resolveLink(doc->outline()[0].children[0].url, 0), 1);
+    EXPECT_EQ(doc->resolveLink("#3", 0), 2);
+    EXPECT_EQ(doc->resolveLink("#-1", 2), 1);
+    EXPECT_EQ(doc->resolveLink("#9", 0), -1);
+    EXPECT_EQ(doc->resolveLink("http://example.com/", 0), -1);
+    EXPECT_EQ(doc->pageIndexOfId("p3.djvu"), 2);
+}
+
+TEST(Document, IncrementalInputMakesPagesAvailableInOrder) {
+    const SharedBundle b = sharedBundle();
+    Document doc;
+    int firstCount = -1;
+    std::size_t countAt = 0;
+    std::vector<std::size_t> readyAt(3, 0);
+    for (std::size_t pos = 0; pos < b.file.size(); pos += 97) {
+        const std::size_t n = std::min<std::size_t>(97, b.file.size() - pos);
+        doc.append(b.file.data() + pos, n);
+        ASSERT_FALSE(doc.error()) << doc.error()->describe();
+        if (firstCount < 0 && doc.pageCount() >= 0) {
+            firstCount = doc.pageCount();
+            countAt = pos + n;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (doc.pageReady(i) && !readyAt[i]) {
+                readyAt[i] = pos + n;
+                auto page = doc.page(i);
+                ASSERT_TRUE(page.ok()) << page.error().describe();
+                auto mask = (*page)->mask();
+                ASSERT_TRUE(mask.ok());
+                EXPECT_EQ(*mask, renderJb2Input(b.masks[i]));
+            }
+        }
+        if (!doc.pageReady(2)) {
+            auto page = doc.page(2);
+            if (page.ok()) EXPECT_FALSE((*page)->complete());
+        }
+    }
+    doc.finish();
+    EXPECT_FALSE(doc.error());
+    EXPECT_EQ(firstCount, 3);
+    EXPECT_LT(countAt, b.file.size() / 2);  // the directory comes first
+    EXPECT_LT(readyAt[0], readyAt[1]);
+    EXPECT_LT(readyAt[1], readyAt[2]);
+}
+
+TEST(Document, IndirectDocumentFetchesComponentsThroughTheResolver) {
+    const SharedBundle b = sharedBundle();
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& e : b.entries) files[e.id] = e.form;
+    std::vector<std::string> asked;
+    auto resolver = [&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+        asked.push_back(name);
+        auto it = files.find(name);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+    auto doc = Document::open(encodeIndirectIndex(b.entries, b.outline), resolver);
+    ASSERT_FALSE(doc->error());
+    EXPECT_EQ(doc->kind(), Document::Kind::Indirect);
+    ASSERT_EQ(doc->pageCount(), 3);
+    EXPECT_EQ(doc->outline().size(), 2u);
+    EXPECT_TRUE(asked.empty());  // opening reads only the index
+    auto page = doc->page(1);
+    ASSERT_TRUE(page.ok()) << page.error().describe();
+    EXPECT_EQ(*(*page)->mask(), renderJb2Input(b.masks[1]));
+    EXPECT_EQ(asked, (std::vector<std::string>{"p2.djvu", "shared.djbz"}));
+    files.erase("p3.djvu");
+    auto missing = doc->page(2);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message.find("not available"), std::string::npos);
+}
+
+TEST(Document, BrokenStructureGivesErrorsWithPlace) {
+    const SharedBundle b = sharedBundle();
+    {
+        auto doc = Document::open(std::vector<std::uint8_t>(b.file.begin(), b.file.begin() + 30));
+        ASSERT_TRUE(doc->error());
+    }
+    {
+        auto bad = b.file;
+        bad[4 + 12 + 8 + 1] = 0xFF;  // component count in DIRM
+        bad[4 + 12 + 8 + 2] = 0xFF;
+        auto doc = Document::open(bad);
+        ASSERT_TRUE(doc->error());
+        EXPECT_EQ(doc->error()->offset, 16u);
+        EXPECT_EQ(doc->pageCount(), 0);
+    }
+    {
+        // Damage inside page 2's mask: pages 1 and 3 still decode.
+        auto doc0 = Document::open(b.file);
+        const std::uint32_t off = doc0->components()[2].offset;
+        auto bad = b.file;
+        // Find the Sjbz chunk of that page and corrupt its coded bytes.
+        std::size_t pos = off;
+        for (; pos + 4 < bad.size(); ++pos)
+            if (std::equal(bad.begin() + pos, bad.begin() + pos + 4, "Sjbz")) break;
+        for (std::size_t i = pos + 8; i < pos + 20; ++i) bad[i] ^= 0x55;
+        auto doc = Document::open(bad);
+        ASSERT_FALSE(doc->error());
+        for (int i : {0, 2}) EXPECT_TRUE((*doc->page(i))->render().ok()) << i;
+        auto broken = doc->page(1);
+        ASSERT_TRUE(broken.ok());
+        auto image = (*broken)->render();
+        ASSERT_FALSE(image.ok());
+        EXPECT_EQ(image.error().chunk, "p2.djvu/FORM:DJVU/Sjbz");
+        EXPECT_EQ(image.error().offset, pos);
+        RenderOptions partial;
+        partial.partial = true;
+        EXPECT_TRUE((*broken)->render(partial).ok());
+    }
+    {
+        const std::uint8_t notDoc[] = {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'P', 'I', 'C', 'T'};
+        auto doc = Document::open(std::vector<std::uint8_t>(std::begin(notDoc), std::end(notDoc)));
+        ASSERT_TRUE(doc->error());
+        EXPECT_NE(doc->error()->message.find("not a document"), std::string::npos);
+    }
+}
+
+TEST(Document, IncludeCyclesAndMissingComponentsAreReported) {
+    // A shared component that includes itself, and a page including an unknown id.
+    IffWriter shared(false);
+    shared.openForm("DJVI");
+    shared.chunk("INCL", std::string("loop"));
+    shared.closeForm();
+    PageSpec p = bilevelPage(30, 20, 2);
+    p.includes = {"loop", "nowhere"};
+    std::vector<BundleEntry> entries = {{"loop", ComponentInfo::Kind::Shared, shared.take(), ""},
+                                        {"p1", ComponentInfo::Kind::Page, encodePage(p, false), ""}};
+    auto doc = Document::open(encodeBundle(entries));
+    ASSERT_FALSE(doc->error());
+    auto page = doc->page(0);
+    ASSERT_TRUE(page.ok()) << page.error().describe();
+    EXPECT_EQ((*page)->problems().size(), 2u);
+    RenderOptions partial;
+    partial.partial = true;
+    EXPECT_TRUE((*page)->render(partial).ok());
+}
+
+TEST(Document, OutlineParsesNestedEntries) {
+    const std::vector<Bookmark> outline = {{"A", "#1", {{"A.1", "", {}}, {"A.2", "#2", {{"A.2.a", "#3", {}}}}}},
+                                           {"Б", "#p0002", {}}};
+    const auto coded = encodeOutline(outline);
+    const auto parsed = parseOutline(coded.data(), coded.size());
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[1].title, "Б");
+    ASSERT_EQ(parsed[0].children.size(), 2u);
+    EXPECT_EQ(parsed[0].children[0].url, "");
+    ASSERT_EQ(parsed[0].children[1].children.size(), 1u);
+    EXPECT_EQ(parsed[0].children[1].children[0].title, "A.2.a");
+    // A count larger than the entries present is an error.
+    std::vector<std::uint8_t> raw = {0, 5, 0, 0, 0, 1, 'x', 0, 0, 0};
+    const auto bad = bzzEncode(raw);
+    EXPECT_THROW(parseOutline(bad.data(), bad.size()), DecodeError);
+}
+
+}  // namespace
+}  // namespace djvu

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "plugin/djvu/Document.h"
+#include "plugin/djvuenc/IW44Encoder.h"
+#include "tests/plugin/djvu/TestDocuments.h"
+
+namespace djvu {
+namespace {
+
+using namespace testing;
+
+std::shared_ptr<Page> openPage(const PageSpec& spec) {
+    auto doc = Document::open(encodePage(spec));
+    EXPECT_FALSE(doc->error());
+    auto page = doc->page(0);
+    EXPECT_TRUE(page.ok()) << page.error().describe();
+    return *page;
+}
+
+// Box-filtered reduction of a mask, as an independent reference.
+RgbImage reduceMask(const Bitmap& m, int outW, int outH) {
+    RgbImage out(outW, outH);
+    for (int oy = 0; oy < outH; ++oy)
+        for (int ox = 0; ox < outW; ++ox) {
+            const int x0 = ox * m.width / outW, x1 = std::max(x0 + 1, (ox + 1) * m.width / outW);
+            const int y0 = oy * m.height / outH, y1 = std::max(y0 + 1, (oy + 1) * m.height / outH);
+            int black = 0, total = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x, ++total) black += m.at(x, y);
+            const int v = (255 * (total - black) + total / 2) / total;
+            std::fill_n(out.at(ox, oy), 3, static_cast<std::uint8_t>(v));
+        }
+    return out;
+}
+
+RgbImage crop(const RgbImage& in, int x0, int y0, int x1, int y1) {
+    RgbImage out(x1 - x0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) std::copy_n(in.at(x, y), 3, out.at(x - x0, y - y0));
+    return out;
+}
+
+TEST(PageRender, BilevelPageAtSeveralScales) {
+    const PageSpec spec = bilevelPage(150, 96, 3);
+    auto page = openPage(spec);
+    const Bitmap reference = renderJb2Input(*spec.mask);
+    struct Case {
+        double scale;
+        int w, h;
+    };
+    for (const Case& c : {Case{1.0, 150, 96}, Case{0.5, 75, 48}, Case{1.0 / 3, 50, 32}, Case{0.25, 38, 24}}) {
+        RenderOptions o;
+        o.scale = c.scale;
+        auto image = page->render(o);
+        ASSERT_TRUE(image.ok()) << image.error().describe();
+        ASSERT_EQ(image->width, c.w);
+        ASSERT_EQ(image->height, c.h);
+        EXPECT_EQ(*image, reduceMask(reference, c.w, c.h)) << "scale " << c.scale;
+    }
+    // Enlarged: every page pixel becomes a 2 x 2 block.
+    RenderOptions o;
+    o.scale = 2;
+    auto big = page->render(o);
+    ASSERT_TRUE(big.ok());
+    for (int y = 0; y < 96; y += 7)
+        for (int x = 0; x < 150; x += 5) EXPECT_EQ(big->at(2 * x + 1, 2 * y + 1)[0], reference.at(x, y) ? 0 : 255);
+}
+
+TEST(PageRender, RegionIsTheCropOfTheWholePage) {
+    const PageSpec spec = bilevelPage(120, 90, 4);
+    auto page = openPage(spec);
+    for (double scale : {1.0, 0.5, 1.0 / 3}) {
+        RenderOptions whole;
+        whole.scale = scale;
+        const RgbImage full = *page->render(whole);
+        RenderOptions part = whole;
+        part.region = PageRect{7, 5, full.width - 3, full.height / 2};
+        auto region = page->render(part);
+        ASSERT_TRUE(region.ok());
+        EXPECT_EQ(*region, crop(full, 7, 5, full.width - 3, full.height / 2)) << scale;
+    }
+}
+
+// A compound page: flat background, a palette-coloured mask, and the modes.
+struct Compound {
+    PageSpec spec;
+    RgbImage bgReconstruction;
+    Bitmap mask;
+};
+
+Compound compoundPage() {
+    Compound c;
+    PageSpec& p = c.spec;
+    p.width = 60;
+    p.height = 45;
+    RgbImage bg(20, 15);  // sub-sampled by 3
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) {
+            std::uint8_t* px = bg.at(x, y);
+            px[0] = 200;
+            px[1] = static_cast<std::uint8_t>(100 + 5 * x);
+            px[2] = 50;
+        }
+    p.background = bg;
+    p.backgroundSlices = {120};
+    Jb2EncodeInput in;
+    in.width = 60;
+    in.height = 45;
+    in.shapes = {solidBitmap(10, 8), solidBitmap(6, 6)};
+    in.blits = {{0, 5, 30, false}, {1, 40, 5, false}, {1, 9, 33, false}};  // third overlaps the first
+    p.mask = in;
+    p.palette = std::vector<Colour>{{255, 0, 0}, {0, 0, 255}};
+    p.blitColours = {0, 1, 1};
+    Iw44Encoder enc(bg, true, 10);
+    (void)enc.encodeChunk(120);
+    c.bgReconstruction = enc.reconstruction();
+    c.mask = renderJb2Input(in);
+    return c;
+}
+
+TEST(PageRender, CompoundPageInEveryMode) {
+    const Compound c = compoundPage();
+    auto page = openPage(c.spec);
+    // Blit colour per pixel, later blits over earlier ones.
+    auto inkColour = [&](int x, int y) -> std::optional<Colour> {
+        std::optional<Colour> colour;
+        const auto& in = *c.spec.mask;
+        for (std::size_t i = 0; i < in.blits.size(); ++i) {
+            const auto& b = in.blits[i];
+            const Bitmap& s = in.shapes[b.shape];
+            const int top = 45 - b.bottom - s.height;
+            if (x >= b.left && x < b.left + s.width && y >= top && y < top + s.height)
+                colour = (*c.spec.palette)[c.spec.blitColours[i]];
+        }
+        return colour;
+    };
+    for (DisplayMode mode : {DisplayMode::Color, DisplayMode::BW, DisplayMode::Back, DisplayMode::Fore}) {
+        RenderOptions o;
+        o.mode = mode;
+        auto image = page->render(o);
+        ASSERT_TRUE(image.ok()) << image.error().describe();
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const std::uint8_t* bg = c.bgReconstruction.at(x / 3, y / 3);
+                const auto ink = inkColour(x, y);
+                std::uint8_t expected[3] = {255, 255, 255};
+                if (ink && mode != DisplayMode::Back) {
+                    if (mode == DisplayMode::BW) expected[0] = expected[1] = expected[2] = 0;
+                    else expected[0] = ink->r, expected[1] = ink->g, expected[2] = ink->b;
+                } else if (mode == DisplayMode::Color || mode == DisplayMode::Back) {
+                    std::copy_n(bg, 3, expected);
+                }
+                ASSERT_TRUE(std::equal(expected, expected + 3, image->at(x, y)))
+                    << "mode " << static_cast<int>(mode) << " at " << x << "," << y;
+            }
+    }
+    EXPECT_EQ(displayModeFromName("bw"), DisplayMode::BW);
+    EXPECT_EQ(displayModeFromName("COLOR"), DisplayMode::Color);
+    EXPECT_FALSE(displayModeFromName("grey"));
+}
+
+TEST(PageRender, RotationFromThePageAndTheViewer) {
+    PageSpec spec = bilevelPage(40, 30, 6);
+    // One marker block at the bottom-left corner of the unrotated page.
+    spec.mask->shapes = {solidBitmap(4, 3)};
+    spec.mask->blits = {{0, 0, 0, false}};
+    struct Case {
+        int code;        // INFO rotation code
+        int extra;       // viewer rotation
+        int w, h;        // rendered size
+        int mx, my;      // a pixel of the marker in the rendered image
+    };
+    const Case cases[] = {
+        {1, 0, 40, 30, 0, 29},   // bottom-left stays
+        {6, 0, 30, 40, 29, 39},  // 90 CCW: bottom-left goes to bottom-right
+        {2, 0, 40, 30, 39, 0},   // 180: top-right
+        {5, 0, 30, 40, 0, 0},    // 90 CW: top-left
+        {6, 90, 40, 30, 39, 0},  // 90 + 90
+    };
+    for (const Case& c : cases) {
+        spec.rotationCode = c.code;
+        auto page = openPage(spec);
+        RenderOptions o;
+        o.rotation = c.extra;
+        auto image = page->render(o);
+        ASSERT_TRUE(image.ok());
+        ASSERT_EQ(image->width, c.w) << c.code;
+        ASSERT_EQ(image->height, c.h) << c.code;
+        EXPECT_EQ(image->at(c.mx, c.my)[0], 0) << c.code;
+        // Count of black pixels is kept.
+        int black = 0;
+        for (std::size_t i = 0; i < image->pixels.size(); i += 3) black += image->pixels[i] == 0;
+        EXPECT_EQ(black, 12) << c.code;
+        EXPECT_EQ(page->renderSize(1.0, c.extra), std::make_pair(c.w, c.h));
+    }
+}
+
+TEST(PageRender, RotatedRegionMatchesCropOfRotatedPage) {
+    PageSpec spec = bilevelPage(64, 40, 8);
+    spec.rotationCode = 6;
+    auto page = openPage(spec);
+    const RgbImage full = *page->render();
+    RenderOptions o;
+    o.region = PageRect{3, 10, 30, 50};
+    EXPECT_EQ(*page->render(o), crop(full, 3, 10, 30, 50));
+}
+
+TEST(PageRender, GammaAdjustsToTheDisplay) {
+    PageSpec spec;
+    spec.width = 30;
+    spec.height = 30;
+    spec.background = RgbImage(30, 30, 128);
+    spec.backgroundColour = false;
+    spec.backgroundSlices = {120};
+    spec.gamma10 = 22;
+    auto page = openPage(spec);
+    const RgbImage same = *page->render();
+    RenderOptions o;
+    o.displayGamma = 1.0;
+    const RgbImage linear = *page->render(o);
+    const int v = same.at(15, 15)[0];
+    EXPECT_NEAR(v, 128, 2);
+    EXPECT_EQ(linear.at(15, 15)[0], static_cast<int>(std::lround(255 * std::pow(v / 255.0, 2.2))));
+}
+
+TEST(PageRender, PhotoPageWithProgressiveBackground) {
+    const RgbImage photo = makePhoto(48, 32);
+    PageSpec spec;
+    spec.width = 48;
+    spec.height = 32;
+    spec.background = photo;
+    spec.backgroundSlices = {20, 30, 50};
+    const auto file = encodePage(spec);
+    // Feed the page chunk by chunk: each BG44 refines the picture.
+    Iw44Encoder enc(photo, true, 10);
+    std::vector<RgbImage> expected;
+    for (int s : spec.backgroundSlices) {
+        (void)enc.encodeChunk(s);
+        expected.push_back(enc.reconstruction());
+    }
+    Document doc;
+    std::vector<RgbImage> seen;
+    for (std::size_t pos = 0; pos < file.size(); pos += 16) {
+        doc.append(file.data() + pos, std::min<std::size_t>(16, file.size() - pos));
+        auto page = doc.page(0);
+        if (!page.ok()) continue;
+        auto image = (*page)->render();
+        if (image.ok() && (seen.empty() || !(seen.back() == *image))) seen.push_back(*image);
+    }
+    doc.finish();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[seen.size() - 3], expected[0]);
+    EXPECT_EQ(seen[seen.size() - 2], expected[1]);
+    EXPECT_EQ(seen.back(), expected[2]);
+}
+
+TEST(PageRender, ForegroundImageColoursTheMask) {
+    PageSpec spec;
+    spec.width = 48;
+    spec.height = 36;
+    Jb2EncodeInput in;
+    in.width = 48;
+    in.height = 36;
+    in.shapes = {solidBitmap(48, 36)};
+    in.blits = {{0, 0, 0, false}};
+    spec.mask = in;
+    RgbImage fg(4, 3);  // sub-sampled by 12
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            fg.at(x, y)[0] = static_cast<std::uint8_t>(60 * x);
+            fg.at(x, y)[1] = static_cast<std::uint8_t>(80 * y);
+            fg.at(x, y)[2] = 90;
+        }
+    spec.foreground = fg;
+    spec.foregroundSlices = {150};
+    Iw44Encoder enc(fg, true);
+    (void)enc.encodeChunk(150);
+    const RgbImage fgr = enc.reconstruction();
+    auto page = openPage(spec);
+    const RgbImage image = *page->render();
+    for (int y = 0; y < 36; y += 5)
+        for (int x = 0; x < 48; x += 5) EXPECT_TRUE(std::equal(image.at(x, y), image.at(x, y) + 3, fgr.at(x / 12, y / 12)));
+}
+
+TEST(PageRender, RejectsBadOptions) {
+    auto page = openPage(bilevelPage(20, 20, 1));
+    RenderOptions o;
+    o.scale = 0;
+    EXPECT_FALSE(page->render(o).ok());
+    o.scale = std::nan("");
+    EXPECT_FALSE(page->render(o).ok());
+    o = RenderOptions{};
+    o.rotation = 45;
+    EXPECT_FALSE(page->render(o).ok());
+    o = RenderOptions{};
+    o.region = PageRect{30, 30, 40, 40};  // outside the page
+    EXPECT_FALSE(page->render(o).ok());
+}
+
+}  // namespace
+}  // namespace djvu

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "plugin/djvu/ZPDecoder.h"
+#include "plugin/djvuenc/ZPEncoder.h"
+
+namespace djvu {
+namespace {
+
+struct Symbol {
+    int context;  // -1: pass-through bit
+    int bit;
+};
+
+std::vector<Symbol> makeSymbols(std::size_t count, double oneProbability, int contexts, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution one(oneProbability);
+    std::uniform_int_distribution<int> ctx(-1, contexts - 1);
+    std::vector<Symbol> symbols(count);
+    for (auto& s : symbols) s = {ctx(rng), one(rng) ? 1 : 0};
+    return symbols;
+}
+
+std::vector<std::uint8_t> encode(const std::vector<Symbol>& symbols, int contexts) {
+    ZPEncoder enc;
+    std::vector<ZpContext> ctx(contexts, 0);
+    for (const auto& s : symbols) {
+        if (s.context < 0) enc.encodeRaw(s.bit);
+        else enc.encode(s.bit, ctx[s.context]);
+    }
+    return enc.finish();
+}
+
+TEST(ZPCoder, RoundTripsAcrossSkewsAndContextCounts) {
+    struct Case {
+        std::size_t count;
+        double p;
+        int contexts;
+    };
+    const Case cases[] = {{0, 0.5, 1},      {1, 1.0, 1},       {1, 0.0, 1},       {5000, 0.5, 4},
+                          {20000, 0.02, 3}, {20000, 0.98, 3},  {20000, 0.0, 1},   {20000, 1.0, 2},
+                          {3000, 0.3, 64}};
+    unsigned seed = 1;
+    for (const auto& c : cases) {
+        const auto symbols = makeSymbols(c.count, c.p, c.contexts, seed++);
+        const auto bytes = encode(symbols, c.contexts);
+        ZPDecoder dec(bytes.data(), bytes.size());
+        std::vector<ZpContext> ctx(c.contexts, 0);
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            const auto& s = symbols[i];
+            const int bit = s.context < 0 ? dec.decodeRaw() : dec.decode(ctx[s.context]);
+            ASSERT_EQ(bit, s.bit) << "symbol " << i << " of case p=" << c.p << " n=" << c.count;
+        }
+    }
+}
+
+TEST(ZPCoder, SkewedDataCompresses) {
+    const auto symbols = makeSymbols(40000, 0.01, 1, 7);
+    std::vector<Symbol> contextOnly;
+    for (auto s : symbols) contextOnly.push_back({0, s.bit});
+    const auto bytes = encode(contextOnly, 1);
+    // Entropy of p = 0.01 is about 0.08 bits per symbol: 400 bytes.
+    EXPECT_LT(bytes.size(), 800u);
+    EXPECT_GT(bytes.size(), 200u);
+}
+
+TEST(ZPCoder, AdaptsStatesLikeTheTable) {
+    // A run of zeros from state 0 walks the MPS chain; the decoder must end in
+    // the same state as the encoder.
+    ZPEncoder enc;
+    ZpContext e = 0;
+    for (int i = 0; i < 500; ++i) enc.encode(0, e);
+    enc.encode(1, e);
+    const auto bytes = enc.finish();
+    ZPDecoder dec(bytes.data(), bytes.size());
+    ZpContext d = 0;
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(dec.decode(d), 0);
+    EXPECT_EQ(dec.decode(d), 1);
+    EXPECT_EQ(d, e);
+    EXPECT_NE(d, 0);
+}
+
+TEST(ZPCoder, ExhaustedDataReadsAsOnesAndStopsEventually) {
+    ZPDecoder dec(nullptr, 0);
+    ZpContext ctx = 0;
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < 10000000; ++i) dec.decodeRaw();
+        },
+        DecodeError);
+    (void)ctx;
+}
+
+TEST(ZPCoder, TableMirrorsAndTerminates) {
+    for (int k = 0; k < 251; ++k) {
+        EXPECT_LT(zp::kUp[k], 251) << k;
+        EXPECT_LT(zp::kDn[k], 251) << k;
+        EXPECT_NE(zp::kP[k], 0) << k;
+    }
+    // Corrected cells.
+    EXPECT_EQ(zp::kM[49], 0x7D0F);
+    EXPECT_EQ(zp::kP[95], 0x10CA);
+    EXPECT_EQ(zp::kDn[140], 170);
+    EXPECT_EQ(zp::kP[195], 0x0DC8);
+}
+
+}  // namespace
+}  // namespace djvu

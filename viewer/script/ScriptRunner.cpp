@@ -1,0 +1,618 @@
+#include "viewer/script/ScriptRunner.h"
+
+#include "viewer/script/Json.h"
+#include "viewer/script/SampleFiles.h"
+#include "viewer/shell/TextRules.h"
+
+#include <climits>
+#include <fstream>
+#include <ostream>
+
+namespace viewer::script {
+namespace fs = std::filesystem;
+using forms::PropertyText;
+using forms::SetResult;
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// The first blank-separated word, and the rest with leading blanks removed
+// (trailing blanks of the rest are kept: they may matter).
+std::pair<std::string_view, std::string_view> Word(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    std::size_t end = s.find_first_of(" \t");
+    if (end == std::string_view::npos) return {s, {}};
+    std::string_view rest = s.substr(end);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    return {s.substr(0, end), rest};
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::optional<long> ParseNumber(std::string_view s) {
+    auto n = forms::ParseInt(Trim(s));
+    if (!n || *n < -1000000000 || *n > 1000000000) return std::nullopt;
+    return static_cast<long>(*n);
+}
+
+std::string JsonValue(const forms::PropertyValue& v) {
+    if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+    if (const std::int64_t* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+    return JsonString(std::get<std::string>(v));
+}
+
+const char* ButtonsName(platform::ui::MsgBoxButtons b) {
+    switch (b) {
+    case platform::ui::MsgBoxButtons::Ok: return "OK";
+    case platform::ui::MsgBoxButtons::OkCancel: return "OKCancel";
+    case platform::ui::MsgBoxButtons::YesNo: return "YesNo";
+    case platform::ui::MsgBoxButtons::YesNoCancel: return "YesNoCancel";
+    }
+    return "?";
+}
+
+const char* IconName(platform::ui::MsgBoxIcon i) {
+    switch (i) {
+    case platform::ui::MsgBoxIcon::None: return "none";
+    case platform::ui::MsgBoxIcon::Critical: return "critical";
+    case platform::ui::MsgBoxIcon::Question: return "question";
+    case platform::ui::MsgBoxIcon::Exclamation: return "exclamation";
+    case platform::ui::MsgBoxIcon::Information: return "information";
+    }
+    return "?";
+}
+
+// A list entry given as "#INDEX" or by its text; kNoEntry when there is
+// none (the folder list has negative indexes of its own).
+constexpr int kNoEntry = INT_MIN;
+
+template <class GetText>
+int FindEntry(std::string_view item, int first, int count, GetText text) {
+    if (item.size() > 1 && item.front() == '#') {
+        auto n = ParseNumber(item.substr(1));
+        return n && *n >= first && *n < count ? static_cast<int>(*n) : kNoEntry;
+    }
+    for (int i = first; i < count; ++i) {
+        if (auto t = text(i); t && *t == item) return i;
+    }
+    return kNoEntry;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
+    panes_.RTF1.reader = [this](const std::string& path) { return fs_->ReadAll(path, nullptr); };
+    panes_.RTF1.writer = [this](const std::string& path, const std::string& text) {
+        return bool(fs_->WriteAll(path, text));
+    };
+    panes_.Gif.sizer = [this](const std::string& path) -> std::optional<std::pair<int, int>> {
+        auto host = fs_->ToHost(path);
+        auto probe = host ? pictures_.Probe(*host) : std::nullopt;
+        if (!probe) return std::nullopt;
+        return std::pair{probe->width, probe->height};
+    };
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::Fail(const std::string& message) {
+    ++failed_;
+    out_ << "line " << lineNumber_ << ": " << message << '\n';
+}
+
+void ScriptRunner::Check(bool ok, const std::string& what) {
+    if (ok) ++passed_;
+    else Fail(what);
+}
+
+void ScriptRunner::RunText(std::string_view text) {
+    for (const std::string& raw : SplitLines(text)) {
+        ++lineNumber_;
+        // $SCRATCH and $SCRIPTDIR stand for the run's scratch folder and the
+        // script's own folder.
+        std::string line = raw;
+        for (auto [name, value] : {std::pair{std::string("$SCRATCH"), options_.scratch.string()},
+                                   std::pair{std::string("$SCRIPTDIR"), options_.scriptDir.string()}}) {
+            for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + value.size()))
+                line.replace(at, name.size(), value);
+        }
+        try {
+            RunLine(line);
+        } catch (const std::exception& e) {
+            Fail(std::string("error: ") + e.what());
+        }
+    }
+}
+
+void ScriptRunner::RunLine(std::string_view line) {
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#') return;
+    // Everything after the command word, trailing blanks included (for expect).
+    std::string_view body = line;
+    while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
+    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+    auto [command, rest] = Word(body);
+    const std::string_view args = Trim(rest);
+
+    // Set-up before start.
+    if (command == "drive") return Drive(args);
+    if (command == "progdir") {
+        programFolder_ = fs::path(std::string(args));
+        return;
+    }
+    if (command == "env") {
+        std::size_t eq = args.find('=');
+        if (eq == std::string_view::npos || eq == 0) return Fail("env needs NAME=VALUE");
+        env_.Set(args.substr(0, eq), std::string(args.substr(eq + 1)));
+        return;
+    }
+    if (command == "mkdir") {
+        std::error_code ec;
+        fs::create_directories(fs::path(std::string(args)), ec);
+        if (ec) Fail("cannot create " + std::string(args));
+        return;
+    }
+    if (command == "append") {
+        // One line ended by CR LF, as Windows programs write text files.
+        auto [file, content] = Word(rest);
+        std::ofstream o(fs::path(std::string(file)), std::ios::binary | std::ios::app);
+        o << content << "\r\n";
+        if (!o) Fail("cannot write " + std::string(file));
+        return;
+    }
+    if (command == "write" || command == "fill" || command == "picture") {
+        auto [file, content] = Word(rest);
+        std::string bytes;
+        if (command == "write") {
+            bytes = std::string(content);
+        } else if (command == "fill") {
+            auto n = ParseNumber(content);
+            if (!n || *n < 0) return Fail("fill needs a length");
+            bytes.assign(static_cast<std::size_t>(*n), 'x');
+        } else {
+            auto [format, size] = Word(content);
+            auto [w, h] = Word(size);
+            auto width = ParseNumber(w), height = ParseNumber(h);
+            if (!width || !height || *width <= 0 || *height <= 0 || *width > 10000 || *height > 10000)
+                return Fail("picture needs a format, a width and a height");
+            if (format == "bmp") bytes = MakeBmp(*width, *height);
+            else if (format == "gif") bytes = MakeGif(*width, *height);
+            else if (format == "wmf") bytes = MakeWmf(*width, *height);
+            else return Fail("picture formats are bmp, gif and wmf");
+        }
+        fs::path path{std::string(file)};
+        std::error_code ec;
+        if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+        std::ofstream o(path, std::ios::binary | std::ios::trunc);
+        o.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!o) Fail("cannot write " + path.string());
+        return;
+    }
+    if (command == "copy") {
+        auto [from, to] = Word(args);
+        std::error_code ec;
+        fs::copy(fs::path(std::string(from)), fs::path(std::string(Trim(to))),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) Fail("cannot copy " + std::string(from) + ": " + ec.message());
+        return;
+    }
+    if (command == "start") return Start();
+
+    // Scripted answers may come before start.
+    if (command == "answer") return dialogs_.QueueAnswer(std::string(Trim(rest)));
+    if (command == "answer-cancel") return dialogs_.QueueAnswer(std::nullopt);
+    if (command == "reply") {
+        using R = platform::ui::MsgBoxResult;
+        if (args == "OK") dialogs_.QueueReply(R::Ok);
+        else if (args == "Cancel") dialogs_.QueueReply(R::Cancel);
+        else if (args == "Yes") dialogs_.QueueReply(R::Yes);
+        else if (args == "No") dialogs_.QueueReply(R::No);
+        else Fail("reply takes OK, Cancel, Yes or No");
+        return;
+    }
+    if (command == "clipboard") return clipboard_.SetText(std::string(Trim(rest)));
+    if (command == "clipboard-empty") return clipboard_.Clear();
+    if (command == "player") return Player(args);
+    if (command == "expect-file") return ExpectFile(args);
+
+    if (!form1_) return Fail(std::string(command) + ": the program has not been started");
+    if (command == "dialog") return panes_.CD1.answers.push_back(WindowsPathOf(args));
+    if (command == "dialog-cancel") return panes_.CD1.answers.push_back(std::nullopt);
+    if (command == "click") return Click(args, false);
+    if (command == "dblclick") return Click(args, true);
+    if (command == "set") return Set(rest);
+    if (command == "mouse") return Mouse(args);
+    if (command == "key") return Key(args);
+    if (command == "tick") return Tick(args);
+    if (command == "expect") return Expect(rest);
+    if (command == "expect-box") return ExpectBox(rest, true);
+    if (command == "expect-line") return ExpectBox(rest, false);
+    if (command == "expect-started") return ExpectStarted(rest);
+    if (command == "dump") return Dump();
+    Fail("unknown command " + std::string(command));
+}
+
+void ScriptRunner::Drive(std::string_view args) {
+    auto [letter, rest] = Word(args);
+    auto [folder, label] = Word(rest);
+    if (letter.size() != 2 || letter[1] != ':' || forms::DriveLetterOf(letter) == 0 || folder.empty())
+        return Fail("drive needs X: HOSTDIR [LABEL]");
+    if (form1_) return Fail("drives are set before start");
+    drives_.push_back({forms::DriveLetterOf(letter), fs::path(std::string(folder)), std::string(Trim(label))});
+}
+
+std::string ScriptRunner::WindowsPathOf(std::string_view path) const {
+    if (forms::DriveLetterOf(path) != 0) return std::string(path);
+    if (auto windows = fs_->ToWindows(fs::path(std::string(path)))) return *windows;
+    return std::string(path);
+}
+
+void ScriptRunner::Start() {
+    if (form1_) return Fail("start: already started");
+    if (options_.reduced) return Fail("start: the reduced build is not available");
+    std::vector<platform::DriveEntry> drives = drives_;
+    if (drives.empty()) {
+        const platform::DriveMap& map = platform::DefaultDriveMap();
+        drives = map.drives;
+    }
+    std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
+    fs_ = std::make_unique<platform::HostFileSystem>(drives);
+
+    const fs::path hostProgram = programFolder_.value_or(options_.defaultProgramFolder);
+    std::optional<std::string> programFolder = fs_->ToWindows(fs::absolute(hostProgram));
+    if (!programFolder) Fail("start: no drive holds the program folder " + hostProgram.string());
+
+    env_.SetProgramFolder(programFolder.value_or(std::string()));
+    ShellServices services{*fs_,    dialogs_, clipboard_, regional_, pictures_,
+                           env_,    cursor_,  starter_,   [this] { ended_ = true; },
+                           {},      panes_.Set()};
+    form1_ = std::make_unique<Form1>(std::move(services));
+    // Let scripts read the components' own members through the window's controls.
+    for (const char* name : {"MM1", "Web1", "RTF1", "PDF1", "Flash1", "Gif", "DjVu1", "CD1", "Win1"}) {
+        auto* control = dynamic_cast<forms::OleControlBase*>(form1_->Find(name));
+        platform::panes::FakePane* fake = panes_.ByName(name);
+        if (control == nullptr || fake == nullptr) continue;
+        control->memberReader = [fake](std::string_view member) { return fake->Member(member); };
+        control->memberNames = [fake] { return fake->MemberNames(); };
+    }
+    form1_->Load();
+    form1_->SetVisible(true);
+}
+
+forms::Form* ScriptRunner::FindWindow(std::string_view name) const {
+    if (form1_ && name == "Form1") return form1_.get();
+    return nullptr;
+}
+
+forms::Control* ScriptRunner::FindControl(std::string_view name) const {
+    std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos) {
+        forms::Form* window = FindWindow(name.substr(0, dot));
+        return window ? window->Find(name.substr(dot + 1)) : nullptr;
+    }
+    if (forms::Form* window = FindWindow(name)) return window;
+    return form1_ ? form1_->Find(name) : nullptr;
+}
+
+bool ScriptRunner::Resolve(std::string_view ref, forms::Control** control, std::string* property) const {
+    std::size_t dot = ref.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view first = ref.substr(0, dot), rest = ref.substr(dot + 1);
+    if (forms::Form* window = FindWindow(first)) {
+        std::size_t second = rest.find('.');
+        if (second != std::string_view::npos) {
+            if (forms::Control* c = window->Find(rest.substr(0, second))) {
+                *control = c;
+                *property = std::string(rest.substr(second + 1));
+                return true;
+            }
+        }
+        *control = window;
+        *property = std::string(rest);
+        return true;
+    }
+    if (forms::Control* c = form1_ ? form1_->Find(first) : nullptr) {
+        *control = c;
+        *property = std::string(rest);
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::string> ScriptRunner::Read(std::string_view ref, std::string* error) const {
+    if (ref == "Clipboard.Text") return clipboard_.GetText();
+    forms::Control* control = nullptr;
+    std::string property;
+    if (!Resolve(ref, &control, &property)) {
+        *error = "no control " + std::string(ref.substr(0, ref.find('.')));
+        return std::nullopt;
+    }
+    std::optional<forms::PropertyValue> value = control->GetProperty(property);
+    if (!value) {
+        *error = control->Name() + " has no property " + property;
+        return std::nullopt;
+    }
+    return PropertyText(*value);
+}
+
+void ScriptRunner::Click(std::string_view args, bool twice) {
+    auto [name, item] = Word(args);
+    forms::Control* c = FindControl(name);
+    if (c == nullptr) return Fail("no control " + std::string(name));
+    if (!item.empty()) {
+        item = Trim(item);
+        if (auto* files = dynamic_cast<forms::FileListBox*>(c)) {
+            int i = FindEntry(item, 0, files->ListCount(), [&](int k) { return files->List(k); });
+            if (i == kNoEntry) return Fail(std::string(name) + " has no entry " + std::string(item));
+            files->SetListIndex(i);
+        } else if (auto* list = dynamic_cast<forms::ListBox*>(c)) {
+            int i = FindEntry(item, 0, list->ListCount(), [&](int k) { return list->List(k); });
+            if (i == kNoEntry) return Fail(std::string(name) + " has no entry " + std::string(item));
+            list->SetListIndex(i);
+        } else if (auto* dirs = dynamic_cast<forms::DirListBox*>(c)) {
+            int i = FindEntry(item, dirs->FirstIndex(), dirs->ListCount(), [&](int k) { return dirs->EntryText(k); });
+            if (i == kNoEntry) i = FindEntry(item, dirs->FirstIndex(), dirs->ListCount(), [&](int k) { return dirs->List(k); });
+            if (i == kNoEntry) return Fail(std::string(name) + " has no entry " + std::string(item));
+            dirs->SetListIndex(i);
+            c->RaiseClick();
+            // A double click opens the folder.
+            if (twice) {
+                dirs->SetPath(*dirs->List(i));
+                c->RaiseDblClick();
+            }
+            return;
+        } else if (auto* drives = dynamic_cast<forms::DriveListBox*>(c)) {
+            int i = FindEntry(item, 0, drives->ListCount(), [&](int k) { return drives->List(k); });
+            if (i == kNoEntry) return Fail(std::string(name) + " has no entry " + std::string(item));
+            drives->SetDrive(*drives->List(i));
+            return;
+        } else {
+            return Fail(std::string(name) + " is not a list");
+        }
+    } else if (auto* menu = dynamic_cast<forms::MenuItem*>(c)) {
+        for (forms::MenuItem* m = menu; m != nullptr; m = m->Parent()) {
+            if (!m->Enabled()) return Fail(std::string(name) + " is disabled");
+        }
+    } else if (!c->Enabled() || !c->Visible()) {
+        return Fail(std::string(name) + (c->Enabled() ? " is hidden" : " is disabled"));
+    }
+    c->RaiseClick();
+    if (twice) c->RaiseDblClick();
+}
+
+void ScriptRunner::Set(std::string_view args) {
+    auto [ref, value] = Word(args);
+    forms::Control* control = nullptr;
+    std::string property;
+    if (ref == "Clipboard.Text") return clipboard_.SetText(std::string(value));
+    if (!Resolve(ref, &control, &property)) return Fail("no control " + std::string(ref));
+    switch (control->SetProperty(property, value)) {
+    case SetResult::Ok: return;
+    case SetResult::UnknownProperty: return Fail(control->Name() + " has no property " + property);
+    case SetResult::ReadOnly: return Fail(std::string(ref) + " is read-only");
+    case SetResult::BadValue: return Fail(std::string(ref) + ": bad value " + std::string(value));
+    case SetResult::Refused: return Fail(std::string(ref) + ": refused " + std::string(value));
+    }
+}
+
+void ScriptRunner::Mouse(std::string_view args) {
+    auto [name, rest] = Word(args);
+    auto [action, button] = Word(rest);
+    forms::Control* c = FindControl(name);
+    if (c == nullptr) return Fail("no control " + std::string(name));
+    forms::MouseButton b = Trim(button) == "right" ? forms::MouseButton::Right : forms::MouseButton::Left;
+    if (action == "move") c->RaiseMouseMove(b);
+    else if (action == "down") c->RaiseMouseDown(b);
+    else if (action == "up") c->RaiseMouseUp(b);
+    else Fail("mouse takes move, down or up");
+}
+
+void ScriptRunner::Key(std::string_view args) {
+    auto [name, code] = Word(args);
+    forms::Control* c = FindControl(name);
+    auto n = ParseNumber(code);
+    if (c == nullptr || !n) return Fail("key needs a control and a key code");
+    c->RaiseKeyDown(static_cast<int>(*n));
+}
+
+void ScriptRunner::Tick(std::string_view args) {
+    auto [name, count] = Word(args);
+    auto* timer = dynamic_cast<forms::Timer*>(FindControl(name));
+    if (timer == nullptr) return Fail("no timer " + std::string(name));
+    auto n = count.empty() ? std::optional<long>(1) : ParseNumber(count);
+    if (!n || *n < 0 || *n > 100000) return Fail("tick count must be 0 to 100000");
+    for (long i = 0; i < *n; ++i) timer->Tick();
+}
+
+void ScriptRunner::Player(std::string_view args) {
+    auto [property, value] = Word(args);
+    auto& player = panes_.MM1;
+    if (property == "status") {
+        player.status = std::string(value);
+    } else if (property == "currentPosition" || property == "controls.currentPosition") {
+        try {
+            player.currentPosition = std::stod(std::string(value));
+        } catch (const std::exception&) {
+            Fail("player currentPosition needs a number");
+        }
+    } else if (property == "network.bitRate" || property == "bitRate") {
+        auto n = ParseNumber(value);
+        if (!n) return Fail("player network.bitRate needs a number");
+        player.bitRate = static_cast<std::int32_t>(*n);
+    } else if (property == "currentMedia.name") {
+        player.mediaName = std::string(value);
+    } else {
+        Fail("player takes status, currentPosition, network.bitRate or currentMedia.name");
+    }
+}
+
+void ScriptRunner::Expect(std::string_view args) {
+    // NAME.PROPERTY, then " = " and the value (everything after it, trailing
+    // blanks included), or a bare " =" for an empty value.
+    std::size_t eq = args.find(" =");
+    if (eq == std::string_view::npos) return Fail("expect needs NAME.PROPERTY = VALUE");
+    std::string_view ref = Trim(args.substr(0, eq));
+    std::string_view after = args.substr(eq + 2);
+    std::string expected;
+    if (!after.empty()) {
+        if (after.front() != ' ') return Fail("expect needs NAME.PROPERTY = VALUE");
+        expected = std::string(after.substr(1));
+    }
+    std::string error;
+    std::optional<std::string> actual = Read(ref, &error);
+    if (!actual) return Fail("expect " + std::string(ref) + ": " + error);
+    Check(*actual == expected, "expect " + std::string(ref) + " = \"" + expected + "\", got \"" + *actual + "\"");
+}
+
+void ScriptRunner::ExpectBox(std::string_view text, bool firstLine) {
+    const std::string wanted(text);
+    if (firstLine) {
+        // The oldest message box not yet expected.
+        std::vector<std::string> boxes = dialogs_.MessageTexts();
+        if (boxesSeen_ >= boxes.size()) return Fail("expect-box \"" + wanted + "\": no message box left");
+        boxLines_.clear();
+        std::string_view all = boxes[boxesSeen_++];
+        for (std::size_t at = 0;;) {
+            std::size_t nl = all.find('\n', at);
+            boxLines_.emplace_back(all.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at));
+            if (nl == std::string_view::npos) break;
+            at = nl + 1;
+        }
+        boxLine_ = 0;
+    } else if (boxLines_.empty()) {
+        return Fail("expect-line without expect-box");
+    }
+    if (boxLine_ >= boxLines_.size()) return Fail("expect-line \"" + wanted + "\": the box has no more lines");
+    const std::string& actual = boxLines_[boxLine_++];
+    Check(actual == wanted, std::string(firstLine ? "expect-box" : "expect-line") + " \"" + wanted + "\", got \"" +
+                                actual + "\"");
+}
+
+void ScriptRunner::ExpectStarted(std::string_view text) {
+    if (startedSeen_ >= starter_.calls.size())
+        return Fail("expect-started \"" + std::string(text) + "\": nothing started");
+    const std::string& actual = starter_.calls[startedSeen_++].commandLine;
+    Check(actual == text, "expect-started \"" + std::string(text) + "\", got \"" + actual + "\"");
+}
+
+void ScriptRunner::ExpectFile(std::string_view args) {
+    std::size_t space = args.find_last_of(' ');
+    if (space == std::string_view::npos) return Fail("expect-file needs HOSTPATH exists|missing");
+    std::string_view path = Trim(args.substr(0, space)), state = args.substr(space + 1);
+    if (state != "exists" && state != "missing") return Fail("expect-file needs exists or missing");
+    std::error_code ec;
+    const bool exists = fs::exists(fs::path(std::string(path)), ec);
+    Check(exists == (state == "exists"), "expect-file " + std::string(path) + " " + std::string(state));
+}
+
+void ScriptRunner::Dump() {
+    std::string j = "{\n  \"windows\": [";
+    auto controlJson = [](const forms::Control& c) {
+        std::string s = "{\"name\": " + JsonString(c.Name()) + ", \"type\": " + JsonString(c.TypeName()) +
+                        ", \"properties\": {";
+        bool first = true;
+        for (const std::string& p : c.PropertyNames()) {
+            auto v = c.GetProperty(p);
+            if (!v) continue;
+            s += (first ? "" : ", ") + JsonString(p) + ": " + JsonValue(*v);
+            first = false;
+        }
+        return s + "}}";
+    };
+    bool firstWindow = true;
+    for (forms::Form* window : {static_cast<forms::Form*>(form1_.get())}) {
+        if (window == nullptr) continue;
+        j += std::string(firstWindow ? "" : ",") + "\n    {\"window\": " + controlJson(*window) + ",\n     \"controls\": [";
+        firstWindow = false;
+        bool first = true;
+        for (forms::Control* c : window->Controls()) {
+            if (dynamic_cast<forms::MenuItem*>(c) != nullptr) continue;
+            j += std::string(first ? "" : ",") + "\n       " + controlJson(*c);
+            first = false;
+        }
+        j += "],\n     \"menus\": [";
+        first = true;
+        for (forms::Control* c : window->Controls()) {
+            auto* m = dynamic_cast<forms::MenuItem*>(c);
+            if (m == nullptr) continue;
+            j += std::string(first ? "" : ",") + "\n       {\"name\": " + JsonString(m->Name()) +
+                 ", \"parent\": " + (m->Parent() ? JsonString(m->Parent()->Name()) : "null") +
+                 ", \"caption\": " + JsonString(m->Caption()) + ", \"shortcut\": " + JsonString(m->Shortcut()) +
+                 ", \"checked\": " + (m->Checked() ? "true" : "false") +
+                 ", \"enabled\": " + (m->Enabled() ? "true" : "false") +
+                 ", \"visible\": " + (m->Visible() ? "true" : "false") + "}";
+            first = false;
+        }
+        j += "],\n     \"popups\": [";
+        first = true;
+        for (const std::string& p : window->PopupLog()) {
+            j += std::string(first ? "" : ", ") + JsonString(p);
+            first = false;
+        }
+        j += "]}";
+    }
+    j += "],\n  \"messageBoxes\": [";
+    bool first = true;
+    for (const auto& box : dialogs_.Log()) {
+        if (box.kind != platform::ui::FakeDialogs::Shown::Kind::Message) continue;
+        j += std::string(first ? "" : ",") + "\n    {\"text\": " + JsonString(box.text) + ", \"title\": " +
+             JsonString(box.title) + ", \"buttons\": \"" + ButtonsName(box.buttons) + "\", \"icon\": \"" +
+             IconName(box.icon) + "\", \"answer\": " + JsonString(box.answer) + "}";
+        first = false;
+    }
+    j += "],\n  \"inputBoxes\": [";
+    first = true;
+    for (const auto& box : dialogs_.Log()) {
+        if (box.kind != platform::ui::FakeDialogs::Shown::Kind::Input) continue;
+        j += std::string(first ? "" : ",") + "\n    {\"prompt\": " + JsonString(box.text) + ", \"title\": " +
+             JsonString(box.title) + ", \"default\": " + JsonString(box.defaultText) + ", \"answer\": " +
+             (box.cancelled ? std::string("null") : JsonString(box.answer)) + "}";
+        first = false;
+    }
+    j += "],\n  \"started\": [";
+    first = true;
+    for (const auto& call : starter_.calls) {
+        j += std::string(first ? "" : ", ") + JsonString(call.commandLine);
+        first = false;
+    }
+    j += "],\n  \"panes\": {";
+    first = true;
+    for (const char* name : {"MM1", "Web1", "RTF1", "PDF1", "Flash1", "Gif", "DjVu1", "CD1", "Win1"}) {
+        platform::panes::FakePane* fake = panes_.ByName(name);
+        j += std::string(first ? "" : ",") + "\n    " + JsonString(name) + ": {\"calls\": [";
+        bool firstCall = true;
+        for (const std::string& call : fake->calls) {
+            j += std::string(firstCall ? "" : ", ") + JsonString(call);
+            firstCall = false;
+        }
+        j += "]";
+        for (const std::string& member : fake->MemberNames()) {
+            if (auto v = fake->Member(member)) j += ", " + JsonString(member) + ": " + JsonValue(*v);
+        }
+        j += "}";
+        first = false;
+    }
+    j += "},\n  \"clipboard\": " + (clipboard_.HasText() ? JsonString(clipboard_.GetText()) : std::string("null"));
+    j += ",\n  \"mousePointerVisible\": " + std::string(cursor_.Visible() ? "true" : "false");
+    j += ",\n  \"ended\": " + std::string(ended_ ? "true" : "false") + "\n}\n";
+    out_ << j;
+}
+
+}  // namespace viewer::script

@@ -1,0 +1,100 @@
+#pragma once
+// Runs a scenario against the viewer's model with scriptable fakes: one
+// command a line, '#' starts a comment. See README.md beside this file.
+
+#include "platform/fs/DriveMap.h"
+#include "platform/fs/HostFileSystem.h"
+#include "platform/panes/FakePanes.h"
+#include "platform/system/Cursor.h"
+#include "platform/system/Environment.h"
+#include "platform/system/ProgramStarter.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/QtPictureLoader.h"
+#include "platform/ui/Regional.h"
+#include "viewer/shell/Form1.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <memory>
+
+namespace viewer::script {
+
+class ScriptRunner {
+public:
+    struct Options {
+        bool reduced = false;
+        std::filesystem::path scriptDir;  // $SCRIPTDIR
+        std::filesystem::path scratch;    // $SCRATCH, a folder the run may write
+        std::filesystem::path defaultProgramFolder;  // where the program lies when no progdir is given
+    };
+
+    ScriptRunner(Options options, std::ostream& out);
+    ~ScriptRunner();
+
+    // Runs every line; returns the number of failed expectations and errors.
+    void RunText(std::string_view text);
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+
+private:
+    void RunLine(std::string_view line);
+    void Fail(const std::string& message);
+    void Check(bool ok, const std::string& what);
+
+    // Set-up
+    void Drive(std::string_view args);
+    void Start();
+    // Names
+    forms::Form* FindWindow(std::string_view name) const;
+    forms::Control* FindControl(std::string_view name) const;
+    // Splits "WINDOW.CONTROL.PROPERTY" / "CONTROL.PROPERTY" / "WINDOW.PROPERTY".
+    bool Resolve(std::string_view ref, forms::Control** control, std::string* property) const;
+    std::optional<std::string> Read(std::string_view ref, std::string* error) const;
+    // Actions
+    void Click(std::string_view args, bool twice);
+    void Set(std::string_view args);
+    void Mouse(std::string_view args);
+    void Key(std::string_view args);
+    void Tick(std::string_view args);
+    void Player(std::string_view args);
+    void Expect(std::string_view args);
+    void ExpectBox(std::string_view text, bool firstLine);
+    void ExpectStarted(std::string_view text);
+    void ExpectFile(std::string_view args);
+    void Dump();
+    std::string WindowsPathOf(std::string_view hostOrWindows) const;
+
+    Options options_;
+    std::ostream& out_;
+    int lineNumber_ = 0;
+    int passed_ = 0;
+    int failed_ = 0;
+
+    // Set-up collected before start.
+    std::vector<platform::DriveEntry> drives_;
+    std::optional<std::filesystem::path> programFolder_;
+    platform::FakeEnvironment env_;
+
+    // The running program.
+    std::unique_ptr<platform::IFileSystem> fs_;
+    platform::ui::FakeDialogs dialogs_;
+    platform::ui::FakeClipboard clipboard_;
+    platform::ui::FakeRegional regional_;
+    platform::ui::QtPictureLoader pictures_;
+    platform::panes::FakePanes panes_;
+    platform::FakeCursor cursor_;
+    platform::FakeProgramStarter starter_;
+    bool ended_ = false;
+    std::unique_ptr<Form1> form1_;
+
+    // Message boxes already matched by expect-box, and the lines of the
+    // box being matched.
+    std::size_t boxesSeen_ = 0;
+    std::vector<std::string> boxLines_;
+    std::size_t boxLine_ = 0;
+    std::size_t startedSeen_ = 0;
+};
+
+}  // namespace viewer::script
