@@ -5,6 +5,9 @@
 // of their own.
 
 #include "platform/fs/FileSystem.h"
+#include "platform/system/Cursor.h"
+#include "platform/system/Environment.h"
+#include "platform/system/ProgramStarter.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "platform/ui/Regional.h"
 #include "viewer/qt/FormBinder.h"
@@ -27,8 +30,6 @@ struct ViewerOptions {
     // The program's own folder as a Windows path; empty: the folder of the
     // running executable as the file system names it.
     std::string programFolder;
-    // What "windir" names.
-    std::string windowsFolder = "C:\\Windows";
     // Ends the program; empty: closes the window and leaves the event loop.
     std::function<void()> endProgram;
 };
@@ -51,11 +52,10 @@ public:
     QtPanes& Panes() { return *panes_; }
     bool Ended() const { return ended_; }
     // Whether the mouse pointer is shown, as the program's show/hide calls left it.
-    bool CursorVisible() const { return cursorCounter_ >= 0; }
+    bool CursorVisible() const { return cursor_.Visible(); }
 
 private:
     ShellServices MakeServices();
-    void ShowCursor(bool show);
     void EndProgram();
 
     ViewerOptions options_;
@@ -64,11 +64,13 @@ private:
     QtClipboard clipboard_;
     platform::ui::HostRegional regional_;
     platform::ui::QtPictureLoader pictures_;
+    platform::HostEnvironment env_;
+    platform::DisplayCursor cursor_;
+    platform::HostProgramStarter starter_;
     std::unique_ptr<QtPanes> panes_;
     std::unique_ptr<Form1> form_;
     std::unique_ptr<QMainWindow> window_;
     std::unique_ptr<FormBinder> binder_;
-    int cursorCounter_ = 0;
     bool ended_ = false;
 };
 

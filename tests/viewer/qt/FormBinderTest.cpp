@@ -8,7 +8,7 @@
 #include "platform/forms/MenuItem.h"
 #include "platform/forms/SimpleControls.h"
 #include "platform/fs/HostFileSystem.h"
-#include "tests/support/Pictures.h"
+#include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
 
@@ -92,7 +92,7 @@ protected:
         c.MakeFolder("Data/Sub");
         c.MakeFolder("Data/Other");
         c.Write("Data/a.txt", "a");
-        c.Write("Data/b.bmp", testsupport::MakeBmp(7, 5));
+        c.Write("Data/b.bmp", viewer::script::MakeBmp(7, 5));
         fs.drives['C'] = {c.path(), "SYS", platform::DriveType::Fixed};
         form = std::make_unique<TestForm>(fs);
         form->Dir1.OnChange = [this] { form->File1.SetPath(form->Dir1.Path()); };

@@ -1,6 +1,6 @@
 #include "viewer/qt/QtPanes.h"
 
-#include "tests/support/Pictures.h"
+#include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
 #include "viewer/qt/QtClipboard.h"
@@ -69,7 +69,7 @@ TEST_F(QtPanesTest, TextPaneSavesWhatItShows) {
 }
 
 TEST_F(QtPanesTest, PlaceholdersSaySoAndAcceptTheCalls) {
-    c.Write("anim.gif", testsupport::MakeGif(12, 9));
+    c.Write("anim.gif", viewer::script::MakeGif(12, 9));
     QtPanes panes(fs);
     for (const char* name : {"MM1", "Web1", "PDF1", "Flash1", "Gif", "DjVu1"}) {
         auto* label = qobject_cast<QLabel*>(panes.WidgetFor(name));
@@ -106,7 +106,7 @@ TEST_F(QtPanesTest, ClipboardHoldsTextAndPictures) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("C:\\Data\\файл.txt"));
     clipboard.Clear();
     EXPECT_EQ(clipboard.GetText(), "");
-    const auto bmp = c.Write("p.bmp", testsupport::MakeBmp(6, 4));
+    const auto bmp = c.Write("p.bmp", viewer::script::MakeBmp(6, 4));
     ASSERT_TRUE(clipboard.SetPicture(bmp.string()));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(6, 4));
     EXPECT_FALSE(clipboard.SetPicture((c.path() / "missing.bmp").string()));
