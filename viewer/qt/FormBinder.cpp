@@ -6,6 +6,7 @@
 #include "platform/forms/OleControl.h"
 #include "platform/forms/SimpleControls.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -274,6 +275,7 @@ void FormBinder::BindControl(forms::Control& control) {
         widget = paneWidgets_ ? paneWidgets_(control.Name()) : nullptr;
         if (widget != nullptr) {
             widget->setParent(client_);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) eventSource = area->viewport();
         } else if (control.Visible() || control.Width() > 0) {
             // A component without a face of its own here.
             auto* w = new QLabel(Q(control.Name()) + QString::fromUtf8(": пока недоступно"), client_);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QMovie>
 #include <QTextEdit>
 
 #include <fstream>
@@ -114,14 +115,31 @@ std::optional<std::string> PlaceholderMediaPlayer::CurrentMediaName() const {
     return name;
 }
 
-bool PlaceholderGifControl::SetFileName(const std::string& path) {
-    fileName = path;
+QtGifControl::QtGifControl(const platform::IFileSystem& fs) : fs_(fs), label_(new QLabel) {
+    label_->setObjectName("Gif.view");
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QtGifControl::~QtGifControl() {
+    if (label_) label_->setMovie(nullptr);
+    if (label_ && label_->parent() == nullptr) delete label_.data();
+}
+
+QLabel* QtGifControl::Widget() const { return label_; }
+
+bool QtGifControl::SetFileName(const std::string& path) {
+    if (!label_) return false;
     std::optional<std::filesystem::path> host = fs_.ToHost(path);
-    if (!host) return false;
-    QImageReader reader(QString::fromStdString(host->string()));
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (size.isValid()) extent = std::pair{size.width(), size.height()};
+    if (!host || !fs_.FileExists(path)) return false;
+    auto movie = std::make_unique<QMovie>(QString::fromStdString(host->string()));
+    // The first frame must decode, or there is nothing to show.
+    if (!movie->isValid() || !movie->jumpToFrame(0) || movie->currentImage().isNull()) return false;
+    const QSize size = movie->currentImage().size();
+    label_->setMovie(nullptr);
+    movie_ = std::move(movie);
+    extent_ = std::pair{size.width(), size.height()};
+    label_->setMovie(movie_.get());
+    movie_->start();
     return true;
 }
 
@@ -147,13 +165,13 @@ QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Gif(fs), CD1(fs) {
     widgets_.emplace_back("Web1", MakePlaceholder(QString::fromUtf8("Веб-страница")));
     widgets_.emplace_back("PDF1", MakePlaceholder(QString::fromUtf8("Документ PDF")));
     widgets_.emplace_back("Flash1", MakePlaceholder(QString::fromUtf8("Flash-ролик")));
-    widgets_.emplace_back("Gif", MakePlaceholder(QString::fromUtf8("Анимированная картинка GIF")));
+    widgets_.emplace_back("Gif", Gif.Widget());
     widgets_.emplace_back("DjVu1", MakePlaceholder(QString::fromUtf8("Документ DjVu")));
 }
 
 QtPanes::~QtPanes() {
     for (auto& [name, widget] : widgets_) {
-        if (name != "RTF1" && widget && widget->parent() == nullptr) delete widget.data();
+        if (name != "RTF1" && name != "Gif" && widget && widget->parent() == nullptr) delete widget.data();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The pane components of the real window. The plain-text pane is a real
-// text view; the panes whose viewers are not written yet are placeholders
+// text view and the GIF pane a real animation; the panes whose viewers are not written yet are placeholders
 // that say so on screen and accept every call, remembering what they were
 // given, so that the window's logic runs unchanged.
 
@@ -13,6 +13,7 @@
 #include <memory>
 
 class QLabel;
+class QMovie;
 class QTextEdit;
 
 namespace viewer::qt {
@@ -91,17 +92,23 @@ public:
     std::string movie;
 };
 
-// Knows the animation's size from the file, so the resolution line is true.
-class PlaceholderGifControl final : public platform::panes::IGifControl {
+// The animated GIF control: plays the animation over and over and takes
+// its size, as the real control does.
+class QtGifControl final : public platform::panes::IGifControl {
 public:
-    explicit PlaceholderGifControl(const platform::IFileSystem& fs) : fs_(fs) {}
+    explicit QtGifControl(const platform::IFileSystem& fs);
+    ~QtGifControl() override;
     bool SetFileName(const std::string& path) override;
-    std::optional<std::pair<int, int>> Extent() const override { return extent; }
-    std::string fileName;
-    std::optional<std::pair<int, int>> extent;
+    std::optional<std::pair<int, int>> Extent() const override { return extent_; }
+
+    QLabel* Widget() const;
+    QMovie* Movie() const { return movie_.get(); }
 
 private:
     const platform::IFileSystem& fs_;
+    QPointer<QLabel> label_;
+    std::unique_ptr<QMovie> movie_;
+    std::optional<std::pair<int, int>> extent_;
 };
 
 class PlaceholderDjVuControl final : public platform::panes::IDjVuControl {
@@ -150,7 +157,7 @@ public:
     PlaceholderWebBrowser Web1;
     PlaceholderPdfControl PDF1;
     PlaceholderFlashPlayer Flash1;
-    PlaceholderGifControl Gif;
+    QtGifControl Gif;
     PlaceholderDjVuControl DjVu1;
     QtCommonDialog CD1;
 

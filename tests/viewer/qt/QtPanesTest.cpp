@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMovie>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST_F(QtPanesTest, TextPaneSavesWhatItShows) {
 TEST_F(QtPanesTest, PlaceholdersSaySoAndAcceptTheCalls) {
     c.Write("anim.gif", viewer::script::MakeGif(12, 9));
     QtPanes panes(fs);
-    for (const char* name : {"MM1", "Web1", "PDF1", "Flash1", "Gif", "DjVu1"}) {
+    for (const char* name : {"MM1", "Web1", "PDF1", "Flash1", "DjVu1"}) {
         auto* label = qobject_cast<QLabel*>(panes.WidgetFor(name));
         ASSERT_NE(label, nullptr) << name;
         EXPECT_TRUE(label->text().contains(QString::fromUtf8("пока недоступен"))) << name;
@@ -86,9 +87,6 @@ TEST_F(QtPanesTest, PlaceholdersSaySoAndAcceptTheCalls) {
     EXPECT_EQ(set.Flash1->Movie(), std::optional<std::string>("0"));
     EXPECT_TRUE(set.Web1->Navigate("C:\\page.htm"));
     EXPECT_TRUE(set.PDF1->LoadFile("C:\\doc.pdf"));
-    // The animation's size comes from the file.
-    EXPECT_TRUE(set.Gif->SetFileName("C:\\ANIM.GIF"));
-    EXPECT_EQ(set.Gif->Extent(), (std::optional<std::pair<int, int>>{{12, 9}}));
     // Nothing plays, so no status is reported and the playlist never advances.
     EXPECT_TRUE(set.MM1->SetURL("C:\\Music\\song.mp3"));
     EXPECT_EQ(set.MM1->Status(), std::nullopt);
@@ -97,6 +95,24 @@ TEST_F(QtPanesTest, PlaceholdersSaySoAndAcceptTheCalls) {
     EXPECT_TRUE(set.MM1->SetVolume(100));
     EXPECT_EQ(set.MM1->Volume(), std::optional<std::int32_t>(100));
     EXPECT_EQ(set.Win1, nullptr);
+}
+
+TEST_F(QtPanesTest, GifPanePlaysTheAnimationAtItsOwnSize) {
+    c.Write("anim.gif", viewer::script::MakeGif(12, 9));
+    c.Write("broken.gif", "GIF89a");
+    QtPanes panes(fs);
+    QtGifControl& gif = panes.Gif;
+    EXPECT_EQ(panes.WidgetFor("Gif"), gif.Widget());
+    EXPECT_FALSE(gif.SetFileName("C:\\missing.gif"));
+    EXPECT_FALSE(gif.SetFileName("C:\\broken.gif"));
+    EXPECT_EQ(gif.Extent(), std::nullopt);
+    ASSERT_TRUE(gif.SetFileName("C:\\ANIM.GIF"));
+    EXPECT_EQ(gif.Extent(), (std::optional<std::pair<int, int>>{{12, 9}}));
+    EXPECT_EQ(gif.Widget()->movie(), gif.Movie());
+    EXPECT_EQ(gif.Movie()->currentPixmap().size(), QSize(12, 9));
+    // A file that cannot be shown keeps the animation that plays.
+    EXPECT_FALSE(gif.SetFileName("C:\\broken.gif"));
+    EXPECT_EQ(gif.Widget()->movie(), gif.Movie());
 }
 
 TEST_F(QtPanesTest, ClipboardHoldsTextAndPictures) {

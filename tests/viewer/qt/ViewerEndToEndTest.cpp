@@ -6,6 +6,7 @@
 
 #include "platform/fs/HostFileSystem.h"
 #include "tests/support/StandInFileSystem.h"
+#include "viewer/script/SampleFiles.h"
 #include "tests/viewer/qt/TestApp.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMovie>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +41,7 @@ protected:
         EXPECT_TRUE(picture.save(QString::fromStdString((c.path() / "Data" / "pic.jpg").string()), "JPEG"));
         c.Write("Data/notes.txt", "Первая строка\r\nsecond line\r\n");
         c.Write("Data/paper.pdf", "%PDF-1.4\n");
+        c.Write("Data/anim.gif", viewer::script::MakeGif(12, 9));
         fs = std::make_unique<platform::HostFileSystem>(
             std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
         ViewerOptions options;
@@ -111,7 +114,7 @@ TEST_F(ViewerEndToEndTest, StartThenPictureThenTextThroughTheWidgets) {
     OpenFolder("Data");
     EXPECT_EQ(app->Form().Dir1.Path(), "C:\\Data");
     auto* files = Widget<QListWidget>("File1");
-    ASSERT_EQ(files->count(), 3);
+    ASSERT_EQ(files->count(), 4);
 
     // The picture.
     ChooseFile("pic.jpg");
@@ -151,6 +154,11 @@ TEST_F(ViewerEndToEndTest, StartThenPictureThenTextThroughTheWidgets) {
     EXPECT_FALSE(Widget<QPushButton>("Command2")->isHidden());
     EXPECT_FALSE(app->Binder().ActionOf("pic")->isEnabled());
     EXPECT_EQ(ReadHost("Program Files/Viewer/setting.ini"), "C:\\Data\\notes.txt\r\nC:\\Data\r\nc: [SYSTEM]\r\n");
+    app->Form().Command5.SetVisible(true);
+    QMouseEvent overText(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(text->viewport(), &overText);
+    EXPECT_TRUE(Widget<QPushButton>("Command5")->isHidden());
 
     // A pane not written yet shows its placeholder in the same place.
     ChooseFile("paper.pdf");
@@ -160,9 +168,19 @@ TEST_F(ViewerEndToEndTest, StartThenPictureThenTextThroughTheWidgets) {
     EXPECT_TRUE(text->isHidden());
     EXPECT_EQ(app->Panes().PDF1.loadedFile, "C:\\DATA\\PAPER.PDF");
 
+    // An animation plays at its own size.
+    ChooseFile("anim.gif");
+    auto* gif = Widget<QLabel>("Gif");
+    EXPECT_FALSE(gif->isHidden());
+    EXPECT_TRUE(pdf->isHidden());
+    ASSERT_NE(gif->movie(), nullptr);
+    EXPECT_EQ(gif->movie()->currentPixmap().size(), QSize(12, 9));
+    EXPECT_EQ(gif->geometry(), QRect(272, 48, 12, 9));
+    EXPECT_EQ(LabelText("Label7"), QString::fromUtf8("Разрешение картинки: 12 x 9"));
+
     // The status timer ticks: the title scrolls by one character.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window.windowTitle() == QString::fromUtf8("paper.pdf-    -"); }, 3000));
+        [&] { return window.windowTitle() == QString::fromUtf8("anim.gif-    -"); }, 3000));
     EXPECT_EQ(ended, 0);
 }
 
@@ -173,7 +191,7 @@ TEST_F(ViewerEndToEndTest, SecondStartBringsBackTheLastFileAndMenusWork) {
     EXPECT_EQ(Widget<QLabel>("Image1")->pixmap().size(), QSize(40, 30));
     EXPECT_EQ(LabelText("Label1"), QString("C:\\DATA\\PIC.JPG"));
     // The file list shows the whole folder again.
-    EXPECT_EQ(Widget<QListWidget>("File1")->count(), 3);
+    EXPECT_EQ(Widget<QListWidget>("File1")->count(), 4);
 
     // The right button over a chosen file pops the file menu up.
     auto* files = Widget<QListWidget>("File1");
