@@ -379,23 +379,30 @@ void FormBinder::Sync(Binding& b, std::string_view property) {
     } else if (auto* dir = dynamic_cast<forms::DirListBox*>(&c)) {
         auto* list = static_cast<QListWidget*>(w);
         const QSignalBlocker quiet(list);
-        if (property == "List" || property == "Path") FillDirList(*list, *dir);
-        if (property == "List" || property == "Path" || property == "ListIndex")
+        // A new path always comes with a new list.
+        if (property == "List") FillDirList(*list, *dir);
+        if (property == "List" || property == "ListIndex")
             list->setCurrentRow(dir->ListIndex() - dir->FirstIndex());
     } else if (auto* files = dynamic_cast<forms::FileListBox*>(&c)) {
         auto* list = static_cast<QListWidget*>(w);
         const QSignalBlocker quiet(list);
         if (property == "List") {
+            // In one go: a folder may hold many thousands of files.
+            QStringList names;
+            names.reserve(files->ListCount());
+            for (int i = 0; i < files->ListCount(); ++i) names.push_back(Q(files->List(i).value_or("")));
             list->clear();
-            for (int i = 0; i < files->ListCount(); ++i) list->addItem(Q(files->List(i).value_or("")));
+            list->addItems(names);
         }
         if (property == "List" || property == "ListIndex") list->setCurrentRow(files->ListIndex());
     } else if (auto* lines = dynamic_cast<forms::ListBox*>(&c)) {
         auto* list = static_cast<QListWidget*>(w);
         const QSignalBlocker quiet(list);
         if (property == "List") {
+            QStringList texts;
+            for (const std::string& line : lines->Items()) texts.push_back(Q(line));
             list->clear();
-            for (const std::string& line : lines->Items()) list->addItem(Q(line));
+            list->addItems(texts);
         }
         if (property == "List" || property == "ListIndex") list->setCurrentRow(lines->ListIndex());
     } else if (auto* image = dynamic_cast<forms::ImageBox*>(&c)) {

@@ -10,6 +10,7 @@
 #include "tests/viewer/qt/TestApp.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -211,6 +212,26 @@ TEST_F(ViewerEndToEndTest, SecondStartBringsBackTheLastFileAndMenusWork) {
     // The exit item ends the program.
     app->Binder().ActionOf("exit")->trigger();
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ViewerEndToEndTest, PointerHidesAndShowsAsTheProgramCountsAndClosingEndsTheProgram) {
+    app->Start();
+    platform::ICursor& cursor = app->Form().Services().cursor;
+    cursor.ShowCursor(false);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    cursor.ShowCursor(false);
+    cursor.ShowCursor(true);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);  // still one hide too many
+    EXPECT_FALSE(app->CursorVisible());
+    cursor.ShowCursor(true);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(app->CursorVisible());
+
+    EXPECT_EQ(ended, 0);
+    app->Window().close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(app->Form().Loaded());
 }
 
 }  // namespace
