@@ -100,8 +100,8 @@ bool DjVuMessage::LoadFirst(const CatalogueEnvironment& env, const std::vector<s
 
         filesRead_.push_back(path);
         bodies.insert(bodies.end(), fileBodies.begin(), fileBodies.end());
-        const XmlElement& kept = *documents_.emplace_back(std::move(document));
-        (void)kept;
+        // The elements stay where they are: bodies point into the kept document.
+        documents_.push_back(std::move(document));
 
         const std::vector<std::string> here{ParentFolder(path)};
         for (const XmlElement* head : heads) {

@@ -40,6 +40,9 @@ struct DjVuMessageLite::Translation {
 
     std::string Line(std::string_view line, int depth) {
         if (depth > kMaxNesting || budget == 0) return std::string(line);
+        // Reading the line counts as work too: lines built from long values
+        // can be many, each short in what it adds.
+        Charge(line.size());
         const std::size_t nameEnd = std::min(line.find_first_of("\t\v"), line.size());
         const std::string_view name = line.substr(0, nameEnd);
 

@@ -30,8 +30,8 @@ inline constexpr char kUnrecognizedName[] = "DjVuMessage.Unrecognized";
 inline constexpr char kParameterName[] = "DjVuMessage.Parameter";
 inline constexpr char kFailedToParseName[] = "DjVuMessage.failed_to_parse_XML";
 
-// A single translation stops repeating values once it has produced this
-// much text, and stops translating nested messages this deep (what is left
+// A single translation stops repeating values once it has read and produced
+// this much text, and stops translating nested messages this deep (what is left
 // comes out as written). Message files can be written by anyone, and a
 // catalogue whose entries feed each other must not make one error report
 // grow without end.

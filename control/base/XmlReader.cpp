@@ -19,9 +19,34 @@ void InitLibrary() {
     std::call_once(once, [] { xmlInitParser(); });
 }
 
-// Keeps the library from writing diagnostics of its own to the error output.
+// Keeps the library from writing diagnostics of its own to the error output
+// while a document is parsed, and puts back the handlers it found.
 void IgnoreDiagnostic(void*, const char*, ...) {}
 void IgnoreStructured(void*, xmlErrorPtr) {}
+
+class QuietDiagnostics {
+public:
+    QuietDiagnostics()
+        : generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext),
+          structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, IgnoreDiagnostic);
+        xmlSetStructuredErrorFunc(nullptr, IgnoreStructured);
+    }
+    ~QuietDiagnostics() {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+    }
+    QuietDiagnostics(const QuietDiagnostics&) = delete;
+    QuietDiagnostics& operator=(const QuietDiagnostics&) = delete;
+
+private:
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
 
 std::string Text(const xmlChar* s) { return s == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s)); }
 
@@ -105,8 +130,7 @@ XmlElement ParseXml(std::string_view bytes, std::string_view source) {
     if (bytes.size() > kMaxXmlBytes) {
         ThrowMessage(MakeMessage("XMLParser.parse_error", {source, "0", "document too large"}));
     }
-    xmlSetGenericErrorFunc(nullptr, IgnoreDiagnostic);
-    xmlSetStructuredErrorFunc(nullptr, IgnoreStructured);
+    const QuietDiagnostics quiet;
     std::unique_ptr<xmlParserCtxt, CtxtDeleter> ctxt(xmlNewParserCtxt());
     if (!ctxt) ThrowMessage(MakeMessage("XMLParser.parse_error", {source, "0", "out of memory"}));
     // No network, no external DTD, no entity substitution, no diagnostics

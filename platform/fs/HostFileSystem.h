@@ -12,6 +12,24 @@
 // medium: every access fails with DeviceNotReady. Host names that hold a
 // character Windows refuses (such as ':' or '?') appear with that character
 // replaced by a private-use one (HostNameToWindows), and can be named so.
+//
+// Failures, as a Windows program sees them:
+//   malformed path or refused character   InvalidName
+//   unmapped drive, missing folder on the
+//   way, a file where a folder is expected PathNotFound
+//   drive folder missing (no medium)       DeviceNotReady
+//   missing last name                      FileNotFound
+//   reading, deleting or copying a folder,
+//   writing onto a folder or a root, copy
+//   of a file onto itself, host EACCES     AccessDenied
+//   create over, move onto, copy with
+//   failIfExists onto an existing name     AlreadyExists
+//   removing a folder with entries         NotEmpty
+//   moving a folder to another host file
+//   system, disk full, other host errors   Other
+// Pipes and devices are never read or written (AccessDenied), so no call
+// can block. Copies are written beside the target and then renamed over it,
+// so a failed copy leaves the target as it was.
 
 #include <filesystem>
 #include <functional>

@@ -62,7 +62,9 @@ private:
 // Limits applied to sizes announced by the data.
 namespace limits {
 constexpr std::uint32_t kMaxChunkDepth = 32;
-constexpr std::uint64_t kMaxPixels = 1ull << 28;          // one decoded image
+constexpr std::uint64_t kMaxPixels = 1ull << 28;          // one decoded bitmap or page
+constexpr std::uint64_t kMaxIw44Pixels = 1ull << 26;      // one wavelet-coded layer
+constexpr std::uint64_t kMaxRenderSourcePixels = 1ull << 30;  // page pixels behind one rendering
 constexpr std::uint32_t kMaxJb2Records = 4u << 20;         // records in one JB2 chunk
 constexpr std::uint64_t kMaxJb2LibraryPixels = 1ull << 28; // all shapes of one JB2 stream
 constexpr std::uint32_t kMaxBzzBlock = 1u << 24;           // one BZZ block

@@ -80,7 +80,7 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         info.height = static_cast<int>((data[6] << 8) | data[7]);
         info.delay = data[8] & 0x7F;
         if (info.width == 0 || info.height == 0) fail("IW44 image has no pixels");
-        if (static_cast<std::uint64_t>(info.width) * info.height > limits::kMaxPixels) fail("IW44 image too large");
+        if (static_cast<std::uint64_t>(info.width) * info.height > limits::kMaxIw44Pixels) fail("IW44 image too large");
         pos = 9;
         info_ = info;
         delay_ = info.delay;

@@ -9,7 +9,7 @@ namespace djvu {
 Bitmap trimBitmap(const Bitmap& in, int& left, int& bottom) {
     int x0 = in.width, x1 = -1, y0 = in.height, y1 = -1;
     for (int y = 0; y < in.height; ++y) {
-        const std::uint8_t* row = &in.pixels[static_cast<std::size_t>(y) * in.width];
+        const std::uint8_t* row = in.pixels.data() + static_cast<std::size_t>(y) * in.width;
         for (int x = 0; x < in.width; ++x) {
             if (row[x]) {
                 x0 = std::min(x0, x);
@@ -108,6 +108,7 @@ void Jb2Decoder::checkSize(int w, int h) {
 
 Bitmap Jb2Decoder::decodeDirect(int w, int h) {
     checkSize(w, h);
+    if (w == 0 || h == 0) return Bitmap(w, h);  // no pixels, nothing coded
     // Padded work area: four blank columns each side, two blank rows above.
     const int stride = w + 8;
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(stride) * (h + 2), 0);

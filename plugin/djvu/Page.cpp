@@ -223,10 +223,11 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
     std::vector<int> sx(ow + 1), sy(oh + 1);
     for (int i = 0; i <= ow; ++i) sx[i] = static_cast<int>(static_cast<long long>(ux0 + i) * W / UW);
     for (int i = 0; i <= oh; ++i) sy[i] = static_cast<int>(static_cast<long long>(uy0 + i) * H / UH);
-    const int SX0 = sx[0], SY0 = sy[0];
+    const int SX0 = sx[0];
     const int SX1 = std::max(sx[ow], std::min(W, sx[ow - 1] + 1));
-    const int SY1 = std::max(sy[oh], std::min(H, sy[oh - 1] + 1));
-    const int SW = SX1 - SX0, SH = SY1 - SY0;
+    const int SW = SX1 - SX0;
+    if (static_cast<std::uint64_t>(SW) * static_cast<std::uint64_t>(sy[oh] - sy[0] + 1) > limits::kMaxRenderSourcePixels)
+        return Error{"", 0, "region too large to render at once"};
 
     const DisplayMode mode = (options.mode == DisplayMode::BW && !mask_) ? DisplayMode::Color : options.mode;
     const bool useMask = mask_ && mode != DisplayMode::Back;
@@ -234,11 +235,19 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
     const bool usePalette = hasPalette_ && (mode == DisplayMode::Color || mode == DisplayMode::Fore);
     const bool useForeground = !usePalette && foreground_ && (mode == DisplayMode::Color || mode == DisplayMode::Fore);
 
-    // Ink of the mask over the source rectangle: 0 white, otherwise 1 + the
-    // blit's palette index (or 1 without a palette). Later blits paint over earlier ones.
+    std::optional<LayerMap> bgMap, fgMap;
+    if (useBackground) bgMap.emplace(W, H, background_->width, background_->height);
+    if (useForeground) fgMap.emplace(W, H, foreground_->width, foreground_->height);
+
+    // Ink of the mask over a band of source rows: 0 white, otherwise 1 + the
+    // blit's palette index (or 1 without a palette). Later blits paint over
+    // earlier ones. Bands keep the buffer small for large pages.
     std::vector<std::uint16_t> ink;
-    if (useMask) {
-        ink.assign(static_cast<std::size_t>(SW) * SH, 0);
+    int SY0 = 0, SY1 = 0;
+    auto paintInk = [&](int bandTop, int bandBottom) {
+        SY0 = bandTop;
+        SY1 = bandBottom;
+        ink.assign(static_cast<std::size_t>(SW) * (SY1 - SY0), 0);
         const Jb2Image& m = *mask_;
         for (std::size_t bi = 0; bi < m.blits.size(); ++bi) {
             const Jb2Blit& blit = m.blits[bi];
@@ -259,15 +268,22 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
                     if (src[x]) dst[x] = value;
             }
         }
-    }
-
-    std::optional<LayerMap> bgMap, fgMap;
-    if (useBackground) bgMap.emplace(W, H, background_->width, background_->height);
-    if (useForeground) fgMap.emplace(W, H, foreground_->width, foreground_->height);
+    };
 
     RgbImage out(ow, oh);
+    const std::uint64_t bandBudget = std::max<std::uint64_t>(1u << 22, static_cast<std::uint64_t>(SW) * 4);
     for (int oy = 0; oy < oh; ++oy) {
         const int y0 = sy[oy], y1 = std::max(sy[oy + 1], y0 + 1);
+        if (useMask && (ink.empty() || y1 > SY1 || y0 < SY0)) {
+            // Next band: as many output rows as fit the budget.
+            int last = oy;
+            while (last + 1 < oh) {
+                const int end = std::max(sy[last + 2], sy[last + 1] + 1);
+                if (static_cast<std::uint64_t>(end - y0) * SW > bandBudget) break;
+                ++last;
+            }
+            paintInk(y0, std::max(sy[last + 1], sy[last] + 1));
+        }
         const int cy = (y0 + y1 - 1) / 2;
         for (int ox = 0; ox < ow; ++ox) {
             const int x0 = sx[ox], x1 = std::max(sx[ox + 1], x0 + 1);

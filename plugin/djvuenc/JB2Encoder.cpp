@@ -60,6 +60,7 @@ public:
 
     void direct(const Bitmap& b) {
         const int w = b.width, h = b.height;
+        if (w == 0 || h == 0) return;
         const int stride = w + 8;
         std::vector<std::uint8_t> buf(static_cast<std::size_t>(stride) * (h + 2), 0);
         for (int y = 0; y < h; ++y)

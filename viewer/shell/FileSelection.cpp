@@ -25,6 +25,9 @@ constexpr int kPaneWidth = 1000;
 constexpr int kPaneHeight = 897;
 constexpr int kPlayerSize = 500;
 constexpr int kOverlaySize = 65;
+// A document's text is read from at most this much of the file, so a huge
+// file cannot freeze the window; the text pane shows its beginning.
+constexpr std::size_t kMaxWordDocumentBytes = 64u << 20;
 
 bool EndsWithSeparator(std::string_view path) {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
@@ -233,7 +236,7 @@ void Form1::ShowKind(FileKind kind) {
         Step([&] {
             if (RTF1.Object() == nullptr) return false;
             // Whatever happens below, no earlier document's text stays.
-            std::optional<std::string> bytes = services_.fs.ReadAll(Label1.Caption());
+            std::optional<std::string> bytes = ReadHead(Label1.Caption(), kMaxWordDocumentBytes);
             return RTF1.Object()->SetText(bytes ? WordDocumentText(*bytes) : std::string()) && bytes.has_value();
         });
         break;

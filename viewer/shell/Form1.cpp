@@ -2,6 +2,8 @@
 
 #include "viewer/shell/TextRules.h"
 
+#include <fstream>
+
 namespace viewer {
 
 using forms::MouseButton;
@@ -34,14 +36,16 @@ Form1::Form1(ShellServices services)
       services_(std::move(services)) {
     Layout();
     BuildMenus();
+    // The lists start on the folder the program was started from, set before
+    // the handlers are wired so that building the window runs none of them.
+    if (Dir1.SetPath(services_.env.ProgramFolder()) == FsError::None) {
+        File1.SetPath(Dir1.Path());
+        Drive1.SetDrive(Dir1.Path());
+    }
     Wire();
-    // The lists start on the folder the program was started from.
-    Dir1.SetPath(services_.env.ProgramFolder());
 }
 
-Form1::~Form1() {
-    if (MM1.Object() != nullptr) MM1.Object()->SetEventSink(nullptr);
-}
+Form1::~Form1() = default;
 
 void Form1::Layout() {
     SetCaption(std::string(kInitialTitle));
@@ -299,12 +303,27 @@ void Form1::SettingsError() {
                                   platform::ui::MsgBoxIcon::Critical});
 }
 
+std::optional<std::string> Form1::ReadHead(const std::string& path, std::size_t limit) const {
+    if (!services_.fs.FileExists(path)) return std::nullopt;
+    std::optional<std::filesystem::path> host = services_.fs.ToHost(path);
+    if (!host) return std::nullopt;
+    std::ifstream in(*host, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(limit, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(limit));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 void Form1::last_file_Click() { RestoreLastFile(); }
 
 void Form1::RestoreLastFile() {
     // Each failing step tells the user and the next step runs.
     std::optional<std::string> content;
-    if (!Step([&] { return (content = services_.fs.ReadAll(SettingsPath())).has_value(); })) SettingsError();
+    // Three lines are all that is read: a huge or endless file costs no more.
+    if (!Step([&] { return (content = ReadHead(SettingsPath(), 4 * kMaxSettingsLine)).has_value(); }))
+        SettingsError();
     SettingsLines lines;
     if (!Step([&] {
             if (!content) return false;

@@ -69,6 +69,13 @@ TEST(XmlReaderTest, RejectsDocumentsThatAreNotWellFormed) {
     }
 }
 
+TEST(XmlReaderTest, AFailedParseWritesNothingToTheErrorOutput) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(ParseXml("<a><b></a>", "quiet.xml"), BaseError);
+    EXPECT_THROW(ParseXml("<?xml version=\"1.0\" encoding=\"no-such\"?><a/>", "quiet.xml"), BaseError);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(XmlReaderTest, NeverLoadsExternalEntitiesAndKeepsDeclaredOnesAsWritten) {
     testing::TempTree tree;
     const std::string secret = tree.File("secret.txt", "SECRET");

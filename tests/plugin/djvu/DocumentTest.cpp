@@ -120,7 +120,9 @@ TEST(Document, IncrementalInputMakesPagesAvailableInOrder) {
         }
         if (!doc.pageReady(2)) {
             auto page = doc.page(2);
-            if (page.ok()) EXPECT_FALSE((*page)->complete());
+            if (page.ok()) {
+                EXPECT_FALSE((*page)->complete());
+            }
         }
     }
     doc.finish();

@@ -68,6 +68,30 @@ TEST(PageRender, BilevelPageAtSeveralScales) {
         for (int x = 0; x < 150; x += 5) EXPECT_EQ(big->at(2 * x + 1, 2 * y + 1)[0], reference.at(x, y) ? 0 : 255);
 }
 
+TEST(PageRender, LargePageIsRenderedInBands) {
+    // Large enough for several bands of the ink buffer; shapes straddle band edges.
+    PageSpec spec;
+    spec.width = 2300;
+    spec.height = 2400;
+    Jb2EncodeInput in;
+    in.width = spec.width;
+    in.height = spec.height;
+    std::mt19937 rng(12);
+    for (int i = 0; i < 6; ++i) in.shapes.push_back(makeGlyph(rng, 30 + 7 * i, 40 + 5 * i));
+    for (int i = 0; i < 400; ++i)
+        in.blits.push_back({i % 6, static_cast<int>(rng() % 2250), static_cast<int>(rng() % 2350), false});
+    spec.mask = in;
+    auto page = openPage(spec);
+    const Bitmap reference = renderJb2Input(in);
+    for (double scale : {1.0, 0.3}) {
+        RenderOptions o;
+        o.scale = scale;
+        auto image = page->render(o);
+        ASSERT_TRUE(image.ok());
+        EXPECT_EQ(*image, reduceMask(reference, image->width, image->height)) << scale;
+    }
+}
+
 TEST(PageRender, RegionIsTheCropOfTheWholePage) {
     const PageSpec spec = bilevelPage(120, 90, 4);
     auto page = openPage(spec);

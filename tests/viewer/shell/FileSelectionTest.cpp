@@ -264,6 +264,22 @@ TEST_F(FileSelectionTest, BrokenOrMissingPanesSkipOnlyTheirOwnSteps) {
     EXPECT_TRUE(bare.RTF1.Visible());
 }
 
+TEST_F(FileSelectionTest, BrokenLinkIsSelectedWithoutHarm) {
+    c.Write("Temp/a.txt", "abc");
+    std::filesystem::create_symlink(c.path() / "Temp/nowhere.txt", c.path() / "Temp/broken.txt");
+    Select("a.txt");
+    f().File1.Refresh();
+    bool listed = false;
+    for (int i = 0; i < f().File1.ListCount(); ++i) listed |= *f().File1.List(i) == "broken.txt";
+    if (!listed) GTEST_SKIP() << "the file system does not list broken links";
+    Select("broken.txt");
+    EXPECT_EQ(f().Label1.Caption(), "C:\\Temp\\broken.txt");
+    EXPECT_TRUE(f().RTF1.Visible());
+    EXPECT_EQ(panes.RTF1.text, "");  // emptied, nothing loaded
+    EXPECT_EQ(f().Label6.Caption(), "Размер файла: 3 Байт");  // the length cannot be read
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
 TEST_F(FileSelectionTest, UnwritableProgramFolderLosesOnlyTheSettingsFile) {
     c.Write("Temp/a.txt", "abc");
     std::filesystem::remove_all(c.path() / kProgramFolder);

@@ -53,6 +53,11 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlace) {
     EXPECT_TRUE(f.File1.Hidden());
     EXPECT_TRUE(f.File1.System());
     EXPECT_EQ(f.cmdRead.Caption(), "Просмотр");
+    // The lists start on the program's folder; no handler has run yet.
+    EXPECT_EQ(f.Dir1.Path(), "C:\\Program Files\\Viewer");
+    EXPECT_EQ(f.File1.Path(), "C:\\Program Files\\Viewer");
+    EXPECT_EQ(f.Label8.Caption(), "");
+    EXPECT_EQ(f.RefreshCount(), 0);
 }
 
 TEST_F(Form1Test, MenusCarryTheirCaptionsShortcutsAndMarks) {
@@ -186,6 +191,37 @@ TEST_F(Form1Test, GarbledSettingsComplainPerFailingStepAndTheWindowStillWorks) {
     f.Dir1.SetPath("C:\\Temp");
     Select("a.txt");
     EXPECT_EQ(f.Label1.Caption(), "C:\\Temp\\a.txt");
+}
+
+TEST_F(Form1Test, HugeSettingsFileWithoutLineEndsIsReadInPart) {
+    ShipComponents();
+    c.Write(std::string(kProgramFolder) + "/setting.ini", std::string(8 << 20, 'C'));
+    Form1& f = Open();
+    // Short of three lines: read, drive ("CCC..." is drive C:, fine), folder, file fail.
+    EXPECT_GE(dialogs.MessageTexts().size(), 3u);
+    EXPECT_EQ(f.Drive1.Drive(), "c: [SYSTEM]");
+}
+
+TEST_F(Form1Test, SettingsWithControlCharactersAndForeignBytesFailStepByStep) {
+    ShipComponents();
+    c.Write("Temp/a.txt", "a");
+    const std::string lines[] = {
+        std::string("C:\\Te\0mp\\a.txt\r\nC:\\Te\0mp\r\nc:\r\n", 31),
+        "C:\\Temp\\\xff\xfe.txt\r\nC:\\\xc0\r\n\xd0\r\n",
+        "\\\\server\\share\\a.txt\r\n\\\\server\\share\r\n\\\\server\r\n",
+        "C:\\Temp\\..\\..\\..\\a.txt\r\nC:\\..\\..\r\nc:\r\n",
+    };
+    for (const std::string& content : lines) {
+        c.Write(std::string(kProgramFolder) + "/setting.ini", content);
+        dialogs.ClearLog();
+        Form1& f = Open();
+        EXPECT_FALSE(f.Ended());
+        for (const std::string& text : dialogs.MessageTexts()) EXPECT_EQ(text, kSettingsError);
+        // The window still works afterwards.
+        ASSERT_EQ(f.Dir1.SetPath("C:\\Temp"), platform::FsError::None);
+        Select("a.txt");
+        EXPECT_EQ(f.Label1.Caption(), "C:\\Temp\\a.txt");
+    }
 }
 
 TEST_F(Form1Test, LastFileMenuRestoresAgain) {

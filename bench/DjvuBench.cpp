@@ -1,0 +1,261 @@
+// Decoder benchmarks on generated documents. Every figure is also given as a
+// ratio to libjpeg-turbo decoding, in the same run, a JPEG of the same pixel
+// count (grey for the bilevel page, colour for the IW44 page).
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "plugin/djvu/Document.h"
+#include "plugin/djvuenc/DocumentWriter.h"
+#include "plugin/djvuenc/IW44Encoder.h"
+
+using namespace djvu;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A 300-dpi letter page of text: about 90 distinct glyphs, 70 lines.
+PageSpec letterPage() {
+    std::mt19937 rng(7);
+    PageSpec p;
+    p.width = 2550;
+    p.height = 3300;
+    Jb2EncodeInput in;
+    in.width = p.width;
+    in.height = p.height;
+    for (int i = 0; i < 90; ++i) {
+        const int w = 14 + static_cast<int>(rng() % 16), h = 22 + static_cast<int>(rng() % 14);
+        Bitmap b(w, h);
+        const int stroke = 3 + static_cast<int>(rng() % 2);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool ring = (x < stroke || x >= w - stroke || y < stroke || y >= h - stroke);
+                const bool bar = (i % 3 == 0 && y >= h / 2 - 1 && y <= h / 2 + 1) || (i % 4 == 1 && x >= w / 2 - 1 && x <= w / 2 + 1);
+                b.at(x, y) = (ring && ((x + y + i) % 11 != 0)) || bar;
+            }
+        in.shapes.push_back(b);
+    }
+    for (int top = 3300 - 150; top > 200; top -= 44) {
+        int x = 200;
+        while (true) {
+            const int s = static_cast<int>(rng() % in.shapes.size());
+            const Bitmap& b = in.shapes[s];
+            if (x + b.width > 2350) break;
+            in.blits.push_back({s, x, top - 36 + static_cast<int>(rng() % 3), false});
+            x += b.width + 3 + (rng() % 5 == 0 ? 18 : 0);
+        }
+    }
+    p.mask = in;
+    return p;
+}
+
+RgbImage photo(int w, int h) {
+    RgbImage img(w, h);
+    std::mt19937 rng(5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            const double fx = x / double(w), fy = y / double(h);
+            p[0] = static_cast<std::uint8_t>(127 + 100 * std::sin(fx * 9 + fy * 3) + rng() % 8);
+            p[1] = static_cast<std::uint8_t>(127 + 100 * std::cos(fx * 5 - fy * 7) + rng() % 8);
+            p[2] = static_cast<std::uint8_t>(127 + 90 * std::sin(fx * fy * 20) + rng() % 8);
+        }
+    return img;
+}
+
+struct Fixtures {
+    std::vector<std::uint8_t> letter;
+    std::vector<std::uint8_t> colourPage;
+    std::vector<std::uint8_t> book;  // 500 pages
+    std::vector<unsigned char> jpegGrey;
+    std::vector<unsigned char> jpegColour;
+    double jpegGreySeconds = 0;
+    double jpegColourSeconds = 0;
+};
+
+std::vector<unsigned char> compressJpeg(const RgbImage& img, bool grey) {
+    tjhandle h = tjInitCompress();
+    std::vector<unsigned char> src;
+    if (grey) {
+        src.resize(static_cast<std::size_t>(img.width) * img.height);
+        for (std::size_t i = 0; i < src.size(); ++i) src[i] = img.pixels[3 * i];
+    } else {
+        src = img.pixels;
+    }
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(h, src.data(), img.width, 0, img.height, grey ? TJPF_GRAY : TJPF_RGB, &out, &size,
+                grey ? TJSAMP_GRAY : TJSAMP_420, 85, 0);
+    std::vector<unsigned char> result(out, out + size);
+    tjFree(out);
+    tjDestroy(h);
+    return result;
+}
+
+double decodeJpeg(const std::vector<unsigned char>& jpeg, bool grey) {
+    tjhandle h = tjInitDecompress();
+    int w = 0, ht = 0, sub = 0, cs = 0;
+    tjDecompressHeader3(h, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &w, &ht, &sub, &cs);
+    std::vector<unsigned char> out(static_cast<std::size_t>(w) * ht * (grey ? 1 : 3));
+    const auto t0 = Clock::now();
+    tjDecompress2(h, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(), w, 0, ht, grey ? TJPF_GRAY : TJPF_RGB, 0);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    tjDestroy(h);
+    benchmark::DoNotOptimize(out.data());
+    return s;
+}
+
+double medianJpeg(const std::vector<unsigned char>& jpeg, bool grey) {
+    std::vector<double> t;
+    for (int i = 0; i < 15; ++i) t.push_back(decodeJpeg(jpeg, grey));
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+const Fixtures& fixtures() {
+    static const Fixtures f = [] {
+        Fixtures f;
+        const PageSpec letter = letterPage();
+        f.letter = encodePage(letter);
+        // JPEG of the same page, grey.
+        RgbImage greyPage(letter.width, letter.height);
+        const Bitmap mask = renderJb2Input(*letter.mask);
+        for (std::size_t i = 0; i < mask.pixels.size(); ++i)
+            if (mask.pixels[i]) std::fill_n(&greyPage.pixels[3 * i], 3, 0);
+        f.jpegGrey = compressJpeg(greyPage, true);
+        // A 2-megapixel colour photo page.
+        const RgbImage pic = photo(1732, 1155);
+        PageSpec colour;
+        colour.width = pic.width;
+        colour.height = pic.height;
+        colour.background = pic;
+        colour.backgroundSlices = {74, 15, 10};
+        f.colourPage = encodePage(colour);
+        f.jpegColour = compressJpeg(pic, false);
+        // 500 bilevel pages of 150 dpi (one coded page repeated under 500 ids).
+        PageSpec small = letterPage();
+        small.width = 1275;
+        small.height = 1650;
+        small.dpi = 150;
+        small.mask->width = 1275;
+        small.mask->height = 1650;
+        small.mask->blits.erase(std::remove_if(small.mask->blits.begin(), small.mask->blits.end(),
+                                               [](const Jb2EncodeBlit& b) { return b.left > 1200 || b.bottom > 1580; }),
+                                small.mask->blits.end());
+        const auto form = encodePage(small, false);
+        std::vector<BundleEntry> entries;
+        for (int i = 0; i < 500; ++i) entries.push_back({"p" + std::to_string(i + 1) + ".djvu", ComponentInfo::Kind::Page, form, ""});
+        f.book = encodeBundle(entries);
+        f.jpegGreySeconds = medianJpeg(f.jpegGrey, true);
+        f.jpegColourSeconds = medianJpeg(f.jpegColour, false);
+        return f;
+    }();
+    return f;
+}
+
+long residentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void renderPage(benchmark::State& state, const std::vector<std::uint8_t>& file, double scale, double baseline) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto doc = Document::open(file);
+        auto page = doc->page(0);
+        RenderOptions o;
+        o.scale = scale;
+        auto image = (*page)->render(o);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!image.ok()) state.SkipWithError(image.error().describe().c_str());
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["ratio_vs_jpeg"] = total / static_cast<double>(state.iterations()) / baseline;
+    state.counters["jpeg_ms"] = baseline * 1000;
+}
+
+void BM_JpegGreyLetter(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    for (auto _ : state) decodeJpeg(f.jpegGrey, true);
+}
+BENCHMARK(BM_JpegGreyLetter)->Unit(benchmark::kMillisecond);
+
+void BM_BilevelLetterFull(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    renderPage(state, f.letter, 1.0, f.jpegGreySeconds);
+}
+BENCHMARK(BM_BilevelLetterFull)->Unit(benchmark::kMillisecond);
+
+void BM_BilevelLetterThird(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    renderPage(state, f.letter, 1.0 / 3, f.jpegGreySeconds);
+}
+BENCHMARK(BM_BilevelLetterThird)->Unit(benchmark::kMillisecond);
+
+void BM_JpegColour2MP(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    for (auto _ : state) decodeJpeg(f.jpegColour, false);
+}
+BENCHMARK(BM_JpegColour2MP)->Unit(benchmark::kMillisecond);
+
+void BM_Iw44Colour2MP(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    renderPage(state, f.colourPage, 1.0, f.jpegColourSeconds);
+}
+BENCHMARK(BM_Iw44Colour2MP)->Unit(benchmark::kMillisecond);
+
+void BM_Open500PagesRenderPage250(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    double openSeconds = 0;
+    long growth = 0;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes = f.book;  // the document as the stream delivered it
+        const long before = residentKiB();
+        const auto t0 = Clock::now();
+        auto doc = Document::open(std::move(bytes));
+        openSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        auto page = doc->page(249);
+        RenderOptions o;
+        o.scale = 1.0 / 3;
+        auto image = (*page)->render(o);
+        if (!image.ok()) state.SkipWithError(image.error().describe().c_str());
+        growth += residentKiB() - before;
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["open_ms"] = openSeconds / static_cast<double>(state.iterations()) * 1000;
+    state.counters["rss_growth_KiB"] = static_cast<double>(growth) / static_cast<double>(state.iterations());
+    state.counters["document_KiB"] = static_cast<double>(f.book.size()) / 1024;
+}
+BENCHMARK(BM_Open500PagesRenderPage250)->Unit(benchmark::kMillisecond);
+
+// Memory against pages rendered: resident growth after rendering n pages.
+void BM_MemoryGrowsWithPagesRendered(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    for (auto _ : state) {
+        auto doc = Document::open(f.book);
+        const long before = residentKiB();
+        for (int i = 0; i < state.range(0); ++i) {
+            auto page = doc->page(i * 7);
+            RenderOptions o;
+            o.scale = 1.0 / 3;
+            benchmark::DoNotOptimize((*page)->render(o));
+        }
+        state.counters["rss_growth_KiB"] = static_cast<double>(residentKiB() - before);
+    }
+}
+BENCHMARK(BM_MemoryGrowsWithPagesRendered)->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

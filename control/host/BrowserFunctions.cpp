@@ -1,0 +1,69 @@
+#include "control/host/BrowserFunctions.h"
+
+#include <cstdlib>
+
+#include "control/host/PluginHost.h"
+
+namespace vellora {
+
+namespace {
+
+constexpr char kUserAgent[] = "Mozilla/3.0 (compatible; MSIE 3.0; Windows NT)";
+
+constexpr NPNetscapeFuncs kTable = {
+    sizeof(NPNetscapeFuncs),
+    9,   // major 0, minor 9
+    &NPN_GetURL,
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+    &NPN_Status,
+    &NPN_UserAgent,
+    &NPN_MemAlloc,
+    &NPN_MemFree,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+NPNetscapeFuncs BrowserFunctionTable() { return kTable; }
+
+extern "C" {
+
+NPError NPN_GetURL(NPP instance, const char* url, const char* target) {
+    IPluginHost* host = HostOf(instance);
+    if (!host) return NPERR_GENERIC_ERROR;
+    return host->OnGetURL(url, target);
+}
+
+void NPN_Status(NPP instance, const char* message) {
+    if (IPluginHost* host = HostOf(instance)) host->OnStatus(message);
+}
+
+const char* NPN_UserAgent(NPP) { return kUserAgent; }
+
+void* NPN_MemAlloc(std::uint32_t size) { return std::malloc(size); }
+
+void NPN_MemFree(void* block) { std::free(block); }
+
+void VelloraErrorCallback(NPP instance, const char* message) {
+    if (IPluginHost* host = HostOf(instance)) host->OnPluginError(message);
+}
+
+void VelloraEventCallback(NPP instance, const char* name, const char* text, std::int32_t, std::int32_t,
+                          std::int32_t value1, std::int32_t value2) {
+    if (IPluginHost* host = HostOf(instance)) host->OnPluginEvent(name, text, value1, value2);
+}
+
+void VelloraComplexEventCallback(NPP instance, const char* name, const char* text1, const char* text2,
+                                 const char* text3, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                 std::int32_t, std::int32_t flag) {
+    if (IPluginHost* host = HostOf(instance)) host->OnPluginComplexEvent(name, text1, text2, text3, flag);
+}
+
+void VelloraPasswordCallback(NPP instance, DjvupPasswordRequest* request, std::uint32_t* supplied) {
+    if (supplied) *supplied = 0;
+    if (IPluginHost* host = HostOf(instance)) host->OnPasswordRequest(request, supplied);
+}
+
+}  // extern "C"
+
+}  // namespace vellora

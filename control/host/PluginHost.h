@@ -1,0 +1,34 @@
+#pragma once
+// What the plug-in host needs from the object that owns a plug-in instance.
+// The instance record's ndata points at it, so the browser functions and the
+// plug-in's callbacks find their way back to the owning control.
+
+#include <cstdint>
+
+#include "control/host/PluginContract.h"
+
+namespace vellora {
+
+class IPluginHost {
+public:
+    // The plug-in's notifications, registered at load time.
+    virtual void OnPluginError(const char* message) = 0;
+    virtual void OnPluginEvent(const char* name, const char* text, std::int32_t value1, std::int32_t value2) = 0;
+    virtual void OnPluginComplexEvent(const char* name, const char* text1, const char* text2, const char* text3,
+                                      std::int32_t flag) = 0;
+    virtual void OnPasswordRequest(DjvupPasswordRequest* request, std::uint32_t* supplied) = 0;
+    // The browser functions that need the control.
+    virtual NPError OnGetURL(const char* url, const char* target) = 0;
+    virtual void OnStatus(const char* message) = 0;
+
+protected:
+    ~IPluginHost() = default;
+};
+
+// The host object of an instance record; null for a null record or one
+// without a host.
+inline IPluginHost* HostOf(NPP instance) {
+    return instance ? static_cast<IPluginHost*>(instance->ndata) : nullptr;
+}
+
+}  // namespace vellora

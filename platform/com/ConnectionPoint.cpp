@@ -1,0 +1,205 @@
+#include "platform/com/ConnectionPoint.h"
+
+#include <algorithm>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+// Enumerators hold their own references to what they list.
+class ConnectionEnumerator final : public IEnumConnections {
+public:
+    explicit ConnectionEnumerator(std::vector<CONNECTDATA> items, size_t position = 0)
+        : items_(std::move(items)), position_(position) {
+        for (auto& item : items_) item.pUnk->AddRef();
+    }
+    ~ConnectionEnumerator() {
+        for (auto& item : items_) item.pUnk->Release();
+    }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IEnumConnections) return E_NOINTERFACE;
+        *object = static_cast<IEnumConnections*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT Next(ULONG count, CONNECTDATA* out, ULONG* fetched) override {
+        if (!out || (count > 1 && !fetched)) return E_POINTER;
+        ULONG n = 0;
+        while (n < count && position_ < items_.size()) {
+            out[n] = items_[position_++];
+            out[n].pUnk->AddRef();
+            ++n;
+        }
+        if (fetched) *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        size_t left = items_.size() - position_;
+        position_ += std::min<size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnections** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = new (std::nothrow) ConnectionEnumerator(items_, position_);
+        return *copy ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    std::atomic<ULONG> refs_{1};
+    std::vector<CONNECTDATA> items_;
+    size_t position_;
+};
+
+class PointEnumerator final : public IEnumConnectionPoints {
+public:
+    PointEnumerator(IUnknown* owner, std::vector<IConnectionPoint*> points, size_t position = 0)
+        : owner_(owner), points_(std::move(points)), position_(position) {
+        owner_->AddRef();
+    }
+    ~PointEnumerator() { owner_->Release(); }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IEnumConnectionPoints) return E_NOINTERFACE;
+        *object = static_cast<IEnumConnectionPoints*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override {
+        if (!out || (count > 1 && !fetched)) return E_POINTER;
+        ULONG n = 0;
+        while (n < count && position_ < points_.size()) {
+            out[n] = points_[position_++];
+            out[n]->AddRef();
+            ++n;
+        }
+        if (fetched) *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        size_t left = points_.size() - position_;
+        position_ += std::min<size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnectionPoints** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = new (std::nothrow) PointEnumerator(owner_, points_, position_);
+        return *copy ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    std::atomic<ULONG> refs_{1};
+    IUnknown* owner_;
+    std::vector<IConnectionPoint*> points_;
+    size_t position_;
+};
+
+}  // namespace
+
+ConnectionPoint::~ConnectionPoint() { DisconnectAll(); }
+
+HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IConnectionPoint) return E_NOINTERFACE;
+    *object = static_cast<IConnectionPoint*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
+    if (!iid) return E_POINTER;
+    *iid = iid_;
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
+    if (!container) return E_POINTER;
+    *container = owner_;
+    owner_->AddRef();
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+    if (cookie) *cookie = 0;
+    if (!sink || !cookie) return E_POINTER;
+    IUnknown* connected = nullptr;
+    if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(&connected))) || !connected)
+        return CONNECT_E_CANNOTCONNECT;
+    size_t slot = 0;
+    while (slot < sinks_.size() && sinks_[slot]) ++slot;
+    if (slot == sinks_.size()) sinks_.push_back(nullptr);
+    sinks_[slot] = connected;
+    *cookie = static_cast<DWORD>(slot + 1);
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::Unadvise(DWORD cookie) {
+    if (cookie == 0 || cookie > sinks_.size() || !sinks_[cookie - 1]) return CONNECT_E_NOCONNECTION;
+    IUnknown* sink = sinks_[cookie - 1];
+    sinks_[cookie - 1] = nullptr;
+    sink->Release();
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections) {
+    if (!connections) return E_POINTER;
+    std::vector<CONNECTDATA> items;
+    for (size_t i = 0; i < sinks_.size(); ++i)
+        if (sinks_[i]) items.push_back({sinks_[i], static_cast<DWORD>(i + 1)});
+    *connections = new (std::nothrow) ConnectionEnumerator(std::move(items));
+    return *connections ? S_OK : E_OUTOFMEMORY;
+}
+
+std::vector<IUnknown*> ConnectionPoint::Sinks() const {
+    std::vector<IUnknown*> out;
+    for (IUnknown* sink : sinks_) {
+        if (sink) {
+            sink->AddRef();
+            out.push_back(sink);
+        }
+    }
+    return out;
+}
+
+void ConnectionPoint::DisconnectAll() {
+    for (auto& sink : sinks_) {
+        if (sink) {
+            IUnknown* s = sink;
+            sink = nullptr;
+            s->Release();
+        }
+    }
+}
+
+HRESULT CreateConnectionPointEnumerator(IUnknown* owner, std::vector<IConnectionPoint*> points,
+                                        IEnumConnectionPoints** out) {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) PointEnumerator(owner, std::move(points));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+// The calling thread's last system error code.
+
+#include "platform/com/WinTypes.h"
+
+namespace platform {
+
+DWORD GetLastError();
+void SetLastError(DWORD code);
+
+}  // namespace platform

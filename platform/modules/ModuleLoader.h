@@ -1,0 +1,48 @@
+#pragma once
+// The module loader: LoadLibraryA, GetProcAddress and GetModuleFileNameA over
+// the host's dynamic loader. Paths are Windows paths; they reach the host
+// through the file system set with SetModuleFileSystem, or, while none is
+// set, by taking the path as a host path with '\' turned into '/'.
+
+#include <string>
+#include <string_view>
+
+#include "platform/com/WinTypes.h"
+
+namespace platform {
+
+class IFileSystem;
+
+struct ModuleRecord;
+using HMODULE = ModuleRecord*;
+using HINSTANCE = HMODULE;
+using FARPROC = void (*)();
+
+// The file system that maps Windows paths to host paths and back; null
+// restores the plain mapping. The object must outlive its use here.
+void SetModuleFileSystem(const IFileSystem* fileSystem);
+
+// The mapping in force: a Windows path as a host path (empty when it cannot
+// be mapped), and a host path as a Windows path.
+std::string HostPathOf(std::string_view windowsPath);
+std::string WindowsPathOf(std::string_view hostPath);
+
+// Loads a module, or counts one more load of a module already loaded (the
+// same handle comes back). Null on failure with the last error set:
+// ERROR_MOD_NOT_FOUND when the file is missing, ERROR_BAD_EXE_FORMAT when it
+// is no loadable library, ERROR_INVALID_PARAMETER for a null or empty path.
+HMODULE LoadLibraryA(const char* path);
+// Undoes one load; the module leaves the process with its last load.
+BOOL FreeLibrary(HMODULE module);
+// Null with ERROR_PROC_NOT_FOUND when the module has no such export.
+FARPROC GetProcAddress(HMODULE module, const char* name);
+// The module's full Windows path, cut to fit the buffer with a zero byte at
+// its end. Returns the length copied without the zero byte; when the path
+// was cut, returns size and sets ERROR_INSUFFICIENT_BUFFER. A null module
+// stands for the program itself.
+DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
+// The module whose code or data holds the address, as a module that was
+// not loaded through LoadLibraryA (FreeLibrary leaves it in place).
+HMODULE ModuleFromAddress(const void* address);
+
+}  // namespace platform
