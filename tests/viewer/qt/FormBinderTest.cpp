@@ -63,6 +63,7 @@ struct TestForm : forms::Form {
         AddMenu(tools);
         AddMenu(hidden);
         SetCaption("Окно");
+        backColor = forms::kColorBlack;
     }
     forms::Label Label1{"Label1"};
     forms::CommandButton Command1{"Command1"};
@@ -94,6 +95,7 @@ protected:
         c.Write("Data/a.txt", "a");
         c.Write("Data/b.bmp", viewer::script::MakeBmp(7, 5));
         fs.drives['C'] = {c.path(), "SYS", platform::DriveType::Fixed};
+        fs.drives['D'] = {c.path() / "Data" / "Other", "", platform::DriveType::Removable};
         form = std::make_unique<TestForm>(fs);
         form->Dir1.OnChange = [this] { form->File1.SetPath(form->Dir1.Path()); };
         form->Dir1.SetPath("C:\\Data");
@@ -227,6 +229,32 @@ TEST_F(FormBinderTest, FileListsBrowseWhatTheModelLists) {
     dirs->setCurrentRow(0);
     QTest::keyClick(dirs, Qt::Key_Return);
     EXPECT_EQ(form->Dir1.Path(), "C:\\");
+}
+
+TEST_F(FormBinderTest, DrivePickedInTheListIsTheModelsDriveChange) {
+    auto* drives = Widget<QComboBox>("Drive1");
+    ASSERT_EQ(drives->count(), 2);
+    EXPECT_EQ(drives->itemText(1), QString("d:"));
+    int changes = 0;
+    form->Drive1.OnChange = [&] { ++changes; };
+    drives->setCurrentIndex(1);
+    emit drives->activated(1);
+    EXPECT_EQ(form->Drive1.Drive(), "d:");
+    EXPECT_EQ(changes, 1);
+    // The model going back to another drive moves the list with it.
+    form->Drive1.SetDrive("C:\\Data");
+    EXPECT_EQ(drives->currentIndex(), 0);
+}
+
+TEST_F(FormBinderTest, WindowBackgroundPictureIsDrawnAtTheTopLeft) {
+    window.resize(700, 500);
+    auto at = [&](int x, int y) { return binder->ClientArea()->grab().toImage().pixelColor(x, y); };
+    EXPECT_EQ(at(3, 3), QColor(Qt::black));
+    form->SetPicture("C:\\Data\\b.bmp");
+    EXPECT_NE(at(3, 3), QColor(Qt::black));
+    EXPECT_EQ(at(3, 8), QColor(Qt::black));  // the picture is 7 x 5, not stretched
+    form->SetPicture("");
+    EXPECT_EQ(at(3, 3), QColor(Qt::black));
 }
 
 TEST_F(FormBinderTest, PictureShowsAtItsNaturalSizeOrStretched) {
