@@ -92,6 +92,7 @@ private:
     ZpContext refinementFlag_ = 0;
     ZpContext offsetType_ = 0;
     std::uint64_t libraryPixels_ = 0;
+    std::uint64_t pixelBudget_ = 0;
 
     int lineLeft_ = jb2::kInitialLineLeft;
     int lineBottom_ = 0;
@@ -102,8 +103,12 @@ private:
 };
 
 void Jb2Decoder::checkSize(int w, int h) {
-    if (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > limits::kMaxSymbolPixels)
-        fail("JB2 symbol too large");
+    const std::uint64_t pixels = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    if (pixels > limits::kMaxSymbolPixels) fail("JB2 symbol too large");
+    // Coded bitmaps cover the image a few times at most; more is hostile
+    // data decoding pixels out of nothing.
+    if (pixels > pixelBudget_) fail("JB2 data codes more pixels than its image can show");
+    pixelBudget_ -= pixels;
 }
 
 Bitmap Jb2Decoder::decodeDirect(int w, int h) {
@@ -216,6 +221,10 @@ Jb2Image Jb2Decoder::run() {
                 if (static_cast<std::uint64_t>(image_.width) * static_cast<std::uint64_t>(image_.height) > limits::kMaxPixels &&
                     (image_.width > 65535 || image_.height > 65535))
                     fail("JB2 image too large");
+                {
+                    const std::uint64_t area = static_cast<std::uint64_t>(image_.width) * image_.height;
+                    pixelBudget_ = area == 0 ? (1ull << 25) : std::clamp<std::uint64_t>(4 * area, 1ull << 22, 1ull << 26);
+                }
                 if (zp_.decode(refinementFlag_)) fail("JB2 refinement flag set");
                 started = true;
                 lineLeft_ = jb2::kInitialLineLeft;

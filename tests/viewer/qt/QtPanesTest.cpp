@@ -1,0 +1,132 @@
+#include "viewer/qt/QtPanes.h"
+
+#include "viewer/script/SampleFiles.h"
+#include "tests/support/StandInFileSystem.h"
+#include "tests/viewer/qt/TestApp.h"
+#include "viewer/qt/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMovie>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace viewer::qt {
+namespace {
+
+class QtPanesTest : public testing::WithApp, public ::testing::Test {
+protected:
+    QtPanesTest() {
+        testing::TestApp();
+        fs.drives['C'] = {c.path(), "", platform::DriveType::Fixed};
+    }
+    std::string ReadHost(const std::string& relative) const {
+        std::ifstream in(c.path() / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    testsupport::TempFolder c;
+    testsupport::StandInFileSystem fs;
+};
+
+TEST_F(QtPanesTest, TextPaneShowsTextAndRichTextFilesAsPlainText) {
+    c.Write("Docs/ansi.txt", "\xCF\xF0\xE8\xE2\xE5\xF2\r\nline 2");
+    c.Write("Docs/utf8.txt", "Привет, мир");
+    c.Write("Docs/letter.rtf", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'cf\\'f0\\'e8\\par two}");
+    QtPanes panes(fs);
+    QtRichTextBox& rtf = panes.RTF1;
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Docs\\ansi.txt", "Привет\nline 2"},
+        {"c:/docs/UTF8.TXT", "Привет, мир"},
+        {"C:\\DOCS\\LETTER.RTF", "При\ntwo"},
+    };
+    for (auto [path, text] : cases) {
+        ASSERT_TRUE(rtf.LoadFile(path)) << path;
+        EXPECT_EQ(rtf.Text(), std::optional<std::string>(text)) << path;
+        EXPECT_EQ(rtf.Widget()->toPlainText().toStdString(), text) << path;
+    }
+    // A file that cannot be read leaves the pane as it was.
+    EXPECT_FALSE(rtf.LoadFile("C:\\Docs\\missing.txt"));
+    EXPECT_FALSE(rtf.LoadFile("Q:\\nowhere.txt"));
+    EXPECT_EQ(rtf.Text(), std::optional<std::string>("При\ntwo"));
+    ASSERT_TRUE(rtf.SetText(""));
+    EXPECT_EQ(rtf.Text(), std::optional<std::string>(""));
+}
+
+TEST_F(QtPanesTest, TextPaneSavesWhatItShows) {
+    QtPanes panes(fs);
+    panes.RTF1.SetText("Строка {1}\nline\\2");
+    ASSERT_TRUE(panes.RTF1.SaveFile("C:\\out.txt", platform::panes::RichTextFormat::Text));
+    EXPECT_EQ(ReadHost("out.txt"), "Строка {1}\nline\\2");
+    ASSERT_TRUE(panes.RTF1.SaveFile("C:\\out.rtf", platform::panes::RichTextFormat::Rtf));
+    // What it wrote reads back the same.
+    panes.RTF1.SetText("");
+    ASSERT_TRUE(panes.RTF1.LoadFile("C:\\out.rtf"));
+    EXPECT_EQ(panes.RTF1.Text(), std::optional<std::string>("Строка {1}\nline\\2"));
+    EXPECT_FALSE(panes.RTF1.SaveFile("Q:\\x.txt", platform::panes::RichTextFormat::Text));
+}
+
+TEST_F(QtPanesTest, PlaceholdersSaySoAndAcceptTheCalls) {
+    c.Write("anim.gif", viewer::script::MakeGif(12, 9));
+    QtPanes panes(fs);
+    for (const char* name : {"MM1", "Web1", "PDF1", "Flash1", "DjVu1"}) {
+        auto* label = qobject_cast<QLabel*>(panes.WidgetFor(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(label->text().contains(QString::fromUtf8("пока недоступен"))) << name;
+    }
+    EXPECT_EQ(panes.WidgetFor("RTF1"), panes.RTF1.Widget());
+    EXPECT_EQ(panes.WidgetFor("Win1"), nullptr);
+
+    platform::panes::PaneSet set = panes.Set();
+    EXPECT_TRUE(set.DjVu1->SetSRC("file://C:\\a.djvu"));
+    EXPECT_EQ(set.DjVu1->SRC(), std::optional<std::string>("file://C:\\a.djvu"));
+    EXPECT_TRUE(set.Flash1->SetMovie("0"));
+    EXPECT_EQ(set.Flash1->Movie(), std::optional<std::string>("0"));
+    EXPECT_TRUE(set.Web1->Navigate("C:\\page.htm"));
+    EXPECT_TRUE(set.PDF1->LoadFile("C:\\doc.pdf"));
+    // Nothing plays, so no status is reported and the playlist never advances.
+    EXPECT_TRUE(set.MM1->SetURL("C:\\Music\\song.mp3"));
+    EXPECT_EQ(set.MM1->Status(), std::nullopt);
+    EXPECT_EQ(set.MM1->CurrentPosition(), std::nullopt);
+    EXPECT_EQ(set.MM1->CurrentMediaName(), std::optional<std::string>("song"));
+    EXPECT_TRUE(set.MM1->SetVolume(100));
+    EXPECT_EQ(set.MM1->Volume(), std::optional<std::int32_t>(100));
+    EXPECT_EQ(set.Win1, nullptr);
+}
+
+TEST_F(QtPanesTest, GifPanePlaysTheAnimationAtItsOwnSize) {
+    c.Write("anim.gif", viewer::script::MakeGif(12, 9));
+    c.Write("broken.gif", "GIF89a");
+    QtPanes panes(fs);
+    QtGifControl& gif = panes.Gif;
+    EXPECT_EQ(panes.WidgetFor("Gif"), gif.Widget());
+    EXPECT_FALSE(gif.SetFileName("C:\\missing.gif"));
+    EXPECT_FALSE(gif.SetFileName("C:\\broken.gif"));
+    EXPECT_EQ(gif.Extent(), std::nullopt);
+    ASSERT_TRUE(gif.SetFileName("C:\\ANIM.GIF"));
+    EXPECT_EQ(gif.Extent(), (std::optional<std::pair<int, int>>{{12, 9}}));
+    EXPECT_EQ(gif.Widget()->movie(), gif.Movie());
+    EXPECT_EQ(gif.Movie()->currentPixmap().size(), QSize(12, 9));
+    // A file that cannot be shown keeps the animation that plays.
+    EXPECT_FALSE(gif.SetFileName("C:\\broken.gif"));
+    EXPECT_EQ(gif.Widget()->movie(), gif.Movie());
+}
+
+TEST_F(QtPanesTest, ClipboardHoldsTextAndPictures) {
+    QtClipboard clipboard;
+    clipboard.SetText("C:\\Data\\файл.txt");
+    EXPECT_EQ(clipboard.GetText(), "C:\\Data\\файл.txt");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("C:\\Data\\файл.txt"));
+    clipboard.Clear();
+    EXPECT_EQ(clipboard.GetText(), "");
+    const auto bmp = c.Write("p.bmp", viewer::script::MakeBmp(6, 4));
+    ASSERT_TRUE(clipboard.SetPicture(bmp.string()));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(6, 4));
+    EXPECT_FALSE(clipboard.SetPicture((c.path() / "missing.bmp").string()));
+}
+
+}  // namespace
+}  // namespace viewer::qt

@@ -1,0 +1,26 @@
+#pragma once
+// One QApplication for every test of the binary, on the offscreen platform
+// unless the environment names another (such as xcb under Xvfb).
+
+#include <QApplication>
+
+namespace viewer::qt::testing {
+
+inline QApplication& TestApp() {
+    static int argc = 1;
+    static char name[] = "viewer-qt-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// A base for fixtures whose members are widgets: the application exists
+// before any member is made.
+struct WithApp {
+    WithApp() { TestApp(); }
+};
+
+}  // namespace viewer::qt::testing

@@ -1,0 +1,578 @@
+#include "viewer/qt/FormBinder.h"
+
+#include "platform/forms/FileLists.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/MenuItem.h"
+#include "platform/forms/OleControl.h"
+#include "platform/forms/SimpleControls.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+
+namespace viewer::qt {
+
+namespace forms = platform::forms;
+
+namespace {
+
+// The client area: black, with the window's background picture drawn at its
+// top-left corner at its own size.
+class ClientSurface final : public QWidget {
+public:
+    using QWidget::QWidget;
+    void SetBackground(QPixmap picture) {
+        background_ = std::move(picture);
+        update();
+    }
+    const QPixmap& Background() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
+    }
+
+private:
+    QPixmap background_;
+};
+
+QColor ToQColor(std::int64_t color) {
+    if (color == forms::kSystemWindowFrame) return QColor(Qt::black);  // the window-frame colour of the system
+    if (color < 0) return {};
+    return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>(color & 0xFF));
+}
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A picture file by its Windows path, read by content whatever its ending;
+// a null pixmap when it cannot be read (a metafile, which Qt does not draw).
+QPixmap LoadPicture(const platform::IFileSystem& fs, const std::string& windowsPath) {
+    if (windowsPath.empty()) return {};
+    std::optional<std::filesystem::path> host = fs.ToHost(windowsPath);
+    if (!host) return {};
+    QImageReader reader(QString::fromStdString(host->string()));
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+forms::MouseButton ToButton(Qt::MouseButtons buttons) {
+    if (buttons & Qt::RightButton) return forms::MouseButton::Right;
+    if (buttons & Qt::MiddleButton) return forms::MouseButton::Middle;
+    return forms::MouseButton::Left;
+}
+
+// Shift 1, Ctrl 2, Alt 4, as the form's mouse and key events count them.
+int ToShift(Qt::KeyboardModifiers modifiers) {
+    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0) |
+           ((modifiers & Qt::AltModifier) ? 4 : 0);
+}
+
+// The text a folder list shows for its entries: the way down from the root,
+// then the subfolders of the open folder, each indented one step deeper.
+void FillDirList(QListWidget& list, const forms::DirListBox& dir) {
+    const QIcon open = list.style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = list.style()->standardIcon(QStyle::SP_DirClosedIcon);
+    list.clear();
+    const int first = dir.FirstIndex();
+    for (int index = first; index < dir.ListCount(); ++index) {
+        const int depth = index < 0 ? index - first : -first;
+        auto* item = new QListWidgetItem(index < 0 ? open : closed,
+                                         QString(depth * 2, QLatin1Char(' ')) + Q(dir.EntryText(index).value_or("")));
+        list.addItem(item);
+    }
+}
+
+}  // namespace
+
+QFont ToQFont(const forms::Font& font) {
+    QFont f(Q(font.name));
+    f.setPointSizeF(font.size > 0 ? font.size : 8.25);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return f;
+}
+
+QKeySequence ToKeySequence(std::string_view shortcut) {
+    // Windows menus write "Del" and "Ins"; Qt wants the keys' full names.
+    QStringList parts = Q(shortcut).split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    for (QString& part : parts) {
+        if (part == QLatin1String("Del")) part = QStringLiteral("Delete");
+        else if (part == QLatin1String("Ins")) part = QStringLiteral("Insert");
+    }
+    return QKeySequence::fromString(parts.join(QLatin1Char('+')), QKeySequence::PortableText);
+}
+
+int ToVirtualKey(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // same codes as ASCII capitals
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Print: return 0x2C;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0;
+    }
+}
+
+// What the binder keeps for one control.
+struct FormBinder::Binding {
+    forms::Control& control;
+    QPointer<QWidget> widget;
+    QPointer<QTimer> timer;
+    // A press that changed a list's current line: its click is already raised.
+    bool pressChangedRow = false;
+};
+
+FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::IFileSystem& fs,
+                       PaneWidgets paneWidgets)
+    : form_(form), window_(window), fs_(fs), paneWidgets_(std::move(paneWidgets)) {
+    scroll_ = new QScrollArea(&window_);
+    scroll_->setObjectName("ClientScroll");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* client = new ClientSurface;
+    client_ = client;
+    client_->setObjectName(Q(form_.Name()));
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, ToQColor(form_.backColor));
+    client_->setPalette(palette);
+    client_->setMouseTracking(true);
+    scroll_->setWidget(client_);
+    scroll_->setWidgetResizable(false);
+    scroll_->setPalette(palette);
+    scroll_->setAutoFillBackground(true);
+    window_.setCentralWidget(scroll_);
+    Watch(client_, form_);
+
+    for (forms::Control* control : form_.Controls()) {
+        if (dynamic_cast<forms::MenuItem*>(control) != nullptr) continue;
+        BindControl(*control);
+    }
+    BindMenus();
+    UpdateClientSize();
+
+    subscriptions_.emplace_back(&form_, form_.Subscribe([this](forms::Control&, std::string_view p) { SyncForm(p); }));
+    form_.OnPopupMenu = [this](forms::MenuItem& menu) {
+        auto it = menus_.find(&menu);
+        if (it == menus_.end() || !it->second) return;
+        lastPopup_ = it->second;
+        it->second->popup(QCursor::pos());
+    };
+    window_.installEventFilter(this);
+    for (std::string_view p : {"Caption", "Picture", "Enabled"}) SyncForm(p);
+}
+
+FormBinder::~FormBinder() {
+    for (auto& [control, id] : subscriptions_) control->Unsubscribe(id);
+    form_.OnPopupMenu = nullptr;
+    for (auto& b : bindings_) {
+        if (b->timer) b->timer->stop();
+    }
+}
+
+void FormBinder::Watch(QObject* object, forms::Control& control) {
+    watched_[object] = &control;
+    object->installEventFilter(this);
+}
+
+void FormBinder::BindControl(forms::Control& control) {
+    auto binding = std::make_unique<Binding>(Binding{control, nullptr, nullptr});
+    Binding& b = *binding;
+    QWidget* widget = nullptr;
+    QWidget* eventSource = nullptr;  // where mouse events arrive, if not the widget
+
+    if (auto* timer = dynamic_cast<forms::Timer*>(&control)) {
+        b.timer = new QTimer(this);
+        b.timer->setObjectName(Q(control.Name()));
+        connect(b.timer, &QTimer::timeout, this, [timer] { timer->Tick(); });
+    } else if (auto* label = dynamic_cast<forms::Label*>(&control)) {
+        auto* w = new QLabel(client_);
+        w->setAutoFillBackground(!label->transparent);
+        widget = w;
+    } else if (dynamic_cast<forms::CommandButton*>(&control) != nullptr) {
+        auto* w = new QPushButton(client_);
+        connect(w, &QPushButton::clicked, this, [&control] { control.RaiseClick(); });
+        widget = w;
+    } else if (auto* text = dynamic_cast<forms::TextBox*>(&control)) {
+        auto* w = new QLineEdit(client_);
+        connect(w, &QLineEdit::textEdited, this, [text](const QString& s) { text->SetText(s.toStdString()); });
+        widget = w;
+    } else if (auto* drive = dynamic_cast<forms::DriveListBox*>(&control)) {
+        auto* w = new QComboBox(client_);
+        connect(w, &QComboBox::activated, this,
+                [drive](int index) { drive->SetProperty("ListIndex", std::to_string(index)); });
+        widget = w;
+    } else if (auto* dir = dynamic_cast<forms::DirListBox*>(&control)) {
+        auto* w = new QListWidget(client_);
+        // A click selects a line (the click event); a double click or Enter
+        // opens the folder, which changes the path.
+        connect(w, &QListWidget::currentRowChanged, this, [dir, &b](int row) {
+            b.pressChangedRow = true;
+            dir->SetProperty("ListIndex", std::to_string(row + dir->FirstIndex()));
+        });
+        connect(w, &QListWidget::itemDoubleClicked, this,
+                [dir, w] { dir->SetProperty("Path", dir->List(w->currentRow() + dir->FirstIndex()).value_or("")); });
+        widget = w;
+        eventSource = w->viewport();
+    } else if (dynamic_cast<forms::FileListBox*>(&control) != nullptr ||
+               dynamic_cast<forms::ListBox*>(&control) != nullptr) {
+        auto* w = new QListWidget(client_);
+        // Selecting a line, by mouse or keys, is the list's click; clicking
+        // the line already selected clicks again.
+        connect(w, &QListWidget::currentRowChanged, this, [&control, &b](int row) {
+            b.pressChangedRow = true;
+            control.SetProperty("ListIndex", std::to_string(row));
+        });
+        connect(w, &QListWidget::itemClicked, this, [&control, &b] {
+            if (!b.pressChangedRow) control.RaiseClick();
+        });
+        connect(w, &QListWidget::itemDoubleClicked, this, [&control] { control.RaiseDblClick(); });
+        widget = w;
+        eventSource = w->viewport();
+    } else if (dynamic_cast<forms::ImageBox*>(&control) != nullptr ||
+               dynamic_cast<forms::PictureBox*>(&control) != nullptr) {
+        auto* w = new QLabel(client_);
+        w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = w;
+    } else if (dynamic_cast<forms::OleControlBase*>(&control) != nullptr) {
+        widget = paneWidgets_ ? paneWidgets_(control.Name()) : nullptr;
+        if (widget != nullptr) {
+            widget->setParent(client_);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) eventSource = area->viewport();
+        } else if (control.Visible() || control.Width() > 0) {
+            // A component without a face of its own here.
+            auto* w = new QLabel(Q(control.Name()) + QString::fromUtf8(": пока недоступно"), client_);
+            w->setAlignment(Qt::AlignCenter);
+            widget = w;
+        }
+    }
+
+    if (widget != nullptr) {
+        b.widget = widget;
+        widget->setObjectName(Q(control.Name()));
+        widget->setFont(ToQFont(control.font));
+        QPalette palette = widget->palette();
+        if (QColor fore = ToQColor(control.foreColor); fore.isValid()) {
+            palette.setColor(QPalette::WindowText, fore);
+            palette.setColor(QPalette::Text, fore);
+            palette.setColor(QPalette::ButtonText, fore);
+        }
+        const bool hasBackground = dynamic_cast<forms::DriveListBox*>(&control) != nullptr ||
+                                   dynamic_cast<forms::DirListBox*>(&control) != nullptr ||
+                                   dynamic_cast<forms::FileListBox*>(&control) != nullptr ||
+                                   dynamic_cast<forms::ListBox*>(&control) != nullptr ||
+                                   dynamic_cast<forms::TextBox*>(&control) != nullptr;
+        if (QColor back = ToQColor(control.backColor); hasBackground && back.isValid()) {
+            palette.setColor(QPalette::Base, back);
+            palette.setColor(QPalette::Button, back);
+            palette.setColor(QPalette::Window, back);
+        }
+        widget->setPalette(palette);
+        widget->setMouseTracking(true);
+        // A mouse event belongs to the control under the mouse alone, not
+        // also to the window behind it.
+        widget->setAttribute(Qt::WA_NoMousePropagation);
+        Watch(widget, control);
+        if (eventSource != nullptr) {
+            eventSource->setMouseTracking(true);
+            Watch(eventSource, control);
+        }
+    }
+
+    bindings_.push_back(std::move(binding));
+    byName_[control.Name()] = &b;
+    subscriptions_.emplace_back(&control,
+                                control.Subscribe([this, &b](forms::Control&, std::string_view p) { Sync(b, p); }));
+    // Everything once, so the widget starts as the control is.
+    for (std::string_view p : {"List", "ListIndex", "Caption", "Text", "Picture", "Stretch", "Interval", "Enabled",
+                               "Visible", "Left"})
+        Sync(b, p);
+}
+
+void FormBinder::Sync(Binding& b, std::string_view property) {
+    forms::Control& c = b.control;
+    if (b.timer) {
+        if (property != "Enabled" && property != "Interval") return;
+        auto& timer = static_cast<forms::Timer&>(c);
+        b.timer->setInterval(timer.Interval());
+        if (timer.Enabled() && timer.Interval() > 0) b.timer->start();
+        else b.timer->stop();
+        return;
+    }
+    QWidget* w = b.widget;
+    if (w == nullptr) return;
+
+    if (property == "Visible") {
+        w->setVisible(c.Visible());
+        return;
+    }
+    if (property == "Enabled") {
+        w->setEnabled(c.Enabled());
+        return;
+    }
+    if (property == "Left" || property == "Top" || property == "Width" || property == "Height") {
+        w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+        UpdateClientSize();
+        return;
+    }
+
+    if (auto* label = dynamic_cast<forms::Label*>(&c)) {
+        auto* l = static_cast<QLabel*>(w);
+        if (property == "Caption") {
+            l->setText(Q(label->Caption()));
+            const Qt::Alignment h = label->alignment == forms::Alignment::Center  ? Qt::AlignHCenter
+                                    : label->alignment == forms::Alignment::Right ? Qt::AlignRight
+                                                                                  : Qt::AlignLeft;
+            l->setAlignment(h | Qt::AlignTop);
+        }
+    } else if (auto* button = dynamic_cast<forms::CommandButton*>(&c)) {
+        if (property == "Caption") static_cast<QPushButton*>(w)->setText(Q(button->Caption()));
+    } else if (auto* text = dynamic_cast<forms::TextBox*>(&c)) {
+        auto* edit = static_cast<QLineEdit*>(w);
+        if (property == "Text" && edit->text() != Q(text->Text())) edit->setText(Q(text->Text()));
+    } else if (auto* drive = dynamic_cast<forms::DriveListBox*>(&c)) {
+        auto* combo = static_cast<QComboBox*>(w);
+        const QSignalBlocker quiet(combo);
+        if (property == "List") {
+            combo->clear();
+            for (int i = 0; i < drive->ListCount(); ++i) combo->addItem(Q(drive->List(i).value_or("")));
+        }
+        if (property == "List" || property == "ListIndex" || property == "Drive")
+            combo->setCurrentIndex(drive->ListIndex());
+    } else if (auto* dir = dynamic_cast<forms::DirListBox*>(&c)) {
+        auto* list = static_cast<QListWidget*>(w);
+        const QSignalBlocker quiet(list);
+        // A new path always comes with a new list.
+        if (property == "List") FillDirList(*list, *dir);
+        if (property == "List" || property == "ListIndex")
+            list->setCurrentRow(dir->ListIndex() - dir->FirstIndex());
+    } else if (auto* files = dynamic_cast<forms::FileListBox*>(&c)) {
+        auto* list = static_cast<QListWidget*>(w);
+        const QSignalBlocker quiet(list);
+        if (property == "List") {
+            // In one go: a folder may hold many thousands of files.
+            QStringList names;
+            names.reserve(files->ListCount());
+            for (int i = 0; i < files->ListCount(); ++i) names.push_back(Q(files->List(i).value_or("")));
+            list->clear();
+            list->addItems(names);
+        }
+        if (property == "List" || property == "ListIndex") list->setCurrentRow(files->ListIndex());
+    } else if (auto* lines = dynamic_cast<forms::ListBox*>(&c)) {
+        auto* list = static_cast<QListWidget*>(w);
+        const QSignalBlocker quiet(list);
+        if (property == "List") {
+            QStringList texts;
+            for (const std::string& line : lines->Items()) texts.push_back(Q(line));
+            list->clear();
+            list->addItems(texts);
+        }
+        if (property == "List" || property == "ListIndex") list->setCurrentRow(lines->ListIndex());
+    } else if (auto* image = dynamic_cast<forms::ImageBox*>(&c)) {
+        auto* l = static_cast<QLabel*>(w);
+        if (property == "Picture") l->setPixmap(image->Picture() ? LoadPicture(fs_, image->Picture()->path) : QPixmap());
+        if (property == "Stretch") l->setScaledContents(image->Stretch());
+    } else if (auto* picture = dynamic_cast<forms::PictureBox*>(&c)) {
+        auto* l = static_cast<QLabel*>(w);
+        if (property == "Picture")
+            l->setPixmap(picture->Picture() ? LoadPicture(fs_, picture->Picture()->path) : QPixmap());
+    }
+}
+
+void FormBinder::SyncForm(std::string_view property) {
+    if (property == "Caption") {
+        window_.setWindowTitle(Q(form_.Caption()));
+    } else if (property == "Picture") {
+        static_cast<ClientSurface*>(client_)->SetBackground(LoadPicture(fs_, form_.Picture()));
+    } else if (property == "Refresh") {
+        client_->repaint();
+    } else if (property == "Enabled") {
+        window_.setEnabled(form_.Enabled());
+    } else if (property == "WindowState") {
+        switch (form_.State()) {
+        case forms::WindowState::Normal: window_.setWindowState(Qt::WindowNoState); break;
+        case forms::WindowState::Minimized: window_.setWindowState(Qt::WindowMinimized); break;
+        case forms::WindowState::Maximized: window_.setWindowState(Qt::WindowMaximized); break;
+        }
+    }
+}
+
+void FormBinder::UpdateClientSize() {
+    // The client area holds every control; on a smaller screen it scrolls.
+    QRect bounds(0, 0, 1, 1);
+    for (auto& b : bindings_) {
+        forms::Control& c = b->control;
+        if (b->widget) bounds = bounds.united(QRect(c.Left(), c.Top(), std::max(c.Width(), 1), std::max(c.Height(), 1)));
+    }
+    client_->resize(bounds.right() + 1, bounds.bottom() + 1);
+}
+
+// Menus
+
+void FormBinder::BindMenus() {
+    QMenuBar* bar = window_.menuBar();
+    for (forms::MenuItem* menu : form_.MenuBar()) {
+        QMenu* m = bar->addMenu(Q(menu->Caption()));
+        m->setObjectName(Q(menu->Name()));
+        menus_[menu] = m;
+        actions_[menu] = m->menuAction();
+        for (forms::MenuItem* item : menu->Items()) BindMenuItem(*item, m);
+        subscriptions_.emplace_back(menu, menu->Subscribe([this, menu](forms::Control&, std::string_view) {
+            SyncMenuItem(*menu);
+        }));
+        SyncMenuItem(*menu);
+    }
+}
+
+void FormBinder::BindMenuItem(forms::MenuItem& item, QMenu* into) {
+    QAction* action = nullptr;
+    if (!item.Items().empty()) {
+        QMenu* sub = into->addMenu(Q(item.Caption()));
+        sub->setObjectName(Q(item.Name()));
+        menus_[&item] = sub;
+        action = sub->menuAction();
+        for (forms::MenuItem* child : item.Items()) BindMenuItem(*child, sub);
+    } else if (item.IsSeparator()) {
+        action = into->addSeparator();
+    } else {
+        action = into->addAction(Q(item.Caption()));
+        action->setShortcut(ToKeySequence(item.Shortcut()));
+        // Shortcuts work while the menu is closed, as in any menu bar.
+        action->setShortcutContext(Qt::WindowShortcut);
+        window_.addAction(action);
+        connect(action, &QAction::triggered, this, [&item] { item.RaiseClick(); });
+    }
+    action->setObjectName(Q(item.Name()));
+    actions_[&item] = action;
+    subscriptions_.emplace_back(&item, item.Subscribe([this, &item](forms::Control&, std::string_view) {
+        SyncMenuItem(item);
+    }));
+    SyncMenuItem(item);
+}
+
+void FormBinder::SyncMenuItem(forms::MenuItem& item) {
+    auto it = actions_.find(&item);
+    if (it == actions_.end() || !it->second) return;
+    QAction* action = it->second;
+    if (!item.IsSeparator()) action->setText(Q(item.Caption()));
+    // A check mark shows only while the item is checked, as Windows menus draw it.
+    action->setCheckable(item.Checked());
+    action->setChecked(item.Checked());
+    action->setVisible(item.Visible());
+    // An item of a disabled menu cannot be chosen, by mouse or by its key.
+    bool enabled = item.Enabled();
+    for (forms::MenuItem* up = item.Parent(); up != nullptr; up = up->Parent()) enabled = enabled && up->Enabled();
+    action->setEnabled(enabled);
+    for (forms::MenuItem* child : item.Items()) SyncMenuItem(*child);
+}
+
+// Events
+
+bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_) {
+        if (event->type() == QEvent::Close) form_.Unload();
+        return false;
+    }
+    auto it = watched_.find(watched);
+    if (it == watched_.end()) return false;
+    forms::Control& control = *it->second;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        control.RaiseMouseMove(ToButton(e->buttons()), ToShift(e->modifiers()), p.x(), p.y());
+        return false;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        if (auto b = byName_.find(control.Name()); b != byName_.end()) b->second->pressChangedRow = false;
+        control.RaiseMouseDown(ToButton(e->button()), ToShift(e->modifiers()), p.x(), p.y());
+        // A list keeps its selection under the right button, as on Windows.
+        return e->button() == Qt::RightButton && qobject_cast<QListWidget*>(widget->parentWidget()) != nullptr;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        control.RaiseMouseUp(ToButton(e->button()), ToShift(e->modifiers()), p.x(), p.y());
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (int key = ToVirtualKey(e->key())) control.RaiseKeyDown(key, ToShift(e->modifiers()));
+        // Enter in a folder list opens the folder, as a double click does.
+        if (auto* list = qobject_cast<QListWidget*>(widget);
+            list != nullptr && dynamic_cast<forms::DirListBox*>(&control) != nullptr &&
+            (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            if (QListWidgetItem* item = list->currentItem()) emit list->itemDoubleClicked(item);
+            return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+QWidget* FormBinder::WidgetOf(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second->widget.data();
+}
+
+QTimer* FormBinder::TimerOf(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second->timer.data();
+}
+
+QAction* FormBinder::ActionOf(std::string_view name) const {
+    for (const auto& [item, action] : actions_) {
+        if (item->Name() == name) return action;
+    }
+    return nullptr;
+}
+
+QMenu* FormBinder::MenuOf(std::string_view name) const {
+    for (const auto& [item, menu] : menus_) {
+        if (item->Name() == name) return menu;
+    }
+    return nullptr;
+}
+
+}  // namespace viewer::qt

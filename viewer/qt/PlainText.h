@@ -1,0 +1,36 @@
+#pragma once
+// The text the plain-text pane shows for a file's bytes: UTF-8 as it is,
+// other bytes read in the Russian Windows code page (1251), and a rich text
+// document reduced to its readable text. Pure functions, no Qt.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace viewer::qt {
+
+// Whether the bytes are well-formed UTF-8 (a byte order mark allowed).
+bool IsUtf8(std::string_view bytes);
+
+// Code page 1251 (or 1252 for `codePage` 1252) to UTF-8; NUL bytes dropped.
+std::string AnsiToUtf8(std::string_view bytes, int codePage = 1251);
+
+// The bytes of a text file as UTF-8: a UTF-8 byte order mark is dropped,
+// UTF-16 with a byte order mark is converted, valid UTF-8 is kept, anything
+// else is read as code page 1251.
+std::string DecodeText(std::string_view bytes);
+
+// Whether the bytes start a rich text document ("{\rtf").
+bool LooksLikeRtf(std::string_view bytes);
+
+// The readable text of a rich text document, as UTF-8 with "\n" between
+// paragraphs. Destinations that hold no body text (font and colour tables,
+// style sheets, document information, pictures, fields' instructions,
+// "\*" groups) are left out; "\'hh" bytes are read in the document's code
+// page (\ansicpg, 1251 when it names none we know), "\uN" characters are
+// taken with their fallback skipped. Nesting deeper than kMaxRtfDepth
+// groups is read as if flat; malformed input gives what could be read.
+inline constexpr std::size_t kMaxRtfDepth = 512;
+std::string RtfToText(std::string_view rtf);
+
+}  // namespace viewer::qt

@@ -1,0 +1,199 @@
+#include "viewer/qt/QtPanes.h"
+
+#include "viewer/qt/PlainText.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QMovie>
+#include <QTextEdit>
+
+#include <fstream>
+
+namespace viewer::qt {
+namespace {
+
+std::optional<std::string> ReadHostFile(const std::filesystem::path& file, std::size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(limit, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(limit));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// A minimal rich text document holding `text`: every character outside
+// ASCII as a \u word, so the file reads the same in any code page.
+std::string TextToRtf(const QString& text) {
+    std::string out = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\uc1\\f0 ";
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == '\n') out += "\\par\n";
+        else if (u == '\t') out += "\\tab ";
+        else if (u == '\\' || u == '{' || u == '}') out += std::string("\\") + static_cast<char>(u);
+        else if (u < 0x80) out += static_cast<char>(u);
+        else out += "\\u" + std::to_string(static_cast<std::int16_t>(u)) + "?";
+    }
+    out += "}";
+    return out;
+}
+
+}  // namespace
+
+// QtRichTextBox
+
+QtRichTextBox::QtRichTextBox(platform::IFileSystem& fs) : fs_(fs), edit_(new QTextEdit) {
+    edit_->setObjectName("RTF1.view");
+    edit_->setAcceptRichText(false);
+    edit_->setLineWrapMode(QTextEdit::WidgetWidth);
+}
+
+QtRichTextBox::~QtRichTextBox() {
+    // Still without a window: nobody else will delete it.
+    if (edit_ && edit_->parent() == nullptr) delete edit_.data();
+}
+
+QTextEdit* QtRichTextBox::Widget() const { return edit_; }
+
+bool QtRichTextBox::LoadFile(const std::string& path) {
+    if (!edit_) return false;
+    std::optional<std::filesystem::path> host = fs_.ToHost(path);
+    if (!host || !fs_.FileExists(path)) return false;
+    std::optional<std::string> bytes = ReadHostFile(*host, kLargestText);
+    if (!bytes) return false;
+    const std::string text = LooksLikeRtf(*bytes) ? RtfToText(*bytes) : DecodeText(*bytes);
+    edit_->setPlainText(QString::fromStdString(text));
+    return true;
+}
+
+bool QtRichTextBox::SaveFile(const std::string& path, platform::panes::RichTextFormat format) {
+    if (!edit_) return false;
+    const QString text = edit_->toPlainText();
+    const std::string bytes =
+        format == platform::panes::RichTextFormat::Rtf ? TextToRtf(text) : text.toStdString();
+    return bool(fs_.WriteAll(path, bytes));
+}
+
+std::optional<std::string> QtRichTextBox::Text() const {
+    if (!edit_) return std::nullopt;
+    return edit_->toPlainText().toStdString();
+}
+
+bool QtRichTextBox::SetText(const std::string& text) {
+    if (!edit_) return false;
+    edit_->setPlainText(QString::fromStdString(text));
+    return true;
+}
+
+// Placeholders
+
+QLabel* MakePlaceholder(const QString& what) {
+    auto* label = new QLabel(what + QString::fromUtf8("\n\nПросмотр файлов этого типа пока недоступен"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    label->setStyleSheet("QLabel { background: #202020; color: #c0c0c0; border: 1px solid #606060; }");
+    return label;
+}
+
+bool PlaceholderMediaPlayer::SetURL(const std::string& value) {
+    url = value;
+    return true;
+}
+
+bool PlaceholderMediaPlayer::SetVolume(std::int32_t value) {
+    volume = value;
+    return true;
+}
+
+std::optional<std::string> PlaceholderMediaPlayer::CurrentMediaName() const {
+    std::size_t slash = url.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+QtGifControl::QtGifControl(const platform::IFileSystem& fs) : fs_(fs), label_(new QLabel) {
+    label_->setObjectName("Gif.view");
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QtGifControl::~QtGifControl() {
+    if (label_) label_->setMovie(nullptr);
+    if (label_ && label_->parent() == nullptr) delete label_.data();
+}
+
+QLabel* QtGifControl::Widget() const { return label_; }
+
+bool QtGifControl::SetFileName(const std::string& path) {
+    if (!label_) return false;
+    std::optional<std::filesystem::path> host = fs_.ToHost(path);
+    if (!host || !fs_.FileExists(path)) return false;
+    auto movie = std::make_unique<QMovie>(QString::fromStdString(host->string()));
+    // The first frame must decode, or there is nothing to show.
+    if (!movie->isValid() || !movie->jumpToFrame(0) || movie->currentImage().isNull()) return false;
+    const QSize size = movie->currentImage().size();
+    label_->setMovie(nullptr);
+    movie_ = std::move(movie);
+    extent_ = std::pair{size.width(), size.height()};
+    label_->setMovie(movie_.get());
+    movie_->start();
+    return true;
+}
+
+bool QtCommonDialog::ShowSave() {
+    QString start;
+    const std::string initial = fileName_.find_first_of("\\/") != std::string::npos || initDir_.empty()
+                                    ? fileName_
+                                    : initDir_ + "\\" + fileName_;
+    if (auto host = fs_.ToHost(initial)) start = QString::fromStdString(host->string());
+    const QString chosen = QFileDialog::getSaveFileName(parent_, QString::fromUtf8("Сохранить как"), start);
+    if (chosen.isEmpty()) return false;
+    std::optional<std::string> windows = fs_.ToWindows(std::filesystem::path(chosen.toStdString()));
+    if (!windows) return false;  // outside every drive: the program could not name it
+    fileName_ = *windows;
+    return true;
+}
+
+// QtPanes
+
+QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Gif(fs), CD1(fs) {
+    widgets_.emplace_back("RTF1", RTF1.Widget());
+    widgets_.emplace_back("MM1", MakePlaceholder(QString::fromUtf8("Аудио и видео")));
+    widgets_.emplace_back("Web1", MakePlaceholder(QString::fromUtf8("Веб-страница")));
+    widgets_.emplace_back("PDF1", MakePlaceholder(QString::fromUtf8("Документ PDF")));
+    widgets_.emplace_back("Flash1", MakePlaceholder(QString::fromUtf8("Flash-ролик")));
+    widgets_.emplace_back("Gif", Gif.Widget());
+    widgets_.emplace_back("DjVu1", MakePlaceholder(QString::fromUtf8("Документ DjVu")));
+}
+
+QtPanes::~QtPanes() {
+    for (auto& [name, widget] : widgets_) {
+        if (name != "RTF1" && name != "Gif" && widget && widget->parent() == nullptr) delete widget.data();
+    }
+}
+
+platform::panes::PaneSet QtPanes::Set() {
+    platform::panes::PaneSet set;
+    set.MM1 = &MM1;
+    set.Web1 = &Web1;
+    set.RTF1 = &RTF1;
+    set.PDF1 = &PDF1;
+    set.Flash1 = &Flash1;
+    set.Gif = &Gif;
+    set.DjVu1 = &DjVu1;
+    set.CD1 = &CD1;
+    set.Win1 = nullptr;  // nothing connects the socket; the step that reads it is skipped
+    return set;
+}
+
+QWidget* QtPanes::WidgetFor(std::string_view name) const {
+    for (const auto& [n, widget] : widgets_) {
+        if (n == name) return widget;
+    }
+    return nullptr;
+}
+
+}  // namespace viewer::qt

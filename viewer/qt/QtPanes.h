@@ -1,0 +1,168 @@
+#pragma once
+// The pane components of the real window. The plain-text pane is a real
+// text view and the GIF pane a real animation; the panes whose viewers are not written yet are placeholders
+// that say so on screen and accept every call, remembering what they were
+// given, so that the window's logic runs unchanged.
+
+#include "platform/fs/FileSystem.h"
+#include "platform/panes/PaneSet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QMovie;
+class QTextEdit;
+
+namespace viewer::qt {
+
+// Files longer than this show their first kLargestText bytes only, so that
+// a huge file cannot stall the window.
+inline constexpr std::size_t kLargestText = 16 * 1024 * 1024;
+
+// The rich text box: rich text documents and every other file shown as
+// plain text.
+class QtRichTextBox final : public platform::panes::IRichTextBox {
+public:
+    explicit QtRichTextBox(platform::IFileSystem& fs);
+    ~QtRichTextBox() override;
+
+    bool LoadFile(const std::string& path) override;
+    bool SaveFile(const std::string& path, platform::panes::RichTextFormat format) override;
+    std::optional<std::string> Text() const override;
+    bool SetText(const std::string& text) override;
+
+    QTextEdit* Widget() const;
+
+private:
+    platform::IFileSystem& fs_;
+    QPointer<QTextEdit> edit_;
+};
+
+// A pane that is not available yet: a widget with a clear notice.
+QLabel* MakePlaceholder(const QString& what);
+
+class PlaceholderMediaPlayer final : public platform::panes::IMediaPlayer {
+public:
+    // Nothing plays, so nothing reports a position, a status or a bit rate:
+    // those reads fail and the steps that need them are skipped.
+    bool SetURL(const std::string& url) override;
+    bool Stop() override { return true; }
+    std::optional<double> CurrentPosition() const override { return std::nullopt; }
+    std::optional<std::string> Status() const override { return std::nullopt; }
+    std::optional<std::int32_t> Volume() const override { return volume; }
+    bool SetVolume(std::int32_t value) override;
+    std::optional<std::string> CurrentMediaName() const override;
+    std::optional<std::int32_t> BitRate() const override { return std::nullopt; }
+    std::optional<bool> FullScreen() const override { return false; }
+    bool SetFullScreen(bool) override { return true; }
+    void SetEventSink(platform::panes::IMediaPlayerEvents*) override {}
+
+    std::string url;
+    std::int32_t volume = 50;
+};
+
+class PlaceholderWebBrowser final : public platform::panes::IWebBrowser {
+public:
+    bool Navigate(const std::string& url) override {
+        location = url;
+        return true;
+    }
+    std::string location;
+};
+
+class PlaceholderPdfControl final : public platform::panes::IPdfControl {
+public:
+    bool LoadFile(const std::string& path) override {
+        loadedFile = path;
+        return true;
+    }
+    std::string loadedFile;
+};
+
+class PlaceholderFlashPlayer final : public platform::panes::IFlashPlayer {
+public:
+    std::optional<std::string> Movie() const override { return movie; }
+    bool SetMovie(const std::string& value) override {
+        movie = value;
+        return true;
+    }
+    std::string movie;
+};
+
+// The animated GIF control: plays the animation over and over and takes
+// its size, as the real control does.
+class QtGifControl final : public platform::panes::IGifControl {
+public:
+    explicit QtGifControl(const platform::IFileSystem& fs);
+    ~QtGifControl() override;
+    bool SetFileName(const std::string& path) override;
+    std::optional<std::pair<int, int>> Extent() const override { return extent_; }
+
+    QLabel* Widget() const;
+    QMovie* Movie() const { return movie_.get(); }
+
+private:
+    const platform::IFileSystem& fs_;
+    QPointer<QLabel> label_;
+    std::unique_ptr<QMovie> movie_;
+    std::optional<std::pair<int, int>> extent_;
+};
+
+class PlaceholderDjVuControl final : public platform::panes::IDjVuControl {
+public:
+    std::optional<std::string> SRC() const override { return src; }
+    bool SetSRC(const std::string& value) override {
+        src = value;
+        return true;
+    }
+    std::string src;
+};
+
+// The Save As dialog over the Windows paths of the file system.
+class QtCommonDialog final : public platform::panes::ICommonDialog {
+public:
+    explicit QtCommonDialog(const platform::IFileSystem& fs) : fs_(fs) {}
+    std::string FileName() const override { return fileName_; }
+    void SetFileName(const std::string& fileName) override { fileName_ = fileName; }
+    std::string InitDir() const override { return initDir_; }
+    void SetInitDir(const std::string& folder) override { initDir_ = folder; }
+    bool ShowSave() override;
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+private:
+    const platform::IFileSystem& fs_;
+    std::string fileName_, initDir_;
+    QPointer<QWidget> parent_;
+};
+
+// Every pane component of the main window, with the widget each shows in.
+// The widgets are made without a parent; the binder places them in the
+// window, which then owns them.
+class QtPanes {
+public:
+    explicit QtPanes(platform::IFileSystem& fs);
+    ~QtPanes();
+    QtPanes(const QtPanes&) = delete;
+    QtPanes& operator=(const QtPanes&) = delete;
+
+    platform::panes::PaneSet Set();
+    // The widget of a pane by its design name; null for panes without one.
+    QWidget* WidgetFor(std::string_view name) const;
+
+    QtRichTextBox RTF1;
+    PlaceholderMediaPlayer MM1;
+    PlaceholderWebBrowser Web1;
+    PlaceholderPdfControl PDF1;
+    PlaceholderFlashPlayer Flash1;
+    QtGifControl Gif;
+    PlaceholderDjVuControl DjVu1;
+    QtCommonDialog CD1;
+
+private:
+    std::vector<std::pair<std::string, QPointer<QWidget>>> widgets_;
+};
+
+}  // namespace viewer::qt

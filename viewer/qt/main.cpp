@@ -1,0 +1,66 @@
+// viewer: the file viewer's main window.
+//
+//   viewer [--quit-after MILLISECONDS [--screenshot FILE.png]]
+//
+// --quit-after ends the program after the given time, also while a message
+// box is open: for smoke runs on machines without a user. --screenshot saves
+// a picture of the main window just before.
+
+#include "viewer/qt/ViewerApp.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("viewer");
+
+    int quitAfter = -1;
+    QString screenshot;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
+            try {
+                quitAfter = std::stoi(argv[++i]);
+            } catch (const std::exception&) {
+                quitAfter = -1;
+            }
+            if (quitAfter < 0) {
+                std::fprintf(stderr, "viewer: --quit-after needs a number of milliseconds\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            screenshot = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: viewer [--quit-after MILLISECONDS [--screenshot FILE.png]]\n");
+            return 2;
+        }
+    }
+
+    if (!screenshot.isEmpty() && quitAfter < 0) {
+        std::fprintf(stderr, "viewer: --screenshot needs --quit-after\n");
+        return 2;
+    }
+
+    viewer::qt::ViewerApp viewer;
+    bool quitRequested = false;
+    int status = 0;
+    if (quitAfter >= 0) {
+        // exit() leaves every running event loop, a modal box's included.
+        QTimer::singleShot(quitAfter, &app, [&] {
+            quitRequested = true;
+            if (!screenshot.isEmpty() && !viewer.Window().grab().save(screenshot)) {
+                std::fprintf(stderr, "viewer: cannot write %s\n", screenshot.toLocal8Bit().constData());
+                status = 1;
+            }
+            QCoreApplication::exit(status);
+        });
+    }
+
+    viewer.Start();
+    if (quitRequested || viewer.Ended()) return status;
+    return QApplication::exec();
+}
