@@ -47,6 +47,7 @@ enum : std::int64_t {
     kColorBlack = 0x000000,
     kColorRed = 0xFF0000,
     kColorGreen = 0x00FF00,
+    kColorWhite = 0xFFFFFF,
     kSystemWindowFrame = -6,
 };
 

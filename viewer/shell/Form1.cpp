@@ -58,7 +58,10 @@ void Form1::Layout() {
         c.SetVisible(visible);
         Add(c);
     };
+    // The labels that have no colour of their own are drawn white, so that
+    // they stay readable on the black window without a background picture.
     Label3.font = MakeFont("Palatino Linotype", 9.75, true, false);
+    Label3.foreColor = forms::kColorWhite;
     Label3.transparent = true;
     place(Label3, 16, 16, 129, 25, true);
     Label2.font = MakeFont("MV Boli", 9.75, true, false);
@@ -100,6 +103,7 @@ void Form1::Layout() {
 
     for (forms::Label* label : {&Label1, &Label6, &Label7}) {
         label->font = MakeFont("Franklin Gothic Medium", 12, true, true);
+        label->foreColor = forms::kColorWhite;
         label->transparent = true;
         label->SetAutoSize(true);
     }

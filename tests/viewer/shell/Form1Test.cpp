@@ -58,6 +58,11 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlace) {
     EXPECT_EQ(f.File1.Path(), "C:\\Program Files\\Viewer");
     EXPECT_EQ(f.Label8.Caption(), "");
     EXPECT_EQ(f.RefreshCount(), 0);
+    // Every text on the black window is readable: no black-on-black label.
+    for (const forms::Control* c : {static_cast<forms::Control*>(&f.Label1), static_cast<forms::Control*>(&f.Label2),
+                                    static_cast<forms::Control*>(&f.Label3), static_cast<forms::Control*>(&f.Label6),
+                                    static_cast<forms::Control*>(&f.Label7), static_cast<forms::Control*>(&f.Label8)})
+        EXPECT_NE(c->foreColor, forms::kColorBlack) << c->Name();
 }
 
 TEST_F(Form1Test, MenusCarryTheirCaptionsShortcutsAndMarks) {
