@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <malloc.h>
 #include <fstream>
 #include <random>
 #include <string>
@@ -170,13 +171,8 @@ const Fixtures& fixtures() {
     return f;
 }
 
-long residentKiB() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
+// Heap bytes in use, in KiB (freed memory the allocator keeps does not count).
+long residentKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 void renderPage(benchmark::State& state, const std::vector<std::uint8_t>& file, double scale, double baseline) {
     double total = 0;
@@ -248,7 +244,7 @@ void BM_Open500PagesRenderPage250(benchmark::State& state) {
         benchmark::DoNotOptimize(image);
     }
     state.counters["open_ms"] = openSeconds / static_cast<double>(state.iterations()) * 1000;
-    state.counters["rss_growth_KiB"] = static_cast<double>(growth) / static_cast<double>(state.iterations());
+    state.counters["heap_growth_KiB"] = static_cast<double>(growth) / static_cast<double>(state.iterations());
     state.counters["document_KiB"] = static_cast<double>(f.book.size()) / 1024;
 }
 BENCHMARK(BM_Open500PagesRenderPage250)->Unit(benchmark::kMillisecond);
@@ -257,15 +253,15 @@ BENCHMARK(BM_Open500PagesRenderPage250)->Unit(benchmark::kMillisecond);
 void BM_MemoryGrowsWithPagesRendered(benchmark::State& state) {
     const Fixtures& f = fixtures();
     for (auto _ : state) {
-        auto doc = Document::open(f.book);
         const long before = residentKiB();
+        auto doc = Document::open(f.book);
         for (int i = 0; i < state.range(0); ++i) {
             auto page = doc->page(i * 7);
             RenderOptions o;
             o.scale = 1.0 / 3;
             benchmark::DoNotOptimize((*page)->render(o));
         }
-        state.counters["rss_growth_KiB"] = static_cast<double>(residentKiB() - before);
+        state.counters["heap_growth_KiB"] = static_cast<double>(residentKiB() - before);
     }
 }
 BENCHMARK(BM_MemoryGrowsWithPagesRendered)->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,15 +2,12 @@
 
 #include <iconv.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
 namespace control::base {
 
 namespace {
-
-std::atomic<unsigned> g_codePage{kDefaultAnsiCodePage};
 
 // Length of the well-formed UTF-8 sequence at text[i], or 0 when malformed.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
@@ -75,8 +72,8 @@ const char kReplacement[] = "\xEF\xBF\xBD";
 
 }  // namespace
 
-unsigned AnsiCodePage() { return g_codePage.load(); }
-void SetAnsiCodePage(unsigned codePage) { g_codePage.store(codePage); }
+unsigned AnsiCodePage() { return platform::GetACP(); }
+void SetAnsiCodePage(unsigned codePage) { platform::SetProcessAnsiCodePage(codePage); }
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {

@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/CodePages.h"
+
 namespace control::base {
 
-inline constexpr unsigned kCodePageUtf8 = 65001;
-inline constexpr unsigned kDefaultAnsiCodePage = 1252;
+inline constexpr unsigned kCodePageUtf8 = platform::CP_UTF8;
 
-// The system's ANSI code page for this process (1252 unless set).
+// The system's ANSI code page for this process: the platform's one
+// (platform::GetACP), so that texts the registry and the rest of the
+// program hand over are read in the code page they were written in.
 unsigned AnsiCodePage();
 void SetAnsiCodePage(unsigned codePage);
 

@@ -7,7 +7,9 @@
 
 #include "control/base/BaseError.h"
 #include "control/base/FileName.h"
+#include "control/base/PlatformRegistryAccess.h"
 #include "control/base/XmlReader.h"
+#include "platform/fs/FileSystem.h"
 
 namespace control::base {
 
@@ -40,6 +42,8 @@ CatalogueEnvironment CatalogueEnvironment::Process() {
     env.isFolder = [](const std::string& p) { return IsFolder(p); };
     env.isFile = [](const std::string& p) { return IsFile(p); };
     env.readFile = ReadWholeFile;
+    env.registry = &PlatformRegistryAccess::Instance();
+    env.fileSystem = &platform::FileSystem();
     return env;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the message catalogue asks of the world around it, gathered so that
 // tests and fuzzers can stand in for each part. The defaults use the real
-// process: its environment, its executable, the locale and the disk.
+// process: its environment, its executable, the locale, the disk, the
+// registry and the drive map.
 
 #include <functional>
 #include <optional>
@@ -36,8 +37,9 @@ struct CatalogueEnvironment {
     // taken as not present.
     const platform::IFileSystem* fileSystem = nullptr;
 
-    // The environment of the real process, with no registry and no Windows
-    // file system until they are given.
+    // The environment of the real process: its variables, the platform's
+    // registry and the process-wide Windows-path file system (the one in
+    // force when this is called).
     static CatalogueEnvironment Process();
 };
 

@@ -34,6 +34,9 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 #endif
 
+// The longest path the ANSI functions take, with its zero byte.
+constexpr DWORD MAX_PATH = 260;
+
 // System error codes (GetLastError, registry results).
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;

@@ -26,23 +26,18 @@ struct ModuleRecord {
 namespace {
 
 std::mutex g_mutex;
-const IFileSystem* g_fileSystem = nullptr;
+const IFileSystem* g_fileSystem = nullptr;   // set for tests and tools; else the process's
 std::map<void*, std::unique_ptr<ModuleRecord>> g_modules;   // by dlopen handle
 
+const IFileSystem& Mapping() { return g_fileSystem ? *g_fileSystem : FileSystem(); }
+
 std::string MapToHost(std::string_view windowsPath) {
-    if (g_fileSystem) {
-        if (auto host = g_fileSystem->ToHost(windowsPath)) return host->string();
-        return {};
-    }
-    std::string path(windowsPath);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+    if (auto host = Mapping().ToHost(windowsPath)) return host->string();
+    return {};
 }
 
 std::string MapToWindows(std::string_view hostPath) {
-    if (g_fileSystem) {
-        if (auto windows = g_fileSystem->ToWindows(std::filesystem::path(hostPath))) return *windows;
-    }
+    if (auto windows = Mapping().ToWindows(std::filesystem::path(hostPath))) return *windows;
     std::string path(hostPath);
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;

@@ -1,8 +1,9 @@
 #pragma once
 // The module loader: LoadLibraryA, GetProcAddress and GetModuleFileNameA over
-// the host's dynamic loader. Paths are Windows paths; they reach the host
-// through the file system set with SetModuleFileSystem, or, while none is
-// set, by taking the path as a host path with '\' turned into '/'.
+// the host's dynamic loader. Paths are Windows paths ("C:\Program Files\..."):
+// they reach the host through the process-wide file system of
+// platform/fs/FileSystem.h and its drive map, unless another file system is
+// set with SetModuleFileSystem.
 
 #include <string>
 #include <string_view>
@@ -18,12 +19,14 @@ using HMODULE = ModuleRecord*;
 using HINSTANCE = HMODULE;
 using FARPROC = void (*)();
 
-// The file system that maps Windows paths to host paths and back; null
-// restores the plain mapping. The object must outlive its use here.
+// The file system that maps Windows paths to host paths and back in place of
+// the process-wide one; null goes back to the process-wide one. The object
+// must outlive its use here.
 void SetModuleFileSystem(const IFileSystem* fileSystem);
 
 // The mapping in force: a Windows path as a host path (empty when it cannot
-// be mapped), and a host path as a Windows path.
+// be mapped), and a host path as a Windows path (a host path no drive covers
+// comes back with '/' turned into '\' and no drive).
 std::string HostPathOf(std::string_view windowsPath);
 std::string WindowsPathOf(std::string_view hostPath);
 

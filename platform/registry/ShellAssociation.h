@@ -11,7 +11,6 @@ constexpr UINT_PTR SE_ERR_FNF = 2;
 constexpr UINT_PTR SE_ERR_PNF = 3;
 constexpr UINT_PTR SE_ERR_OOM = 8;
 constexpr UINT_PTR SE_ERR_NOASSOC = 31;
-constexpr DWORD MAX_PATH = 260;
 
 // Writes the program's path (at most MAX_PATH bytes with the zero byte) into
 // result and answers a value greater than 32; on failure result is empty and

@@ -168,7 +168,7 @@ struct LayerMap {
     int y(int py) const { return std::min(h - 1, k ? py / k : static_cast<int>(static_cast<long long>(py) * h / pageH)); }
 };
 
-RgbImage rotateImage(const RgbImage& in, int r) {
+RgbImage rotateImage(RgbImage in, int r) {
     if (r == 0) return in;
     RgbImage out = (r == 180) ? RgbImage(in.width, in.height) : RgbImage(in.height, in.width);
     for (int y = 0; y < in.height; ++y)
@@ -374,7 +374,7 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
         for (int i = 0; i < 256; ++i) lut[i] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(i / 255.0, exponent)));
         for (auto& v : out.pixels) v = lut[v];
     }
-    return rotateImage(out, r);
+    return rotateImage(std::move(out), r);
 }
 
 Result<TextLayer> Page::text() {

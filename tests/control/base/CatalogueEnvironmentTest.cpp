@@ -25,14 +25,12 @@ TEST(CatalogueEnvironmentTest, TheProgramFolderIsTheFolderOfTheRunningExecutable
     EXPECT_TRUE(IsFile(JoinPath(folder, "control_base_tests")));
 }
 
-TEST(CatalogueEnvironmentTest, TheProcessEnvironmentReadsVariablesAndHasNoRegistryYet) {
+TEST(CatalogueEnvironmentTest, TheProcessEnvironmentReadsVariables) {
     const CatalogueEnvironment env = CatalogueEnvironment::Process();
     ::setenv("DJVU_CONFIG_DIR", "/some/where", 1);
     EXPECT_EQ(env.getEnv("DJVU_CONFIG_DIR"), "/some/where");
     ::unsetenv("DJVU_CONFIG_DIR");
     EXPECT_FALSE(env.getEnv("DJVU_CONFIG_DIR").has_value());
-    EXPECT_EQ(env.registry, nullptr);
-    EXPECT_EQ(env.fileSystem, nullptr);
 }
 
 }  // namespace

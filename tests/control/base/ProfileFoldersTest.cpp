@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "control/base/AnsiText.h"
 #include "control/base/DjVuMessage.h"
 
 namespace control::base {
@@ -105,7 +106,11 @@ TEST_F(ProfileFoldersFixture, RegistryValuesAreAnsiTextAndMayBeWindowsPaths) {
     CatalogueEnvironment env = TestEnvironment();
     env.registry = &registry;
     env.fileSystem = &fs;
-    EXPECT_EQ(BaseProfileFolders(env), (Folders{accented, onC}));
+    const unsigned saved = AnsiCodePage();
+    SetAnsiCodePage(1252);
+    const Folders folders = BaseProfileFolders(env);
+    SetAnsiCodePage(saved);
+    EXPECT_EQ(folders, (Folders{accented, onC}));
 }
 
 TEST_F(ProfileFoldersFixture, LanguageFoldersComeFirstAndOsiFoldersLast) {

@@ -141,6 +141,8 @@ inline CatalogueEnvironment TestEnvironment(std::map<std::string, std::string> v
     };
     env.programFolder = [programFolder = std::move(programFolder)] { return programFolder; };
     env.localeName = [locale = std::move(locale)] { return locale; };
+    env.registry = nullptr;
+    env.fileSystem = nullptr;
     return env;
 }
 

@@ -10,13 +10,13 @@
 
 #include "control/host/PluginEnvironment.h"
 #include "platform/modules/ModuleLoader.h"
+#include "tests/support/HostRootDrive.h"
 
 namespace testing_support {
 
-inline std::string WindowsForm(std::string path) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
+// A host path as a Windows path: the test programs see the host's root as
+// drive Z: (tests/support/HostRootDrive.cpp).
+inline std::string WindowsForm(const std::string& path) { return testsupport::OnHostRoot(path); }
 
 // The host folder of a variant, holding Plugins/npdjvu.dll.
 inline std::string VariantFolder(const std::string& variant) { return std::string(RECORDING_PLUGIN_ROOT) + "/" + variant; }
@@ -29,7 +29,7 @@ inline std::string BesidePlugin(const std::string& variant) {
 class Recorder {
 public:
     explicit Recorder(const std::string& variant) {
-        module_ = platform::LoadLibraryA((VariantFolder(variant) + "/Plugins/npdjvu.dll").c_str());
+        module_ = platform::LoadLibraryA(WindowsForm(VariantFolder(variant) + "/Plugins/npdjvu.dll").c_str());
         if (!module_) return;
         size_ = Get<int (*)()>("recorder_LogSize");
         line_ = Get<const char* (*)(int)>("recorder_LogLine");

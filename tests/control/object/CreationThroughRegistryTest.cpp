@@ -62,7 +62,7 @@ TEST_F(CreationThroughRegistry, ContainerCreatesTheControlAndSetsProperties) {
 
     // The unload query while the object lives keeps the plug-in; after its
     // release the query shuts the plug-in down.
-    HMODULE module = LoadLibraryA(VELLORA_LIBRARY_PATH);
+    HMODULE module = LoadLibraryA(WindowsForm(VELLORA_LIBRARY_PATH).c_str());
     ASSERT_NE(module, nullptr);
     auto canUnload = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllCanUnloadNow"));
     ASSERT_NE(canUnload, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/com/Variant.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/registry/RegistryTestFixture.h"
+#include "tests/support/HostRootDrive.h"
 
 using namespace platform;
 
@@ -223,7 +224,7 @@ TEST_F(ClassRegistryTest, CreatesThroughInprocServer32AndDllGetClassObject) {
     ComPtr<IDispatch> object;
     EXPECT_EQ(CoCreateInstance(kFixtureClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.OutVoid()),
               REGDB_E_CLASSNOTREG);
-    Register(FIXTURE_SERVER_PATH);
+    Register(testsupport::OnHostRoot(FIXTURE_SERVER_PATH));
     EXPECT_EQ(CoCreateInstance(kFixtureClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, object.OutVoid()),
               REGDB_E_CLASSNOTREG);
     ASSERT_EQ(CoCreateInstance(kFixtureClsid, nullptr, CLSCTX_ALL, IID_IDispatch, object.OutVoid()), S_OK);
@@ -273,7 +274,7 @@ TEST_F(ClassRegistryTest, MissingModulesAndExportsAreReported) {
     ComPtr<IUnknown> object;
     EXPECT_EQ(CoCreateInstance(kFixtureClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.OutVoid()),
               HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
-    Register(FIXTURE_NOT_A_SERVER_PATH);
+    Register(testsupport::OnHostRoot(FIXTURE_NOT_A_SERVER_PATH));
     EXPECT_EQ(CoCreateInstance(kFixtureClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.OutVoid()),
               CO_E_ERRORINDLL);
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/HostFileSystem.h"
 #include "platform/modules/LastError.h"
 
 using namespace platform;
@@ -17,9 +18,10 @@ namespace {
 
 std::string FixturePath() { return FIXTURE_MODULE_PATH; }
 
+// A host path as seen through drive Z:, which stands for the host's root.
 std::string AsWindows(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
+    return "Z:" + path;
 }
 
 // Maps one Windows folder onto one host folder; everything else is unmapped.
@@ -59,14 +61,28 @@ private:
     std::filesystem::path host_;
 };
 
-TEST(ModuleLoader, LoadsByWindowsPathAndFindsExports) {
+// Each test maps paths through a file system of its own, with drive Z: for
+// the host's root, so that no test depends on the user's drive map.
+class ModuleLoader : public ::testing::Test {
+protected:
+    void SetUp() override { SetModuleFileSystem(&drives_); }
+    void TearDown() override { SetModuleFileSystem(nullptr); }
+
+    HostFileSystem drives_{{DriveEntry{'Z', "/", ""}}};
+};
+
+TEST_F(ModuleLoader, LoadsByWindowsPathAndFindsExports) {
     HMODULE module = LoadLibraryA(AsWindows(FixturePath()).c_str());
     ASSERT_NE(module, nullptr);
     auto answer = reinterpret_cast<int (*)()>(GetProcAddress(module, "fixture_answer"));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(), 42);
-    // A second load of the same file is the same module.
-    HMODULE again = LoadLibraryA(FixturePath().c_str());
+    // A second load of the same file is the same module, whatever the
+    // letter case and separators of its name.
+    std::string other = AsWindows(FixturePath());
+    std::replace(other.begin(), other.end(), '\\', '/');
+    std::transform(other.begin(), other.end(), other.begin(), ::toupper);
+    HMODULE again = LoadLibraryA(other.c_str());
     EXPECT_EQ(again, module);
 
     SetLastError(0);
@@ -82,22 +98,30 @@ TEST(ModuleLoader, LoadsByWindowsPathAndFindsExports) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST(ModuleLoader, FailuresSetTheSystemsCodes) {
-    SetLastError(0);
-    EXPECT_EQ(LoadLibraryA("/no/such/folder/npdjvu.dll"), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+TEST_F(ModuleLoader, FailuresSetTheSystemsCodes) {
     std::string text = ::testing::TempDir() + "/not-a-module.dll";
     std::ofstream(text) << "MZ but not really";
-    EXPECT_EQ(LoadLibraryA(text.c_str()), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
-    EXPECT_EQ(LoadLibraryA(""), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(LoadLibraryA(::testing::TempDir().c_str()), nullptr);   // a folder
-    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    const struct {
+        std::string path;
+        DWORD error;
+    } cases[] = {
+        {"Z:\\no\\such\\folder\\npdjvu.dll", ERROR_MOD_NOT_FOUND},
+        {AsWindows(text), ERROR_BAD_EXE_FORMAT},
+        {"", ERROR_INVALID_PARAMETER},
+        {AsWindows(::testing::TempDir()), ERROR_MOD_NOT_FOUND},   // a folder
+        {"Q:\\npdjvu.dll", ERROR_MOD_NOT_FOUND},                // no such drive
+        {FixturePath(), ERROR_MOD_NOT_FOUND},                    // a host path is no Windows path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SetLastError(0);
+        EXPECT_EQ(LoadLibraryA(c.path.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
 }
 
-TEST(ModuleLoader, ModuleFileNameIsCutToTheBuffer) {
-    HMODULE module = LoadLibraryA(FixturePath().c_str());
+TEST_F(ModuleLoader, ModuleFileNameIsCutToTheBuffer) {
+    HMODULE module = LoadLibraryA(AsWindows(FixturePath()).c_str());
     ASSERT_NE(module, nullptr);
     char full[4096];
     DWORD length = GetModuleFileNameA(module, full, sizeof full);
@@ -113,7 +137,7 @@ TEST(ModuleLoader, ModuleFileNameIsCutToTheBuffer) {
     FreeLibrary(module);
 }
 
-TEST(ModuleLoader, PathsGoThroughTheFileSystemWhenOneIsSet) {
+TEST_F(ModuleLoader, PathsGoThroughTheFileSystemWhenOneIsSet) {
     auto folder = std::filesystem::path(FixturePath()).parent_path();
     auto name = std::filesystem::path(FixturePath()).filename().string();
     OneFolderFileSystem fs("C:\\Plugins\\", folder);
@@ -121,20 +145,34 @@ TEST(ModuleLoader, PathsGoThroughTheFileSystemWhenOneIsSet) {
     HMODULE module = LoadLibraryA(("C:\\Plugins\\" + name).c_str());
     char path[4096];
     DWORD length = module ? GetModuleFileNameA(module, path, sizeof path) : 0;
-    SetModuleFileSystem(nullptr);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(fs.calls.front(), "C:\\Plugins\\" + name);
     EXPECT_EQ(std::string(path, length), "C:\\Plugins\\" + name);
     FreeLibrary(module);
 
-    SetModuleFileSystem(&fs);
     SetLastError(0);
     EXPECT_EQ(LoadLibraryA("D:\\elsewhere\\x.dll"), nullptr);   // unmapped
-    SetModuleFileSystem(nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
-TEST(ModuleLoader, TheModuleOfAnAddressIsTheProgramOrTheLibrary) {
+TEST_F(ModuleLoader, WithoutAFileSystemOfItsOwnTheProcessFileSystemMapsPaths) {
+    auto folder = std::filesystem::path(FixturePath()).parent_path();
+    auto name = std::filesystem::path(FixturePath()).filename().string();
+    SetFileSystem(std::make_shared<HostFileSystem>(std::vector<DriveEntry>{{'P', folder, ""}}));
+    SetModuleFileSystem(nullptr);
+    // Drive letters and names are found without regard to case, as Windows does.
+    HMODULE module = LoadLibraryA(("p:\\" + name).c_str());
+    char path[4096];
+    DWORD length = module ? GetModuleFileNameA(module, path, sizeof path) : 0;
+    EXPECT_EQ(HostPathOf("P:\\" + name), (folder / name).string());
+    EXPECT_EQ(WindowsPathOf((folder / name).string()), "P:\\" + name);
+    SetFileSystem(nullptr);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(std::string(path, length), "P:\\" + name);
+    FreeLibrary(module);
+}
+
+TEST_F(ModuleLoader, TheModuleOfAnAddressIsTheProgramOrTheLibrary) {
     HMODULE own = ModuleFromAddress(reinterpret_cast<const void*>(&FixturePath));
     ASSERT_NE(own, nullptr);
     char path[4096];
@@ -143,7 +181,7 @@ TEST(ModuleLoader, TheModuleOfAnAddressIsTheProgramOrTheLibrary) {
     DWORD programLength = GetModuleFileNameA(nullptr, program, sizeof program);
     EXPECT_EQ(std::string(path, length), std::string(program, programLength));
 
-    HMODULE module = LoadLibraryA(FixturePath().c_str());
+    HMODULE module = LoadLibraryA(AsWindows(FixturePath()).c_str());
     ASSERT_NE(module, nullptr);
     void* data = reinterpret_cast<void*>(GetProcAddress(module, "fixture_data"));
     EXPECT_EQ(ModuleFromAddress(data), module);
