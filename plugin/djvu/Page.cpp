@@ -276,6 +276,14 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
     };
 
     const bool oneToOne = UW >= W && UH >= H;
+    // Layer column of every output column, worked out once.
+    std::vector<int> bgX, fgX;
+    for (int ox = 0; ox < ow; ++ox) {
+        const int x0 = sx[ox], x1 = std::max(sx[ox + 1], x0 + 1);
+        const int cx = (x0 + x1 - 1) / 2;
+        if (bgMap) bgX.push_back(bgMap->x(cx));
+        if (fgMap) fgX.push_back(fgMap->x(cx));
+    }
     RgbImage out(ow, oh);
     const std::uint64_t bandBudget = std::max<std::uint64_t>(1u << 22, static_cast<std::uint64_t>(SW) * 4);
     for (int oy = 0; oy < oh; ++oy) {
@@ -291,6 +299,8 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
             paintInk(y0, std::max(sy[last + 1], sy[last] + 1));
         }
         const int cy = (y0 + y1 - 1) / 2;
+        const int bgY = bgMap ? bgMap->y(cy) : 0;
+        const int fgY = fgMap ? fgMap->y(cy) : 0;
         if (oneToOne && useMask && !useBackground && !useForeground) {
             // Page pixels one to one (or enlarged): each output pixel is either
             // ink or paper, without averaging.
@@ -313,10 +323,9 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
         }
         for (int ox = 0; ox < ow; ++ox) {
             const int x0 = sx[ox], x1 = std::max(sx[ox + 1], x0 + 1);
-            const int cx = (x0 + x1 - 1) / 2;
             int back[3] = {255, 255, 255};
             if (useBackground) {
-                const std::uint8_t* p = background_->at(bgMap->x(cx), bgMap->y(cy));
+                const std::uint8_t* p = background_->at(bgX[ox], bgY);
                 back[0] = p[0];
                 back[1] = p[1];
                 back[2] = p[2];
@@ -357,7 +366,7 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
             if (usePalette) {
                 for (int i = 0; i < 3; ++i) f[i] = static_cast<int>(fore[i] / black);
             } else if (useForeground) {
-                const std::uint8_t* p = foreground_->at(fgMap->x(cx), fgMap->y(cy));
+                const std::uint8_t* p = foreground_->at(fgX[ox], fgY);
                 f[0] = p[0];
                 f[1] = p[1];
                 f[2] = p[2];

@@ -181,11 +181,18 @@ Bitmap renderJb2Input(const Jb2EncodeInput& input) {
     return mask;
 }
 
-std::vector<std::uint8_t> encodeJb2Dictionary(const std::vector<Bitmap>& shapes) {
+std::vector<std::uint8_t> encodeJb2Dictionary(const std::vector<Bitmap>& shapes, const std::vector<int>& refineFrom) {
     Jb2Encoder enc;
     enc.start(0, 0);
     const auto trimmed = trimAll(shapes);
-    for (const auto& t : trimmed) {
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        const Trimmed& t = trimmed[i];
+        const int ref = i < refineFrom.size() ? refineFrom[i] : -1;
+        if (ref >= 0 && static_cast<std::size_t>(ref) < i) {
+            enc.record(jb2::kRefinedLibrary);
+            enc.refinement(ref, static_cast<int>(i), t.bitmap, trimmed[ref].bitmap);
+            continue;
+        }
         enc.record(jb2::kNewSymbolLibrary);
         enc.size(t.bitmap.width, t.bitmap.height);
         enc.direct(t.bitmap);

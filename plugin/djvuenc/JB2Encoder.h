@@ -34,8 +34,9 @@ struct Jb2EncodeInput {
 
 // Codes a page mask (Sjbz).
 std::vector<std::uint8_t> encodeJb2(const Jb2EncodeInput& input);
-// Codes a shape dictionary (Djbz) holding `shapes` as library entries 0...
-std::vector<std::uint8_t> encodeJb2Dictionary(const std::vector<Bitmap>& shapes);
+// Codes a shape dictionary (Djbz) holding `shapes` as library entries 0...;
+// `refineFrom[i]` >= 0 codes shape i as a refinement of that earlier entry.
+std::vector<std::uint8_t> encodeJb2Dictionary(const std::vector<Bitmap>& shapes, const std::vector<int>& refineFrom = {});
 
 // The mask the decoder will produce for `input` (rows from the top).
 Bitmap renderJb2Input(const Jb2EncodeInput& input);

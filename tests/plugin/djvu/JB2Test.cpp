@@ -86,6 +86,24 @@ TEST(JB2, PageUsesSharedDictionary) {
     EXPECT_THROW(decodeJb2(bytes.data(), bytes.size(), nullptr), DecodeError);
 }
 
+TEST(JB2, DictionaryWithRefinedEntries) {
+    std::mt19937 rng(8);
+    std::vector<Bitmap> shapes = {makeGlyph(rng, 12, 14), makeGlyph(rng, 9, 11)};
+    Bitmap variant = shapes[0];
+    variant.at(3, 2) ^= 1;  // a near copy of shape 0
+    variant.at(6, 9) ^= 1;
+    shapes.push_back(variant);
+    shapes.push_back(makeGlyph(rng, 10, 16));  // refined from a shape of another size
+    const std::vector<int> refineFrom = {-1, -1, 0, 1};
+    const auto bytes = encodeJb2Dictionary(shapes, refineFrom);
+    const Jb2Image dict = decodeJb2(bytes.data(), bytes.size(), nullptr);
+    ASSERT_EQ(dict.library.size(), shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        int left = 0, bottom = 0;
+        EXPECT_EQ(*dict.shapes[dict.library[i]], trimBitmap(shapes[i], left, bottom)) << i;
+    }
+}
+
 TEST(JB2, ManyDistinctShapesResetTheIntegerCoder) {
     // Enough distinct shapes and positions to pass the integer-coder reset threshold.
     auto in = makeTextPage(1200, 1600, 400, 11, 10);
