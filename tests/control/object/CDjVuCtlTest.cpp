@@ -342,7 +342,10 @@ TEST_F(ControlTest, OffersOneConnectionPointForItsEvents) {
     EXPECT_EQ(control_->QueryInterface(IID_IClassFactory, none.OutVoid()), E_NOINTERFACE);
 }
 
-TEST(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
+// Its own registry, so that no plug-in named by the user's registry turns up.
+using ControlWithoutPlugin = TempRegistry;
+
+TEST_F(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
     TestPluginEnvironment environment(BesidePlugin("missing_variant"));
     PluginLibrary library(environment);
     auto* control = new CDjVuCtl(library);
