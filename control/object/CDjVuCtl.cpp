@@ -203,10 +203,11 @@ HRESULT CDjVuCtl::PutStored(Text& stored, const char* name, BSTR value, Form for
 
 HRESULT CDjVuCtl::GetStored(const Text& stored, BSTR* value) { return Hand(stored, value); }
 
-HRESULT CDjVuCtl::GetLive(const char* name, BSTR* value) {
+HRESULT CDjVuCtl::GetLive(const char* name, const Text& stored, BSTR* value) {
     if (!value) return E_POINTER;
+    // A plug-in that cannot be asked leaves the stored text as the answer.
     auto answer = Query(name);
-    return Hand(answer ? Text(std::move(*answer)) : Text(std::u16string()), value);
+    return Hand(answer ? Text(std::move(*answer)) : stored, value);
 }
 
 HRESULT CDjVuCtl::PutFlagNumber(std::uint8_t& flag, const char* name, bool set) {
@@ -415,7 +416,7 @@ HRESULT CDjVuCtl::get_HyperlinkSimpleBorder(LONG* value) {
 HRESULT CDjVuCtl::put_HyperlinkSimpleBorder(LONG value) {
     return PutFlagNumber(settings_.hyperlinkSimpleBorder, "HyperlinkSimpleBorder", value > 0);
 }
-HRESULT CDjVuCtl::get_HyperlinkShowAllKey(BSTR* value) { return GetLive("HyperlinkShowAllKey", value); }
+HRESULT CDjVuCtl::get_HyperlinkShowAllKey(BSTR* value) { return GetLive("HyperlinkShowAllKey", settings_.hyperlinkShowAllKey, value); }
 HRESULT CDjVuCtl::put_HyperlinkShowAllKey(BSTR value) {
     return PutStored(settings_.hyperlinkShowAllKey, "HyperlinkShowAllKey", value, Form::Ansi);
 }
@@ -442,7 +443,7 @@ HRESULT CDjVuCtl::put_MaxCacheSize(LONG value) {
     ForwardNumber("MaxCacheSize", 0, value, 0, 0);
     return S_OK;
 }
-HRESULT CDjVuCtl::get_HelpURL(BSTR* value) { return GetLive("HelpURL", value); }
+HRESULT CDjVuCtl::get_HelpURL(BSTR* value) { return GetLive("HelpURL", settings_.helpUrl, value); }
 HRESULT CDjVuCtl::put_HelpURL(BSTR value) { return PutStored(settings_.helpUrl, "HelpURL", value, Form::Utf8); }
 HRESULT CDjVuCtl::get_PostError(LONG* value) {
     if (!value) return E_POINTER;
@@ -455,13 +456,13 @@ HRESULT CDjVuCtl::get_LogoImage(BSTR* value) { return GetTextQueried(settings_.l
 HRESULT CDjVuCtl::put_LogoImage(BSTR value) { return PutTextQueried(settings_.logoImage, "LogoImage", value, Form::Utf8); }
 HRESULT CDjVuCtl::get_DisplayMode(BSTR* value) { return GetTextQueried(settings_.mode, "DisplayMode", value); }
 HRESULT CDjVuCtl::put_DisplayMode(BSTR value) { return PutTextQueried(settings_.mode, "DisplayMode", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_ShowPosition(BSTR* value) { return GetLive("ShowPosition", value); }
+HRESULT CDjVuCtl::get_ShowPosition(BSTR* value) { return GetLive("ShowPosition", settings_.showPosition, value); }
 HRESULT CDjVuCtl::put_ShowPosition(BSTR value) { return PutStored(settings_.showPosition, "ShowPosition", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_PageText(BSTR* value) { return GetLive("PageText", value); }
-HRESULT CDjVuCtl::get_SelectedText(BSTR* value) { return GetLive("SelectedText", value); }
-HRESULT CDjVuCtl::get_Layout(BSTR* value) { return GetLive("Layout", value); }
+HRESULT CDjVuCtl::get_PageText(BSTR* value) { return GetLive("PageText", Text(std::u16string()), value); }
+HRESULT CDjVuCtl::get_SelectedText(BSTR* value) { return GetLive("SelectedText", Text(std::u16string()), value); }
+HRESULT CDjVuCtl::get_Layout(BSTR* value) { return GetLive("Layout", settings_.layout, value); }
 HRESULT CDjVuCtl::put_Layout(BSTR value) { return PutStored(settings_.layout, "Layout", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Prefetch(BSTR* value) { return GetLive("PREFETCH", value); }
+HRESULT CDjVuCtl::get_Prefetch(BSTR* value) { return GetLive("PREFETCH", settings_.prefetch, value); }
 HRESULT CDjVuCtl::put_Prefetch(BSTR value) { return PutStored(settings_.prefetch, "PREFETCH", value, Form::Ansi); }
 HRESULT CDjVuCtl::put_UserId(BSTR value) { return PutCredential(settings_.userId, "USERID", value); }
 HRESULT CDjVuCtl::get_UserId(BSTR* value) { return Hand(std::u16string(), value); }

@@ -242,7 +242,7 @@ private:
     HRESULT GetTextQueried(Text& stored, const char* name, BSTR* value);
     HRESULT PutStored(Text& stored, const char* name, BSTR value, Form form);
     HRESULT GetStored(const Text& stored, BSTR* value);
-    HRESULT GetLive(const char* name, BSTR* value);
+    HRESULT GetLive(const char* name, const Text& stored, BSTR* value);
     HRESULT PutFlagNumber(std::uint8_t& flag, const char* name, bool set);
     HRESULT PutCredential(Text& stored, const char* name, BSTR value);
 

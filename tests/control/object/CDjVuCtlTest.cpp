@@ -359,6 +359,17 @@ TEST_F(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
     EXPECT_EQ(control->get_Cache(&value), S_OK);
     EXPECT_EQ(BstrView(value), u"FALSE");
     SysFreeString(value);
+    // Live texts answer with what was stored, since the plug-in cannot be asked.
+    Bstr layout(u"single");
+    EXPECT_EQ(control->put_Layout(layout.get()), S_OK);
+    EXPECT_EQ(control->get_Layout(&value), S_OK);
+    EXPECT_EQ(BstrView(value), u"single");
+    SysFreeString(value);
+    Bstr help(u"http://help/");
+    EXPECT_EQ(control->put_HelpURL(help.get()), S_OK);
+    EXPECT_EQ(control->get_HelpURL(&value), S_OK);
+    EXPECT_EQ(BstrView(value), u"http://help/");
+    SysFreeString(value);
     EXPECT_NE(control->CreateControlWindow(nullptr, RECT{0, 0, 10, 10}), nullptr);
     EXPECT_FALSE(control->Instance().Exists());
     control->Release();
