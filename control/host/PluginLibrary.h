@@ -44,10 +44,12 @@ public:
     static PluginLibrary& Process();
 
     // One more holder; loads and initialises the library when nobody held it.
-    void Acquire();
-    // From a control object's end (false, false), or from the unload query
-    // (whether nothing is left, true).
-    void Release(bool unloadAllowed, bool fromUnloadQuery);
+    // Answers whether the caller holds the library: false when the load
+    // failed, and then the caller's end must not count down the holders.
+    bool Acquire();
+    // From a control object's end (false, false, whether its Acquire held
+    // the library), or from the unload query (whether nothing is left, true).
+    void Release(bool unloadAllowed, bool fromUnloadQuery, bool held = true);
 
     // Positive: the number of holders. Negative: the last load failure.
     std::int32_t Status() const { return status_; }

@@ -70,13 +70,13 @@ long CDjVuCtl::LiveObjects() { return g_liveObjects.load(); }
 
 CDjVuCtl::CDjVuCtl(PluginLibrary& library) : library_(library), events_(this, DIID__IDjVuCtlEvents) {
     ++g_liveObjects;
-    library_.Acquire();
+    holdsLibrary_ = library_.Acquire();
 }
 
 CDjVuCtl::~CDjVuCtl() {
     instance_.Destroy(library_);
     events_.DisconnectAll();
-    library_.Release(false, false);
+    library_.Release(false, false, holdsLibrary_);
     if (window_ && IsWindow(window_)) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);

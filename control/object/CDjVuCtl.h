@@ -257,6 +257,7 @@ private:
 
     std::atomic<platform::ULONG> refs_{1};
     PluginLibrary& library_;
+    bool holdsLibrary_ = false;   // whether its Acquire counted it as a holder
     ControlSettings settings_;
     PluginInstance instance_;
     platform::ConnectionPoint events_;

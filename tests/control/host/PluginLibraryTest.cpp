@@ -132,18 +132,25 @@ TEST_F(PluginLibraryTest, HolderCountLifeCycle) {
 TEST_F(PluginLibraryTest, AFailedLoadIsTriedAgainByTheNextHolder) {
     TestPluginEnvironment environment(BesidePlugin("missing_variant"));
     PluginLibrary library(environment);
-    library.Acquire();
+    EXPECT_FALSE(library.Acquire());
     EXPECT_EQ(library.Status(), -1);
-    library.Release(false, false);                       // the failure code is kept
+    EXPECT_FALSE(library.Acquire());
+    library.Release(false, false, false);                // the failure code is kept
     EXPECT_EQ(library.Status(), -1);
     // The plug-in turns up beside the library through the browser keys.
     ASSERT_EQ(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE,
                                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Netscape.exe", "",
                                        "\"" + WindowsForm(VariantFolder("full") + "/netscape.exe") + "\""),
               platform::ERROR_SUCCESS);
-    library.Acquire();
+    EXPECT_TRUE(library.Acquire());
     EXPECT_EQ(library.Status(), 1);
     EXPECT_STREQ(library.LoadErrorText(), "InternalError: ErrorCode 126 : Plugin DLL(npdjvu.dll) can not be loaded");
+    // The first holder, whose load failed, goes: the one that loaded still holds.
+    library.Release(false, false, false);
+    EXPECT_EQ(library.Status(), 1);
+    EXPECT_TRUE(library.Ready());
+    library.Release(false, false, true);
+    EXPECT_EQ(library.Status(), 0);
 }
 
 TEST_F(PluginLibraryTest, FurtherCandidatesComeFromTheBrowserKeysInOrderAndOnce) {

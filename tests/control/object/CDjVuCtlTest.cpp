@@ -375,4 +375,24 @@ TEST_F(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
     control->Release();
 }
 
+TEST_F(ControlWithoutPlugin, AControlWhoseLoadFailedDoesNotCountDownTheHoldersOfALaterLoad) {
+    Recorder recorder("full");
+    recorder.Clear();
+    TestPluginEnvironment environment(BesidePlugin("missing_variant"));
+    PluginLibrary library(environment);
+    auto* failed = new CDjVuCtl(library);
+    EXPECT_EQ(library.Status(), -1);
+    environment.SetOwnModulePath(BesidePlugin("full"));   // the plug-in turns up
+    auto* loaded = new CDjVuCtl(library);
+    EXPECT_EQ(library.Status(), 1);
+    failed->Release();
+    EXPECT_EQ(library.Status(), 1);
+    // The control that holds the library still gets its instance.
+    EXPECT_NE(loaded->CreateControlWindow(nullptr, RECT{0, 0, 10, 10}), nullptr);
+    EXPECT_TRUE(loaded->Instance().Exists());
+    EXPECT_EQ(recorder.Lines("NPP_New").size(), 1u);
+    loaded->Release();
+    EXPECT_EQ(library.Status(), 0);
+}
+
 }  // namespace
