@@ -90,6 +90,20 @@ TEST_F(PluginLibraryTest, LoadingCallsTheEntryPointsAndRegistersTheCallbacks) {
     EXPECT_EQ(environment.loads, std::vector<std::string>{BesidePlugin("full").substr(0, BesidePlugin("full").size() - 11) + "npdjvu.dll"});
 }
 
+TEST_F(PluginLibraryTest, PrivateExportsTakeTheirArgumentsAsTheContractSays) {
+    Recorder recorder("full");
+    recorder.Clear();
+    TestPluginEnvironment environment(BesidePlugin("full"));
+    PluginLibrary library(environment);
+    library.Acquire();
+    recorder.Clear();
+    const auto& entries = library.Entries();
+    ASSERT_NE(entries.SaveAs, nullptr);
+    NPP_t record{};
+    entries.SaveAs(&record, "C:\\Docs\\a.djvu", "bundled");   // the document type is a text
+    EXPECT_EQ(recorder.Log(), std::vector<std::string>{"djvup_SaveAs \"C:\\Docs\\a.djvu\" type=\"bundled\""});
+}
+
 TEST_F(PluginLibraryTest, HolderCountLifeCycle) {
     Recorder recorder("full");
     recorder.Clear();

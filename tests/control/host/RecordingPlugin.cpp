@@ -203,7 +203,7 @@ EXPORT std::int16_t djvup_GetPageWidth(NPP) { Log("djvup_GetPageWidth"); return 
 EXPORT void djvup_GetDocType(NPP, char16_t**) { Log("djvup_GetDocType"); }
 EXPORT void djvup_ScrollImage(NPP, std::int32_t dx, std::int32_t dy) { Log(Format("djvup_ScrollImage dx=%d dy=%d", dx, dy)); }
 EXPORT void djvup_NavView(NPP, std::int32_t view) { Log(Format("djvup_NavView %d", view)); }
-EXPORT void djvup_SaveAs(NPP, const char* name, std::int32_t type) { Log(Format("djvup_SaveAs %s type=%d", Text(name).c_str(), type)); }
+EXPORT void djvup_SaveAs(NPP, const char* name, const char* type) { Log("djvup_SaveAs " + Text(name) + " type=" + Text(type)); }
 EXPORT void djvup_CopySelectedText(NPP) { Log("djvup_CopySelectedText"); }
 EXPORT void djvup_SelectedAllText(NPP) { Log("djvup_SelectedAllText"); }
 EXPORT void djvup_UnSelectText(NPP) { Log("djvup_UnSelectText"); }
