@@ -43,14 +43,18 @@ HRESULT Hand(const Text& text, BSTR* out) {
 
 HRESULT HandWord(bool value, BSTR* out) { return Hand(std::u16string(value ? u"TRUE" : u"FALSE"), out); }
 
+constexpr std::uint32_t kLongestText = 0x3FFFFFF0;
+
 // The host side of the shared text object.
 void AssignText(DjvupText* self, const char* text, std::uint32_t length) {
     if (!self) return;
     std::free(self->data);
     self->data = nullptr;
     self->length = 0;
-    if (!text) return;
-    self->data = static_cast<char*>(std::malloc(length + 1));
+    // A length beyond what any BSTR can carry is refused before anything is
+    // read or allocated; the size is reckoned wide, so it cannot wrap.
+    if (!text || length > kLongestText) return;
+    self->data = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
     if (!self->data) return;
     std::memcpy(self->data, text, length);
     self->data[length] = '\0';

@@ -265,6 +265,15 @@ TEST_F(ControlTest, TruthWordsAndTheObsoleteInverseProperties) {
     EXPECT_EQ(Get(14), u"first");
 }
 
+TEST_F(ControlTest, PluginTextsAreTakenByTheirLengthAndAnImpossibleLengthIsRefused) {
+    recorder_.Answer("text:Layout", "single");
+    recorder_.Answer("textlength:Layout", "3");
+    EXPECT_EQ(Get(84), u"sin");
+    // A length whose room plus the zero byte wraps around 32 bits.
+    recorder_.Answer("textlength:Layout", "4294967295");
+    EXPECT_EQ(Get(84), u"");
+}
+
 TEST_F(ControlTest, HAlignGetRefusesANullOutPointer) {
     EXPECT_EQ(control_->get_HAlign(nullptr), E_POINTER);
     BSTR value = nullptr;
