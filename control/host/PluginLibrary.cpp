@@ -110,9 +110,9 @@ bool PluginLibrary::TryFolders(const std::vector<std::string>& folders, bool& at
     return false;
 }
 
-std::vector<std::string> PluginLibrary::FurtherCandidates() {
+std::vector<std::string> PluginLibrary::FurtherCandidates(size_t taken) {
     std::vector<std::string> further;
-    const size_t room = kMaxCandidates - 1;   // candidate 0 counts too
+    const size_t room = kMaxCandidates - taken;   // candidate 0, when there is one, counts too
     auto add = [&](const std::string& folder) {
         if (further.size() >= room) return;
         for (const auto& known : further)
@@ -166,7 +166,7 @@ void PluginLibrary::Load() {
     }
     if (!loaded) {
         bool furtherAttempted = false;
-        loaded = TryFolders(FurtherCandidates(), furtherAttempted);
+        loaded = TryFolders(FurtherCandidates(first.size()), furtherAttempted);
         if (!furtherAttempted) loaded = module_ != nullptr;
     }
     if (!loaded) {

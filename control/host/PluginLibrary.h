@@ -71,7 +71,8 @@ public:
 private:
     void Load();
     bool TryFolders(const std::vector<std::string>& folders, bool& attempted);
-    std::vector<std::string> FurtherCandidates();
+    // The folders after the first `taken` candidates, as many as still fit.
+    std::vector<std::string> FurtherCandidates(size_t taken);
     void Fail(std::int32_t code, const char* format, bool withErrorCode);
     void LookUpPrivateExports();
     void FreeSavedData();

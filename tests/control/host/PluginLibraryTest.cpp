@@ -201,6 +201,32 @@ TEST_F(PluginLibraryTest, FurtherCandidatesComeFromTheBrowserKeysInOrderAndOnce)
     EXPECT_EQ(environment.htmlLookups, 1);
 }
 
+TEST_F(PluginLibraryTest, AtMostThirtyCandidatesWithTheLibrarysOwnFolderAmongThem) {
+    std::vector<std::string> browsers;
+    for (int i = 0; i < 35; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%02d", i);
+        browsers.push_back(std::string("C:\\P\\") + name + "\\");
+        ASSERT_EQ(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE,
+                                           std::string("SOFTWARE\\Netscape\\Netscape Navigator\\") + name + "\\Main",
+                                           "Plugins Directory", browsers.back().substr(0, browsers.back().size() - 1)),
+                  platform::ERROR_SUCCESS);
+    }
+    TestPluginEnvironment environment(std::string("C:\\Own\\Vellora.dll"));
+    PluginLibrary library(environment);
+    library.Acquire();
+    std::vector<std::string> expected{"C:\\Own\\"};
+    expected.insert(expected.end(), browsers.begin(), browsers.begin() + 29);
+    EXPECT_EQ(library.TriedFolders(), expected);
+    EXPECT_EQ(library.Status(), -1);
+
+    // Without a folder of its own the browser folders fill all thirty places.
+    environment.SetOwnModulePath(std::nullopt);
+    PluginLibrary second(environment);
+    second.Acquire();
+    EXPECT_EQ(second.TriedFolders(), std::vector<std::string>(browsers.begin(), browsers.begin() + 30));
+}
+
 TEST_F(PluginLibraryTest, WithoutItsOwnPathTheEarlierModuleIsUsedAgain) {
     Recorder recorder("full");
     recorder.Clear();
