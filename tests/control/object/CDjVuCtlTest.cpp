@@ -309,6 +309,36 @@ TEST_F(ControlTest, SrcPutsRecreateOrReplaceTheInstance) {
     EXPECT_EQ(rect.right, 320);   // back to its size after the resize through zero
 }
 
+// The sizes the control's window is given, recorded by a procedure put in
+// front of the control's own.
+std::vector<std::pair<int, int>> g_sizes;
+WNDPROC g_controlProcedure = nullptr;
+LRESULT RecordSizes(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) g_sizes.emplace_back(static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
+    return CallWindowProcA(g_controlProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(ControlTest, SrcPutsResizeThroughZeroOnlyWhenTheInstanceIsMadeAgain) {
+    CreateWindow();
+    g_sizes.clear();
+    g_controlProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordSizes)));
+    recorder_.Clear();
+    // The first address goes to the instance there is: nothing is made again.
+    ASSERT_EQ(PutText(1, u"file:///C:/a.djvu"), S_OK);
+    EXPECT_TRUE(recorder_.Lines("NPP_").empty());
+    EXPECT_TRUE(g_sizes.empty());
+    // Another address replaces the instance, then the window passes through 0 by 0.
+    ASSERT_EQ(PutText(1, u"file:///C:/b.djvu"), S_OK);
+    EXPECT_EQ(recorder_.Lines("NPP_New").size(), 1u);
+    EXPECT_EQ(g_sizes, (std::vector<std::pair<int, int>>{{0, 0}, {320, 240}}));
+    g_sizes.clear();
+    EXPECT_EQ(PutText(1, nullptr), S_FALSE);   // an absent address empties it too
+    EXPECT_EQ(recorder_.Lines("NPP_New").size(), 2u);
+    EXPECT_EQ(g_sizes, (std::vector<std::pair<int, int>>{{0, 0}, {320, 240}}));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProcedure));
+}
+
 TEST_F(ControlTest, CredentialsGoToALiveInstanceDirectly) {
     CreateWindow();
     recorder_.Clear();
