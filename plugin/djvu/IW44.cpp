@@ -123,22 +123,46 @@ RgbImage Iw44Decoder::image() const {
     return iw44ToRgb(planes, info_.width, info_.height, info_.colour);
 }
 
+namespace {
+
+// Position in the block (row * 32 + column, rows counted upward) of every
+// coefficient index, and the reverse.
+struct PlaceTables {
+    std::uint16_t coefAt[1024];  // row * 32 + column -> coefficient index
+};
+const PlaceTables& placeTables() {
+    static const PlaceTables t = [] {
+        PlaceTables p{};
+        const auto& place = iw44::placement();
+        for (int i = 0; i < 1024; ++i) p.coefAt[place[i].row * 32 + place[i].col] = static_cast<std::uint16_t>(i);
+        return p;
+    }();
+    return t;
+}
+
+}  // namespace
+
 void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane) {
-    plane.assign(static_cast<std::size_t>(width) * height, 0);
+    // Every sample of the plane is written exactly once below: no clearing.
+    if (plane.size() != static_cast<std::size_t>(width) * height) {
+        plane.clear();
+        plane.resize(static_cast<std::size_t>(width) * height);
+    }
     const int bw = (width + 31) / 32;
     const int bh = (height + 31) / 32;
-    const auto& place = iw44::placement();
-    for (int by = 0; by < bh; ++by)
+    const std::uint16_t* coefAt = placeTables().coefAt;
+    for (int by = 0; by < bh; ++by) {
+        const int rows = std::min(32, height - by * 32);
         for (int bx = 0; bx < bw; ++bx) {
             const std::int32_t* block = &coef[(static_cast<std::size_t>(by) * bw + bx) * 1024];
-            const bool inside = (bx + 1) * 32 <= width && (by + 1) * 32 <= height;
-            for (int i = 0; i < 1024; ++i) {
-                if (block[i] == 0) continue;
-                const int x = bx * 32 + place[i].col;
-                const int y = by * 32 + place[i].row;
-                if (inside || (x < width && y < height)) plane[static_cast<std::size_t>(y) * width + x] = block[i];
+            const int cols = std::min(32, width - bx * 32);
+            for (int r = 0; r < rows; ++r) {
+                std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
+                const std::uint16_t* idx = coefAt + r * 32;
+                for (int c = 0; c < cols; ++c) dst[c] = block[idx[c]];
             }
         }
+    }
     iw44InverseTransform(plane.data(), width, height);
 }
 
@@ -153,117 +177,153 @@ inline std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 inline std::int32_t interp(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::uint32_t r, int n) {
     return mod(9u * (u(a) + u(b)) - (u(c) + u(d)) + r) >> n;
 }
+// ⌊(a + b + 1) / 2⌋.
+inline std::int32_t average(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b) + 1u) >> 1; }
+inline std::int32_t add(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b)); }
+inline std::int32_t sub(std::int32_t a, std::int32_t b) { return mod(u(a) - u(b)); }
 
-// The 1-D steps on a contiguous line t[0..K] that has three zero samples
-// on each side. Inverse: lift evens, then predict odds. Forward: the exact
-// reverse.
+// The forward 1-D step (used by the encoder) on a contiguous line t[0..K]
+// that has three zero samples on each side.
 inline std::int32_t predictAt(const std::int32_t* t, long k, long K) {
     if (k - 3 >= 0 && k + 3 <= K) return interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 8, 4);
-    if (k + 1 <= K) return mod(u(t[k - 1]) + u(t[k + 1]) + 1u) >> 1;
+    if (k + 1 <= K) return average(t[k - 1], t[k + 1]);
     return t[k - 1];
 }
 
-void inverseLine(std::int32_t* t, long K) {
-    for (long k = 0; k <= K; k += 2) t[k] = mod(u(t[k]) - u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5)));
-    long k = 1;
-    for (; k <= K && k < 3; k += 2) t[k] = mod(u(t[k]) + u(predictAt(t, k, K)));
-    for (; k + 3 <= K; k += 2) t[k] = mod(u(t[k]) + u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 8, 4)));
-    for (; k <= K; k += 2) t[k] = mod(u(t[k]) + u(predictAt(t, k, K)));
-}
-
 void forwardLine(std::int32_t* t, long K) {
-    for (long k = 1; k <= K; k += 2) t[k] = mod(u(t[k]) - u(predictAt(t, k, K)));
-    for (long k = 0; k <= K; k += 2) t[k] = mod(u(t[k]) + u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5)));
+    for (long k = 1; k <= K; k += 2) t[k] = sub(t[k], predictAt(t, k, K));
+    for (long k = 0; k <= K; k += 2) t[k] = add(t[k], interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5));
 }
 
-// Applies a 1-D step to every line of a set: lines start at `base + j *
-// lineStep` for j < lines, samples `stride` apart, K + 1 samples each.
-template <void (*Step)(std::int32_t*, long)>
-void lines(std::int32_t* base, int count, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
+// Applies the forward step to every line of a set: lines start at `base +
+// j * lineStep` for j < count, samples `stride` apart, K + 1 samples each.
+void forwardLines(std::int32_t* base, int count, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
     std::vector<std::int32_t> buffer(static_cast<std::size_t>(K) + 7, 0);
     std::int32_t* t = buffer.data() + 3;
     for (int j = 0; j < count; ++j) {
         std::int32_t* p = base + j * lineStep;
-        if (stride == 1) {
-            std::copy_n(p, K + 1, t);
-            Step(t, K);
-            std::copy_n(t, K + 1, p);
-            continue;
-        }
         for (long k = 0; k <= K; ++k) t[k] = p[k * stride];
-        Step(t, K);
+        forwardLine(t, K);
         for (long k = 0; k <= K; ++k) p[k * stride] = t[k];
     }
 }
 
-// Column pass of the inverse done row by row, so memory is walked in order.
-void inverseColumns(std::int32_t* plane, int width, int height, int s) {
+// Inverse 1-D step on a line c_0..c_K held as its even samples e[j] = c_2j
+// (j < ne) and odd samples o[j] = c_2j+1 (j < no). Split this way, every
+// loop walks contiguous memory without branches. `o` must read as zero at
+// o[-2], o[-1] and from o[no] to o[ne].
+void inverseSplitLine(std::int32_t* __restrict e, std::int32_t* __restrict o, long ne, long no, long K) {
+    // Lifting of the evens: c_k -= (9(c_k-1 + c_k+1) - (c_k-3 + c_k+3) + 16) >> 5.
+    for (long j = 0; j < ne; ++j) e[j] = sub(e[j], interp(o[j - 1], o[j], o[j - 2], o[j + 1], 16, 5));
+    // Prediction of the odds k = 2j + 1 from the lifted evens.
+    if (no == 0) return;
+    o[0] = add(o[0], K >= 2 ? average(e[0], e[1]) : e[0]);
+    // Four taps where k - 3 >= 0 and k + 3 <= K.
+    const long interiorEnd = std::clamp((K - 4) / 2 + 1, 1L, no);
+    long j = 1;
+    for (; j < interiorEnd; ++j) o[j] = add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4));
+    for (; j < no; ++j) o[j] = add(o[j], 2 * j + 2 <= K ? average(e[j], e[j + 1]) : e[j]);
+}
+
+// Column pass of level s, done row by row so memory is walked in order.
+template <int S>
+void inverseColumns(std::int32_t* plane, int width, int height, int s, const std::int32_t* zeros) {
+    const int step = S ? S : s;
     const long K = (height - 1) / s;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * s;
-    const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
-    auto rowAt = [&](long k) -> const std::int32_t* { return (k < 0 || k > K) ? zeros.data() : plane + k * row; };
+    auto rowAt = [&](long k) -> const std::int32_t* { return (k < 0 || k > K) ? zeros : plane + k * row; };
     for (long k = 0; k <= K; k += 2) {
-        std::int32_t* p = plane + k * row;
-        const std::int32_t *a = rowAt(k - 1), *b = rowAt(k + 1), *c3 = rowAt(k - 3), *d3 = rowAt(k + 3);
-        for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) - u(interp(a[x], b[x], c3[x], d3[x], 16, 5)));
+        std::int32_t* __restrict p = plane + k * row;
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1), *__restrict c = rowAt(k - 3),
+                                       *__restrict d = rowAt(k + 3);
+        for (int x = 0; x < width; x += step) p[x] = sub(p[x], interp(a[x], b[x], c[x], d[x], 16, 5));
     }
     for (long k = 1; k <= K; k += 2) {
-        std::int32_t* p = plane + k * row;
-        const std::int32_t *a = rowAt(k - 1), *b = rowAt(k + 1);
+        std::int32_t* __restrict p = plane + k * row;
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1);
         if (k - 3 >= 0 && k + 3 <= K) {
-            const std::int32_t *c3 = rowAt(k - 3), *d3 = rowAt(k + 3);
-            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(interp(a[x], b[x], c3[x], d3[x], 8, 4)));
+            const std::int32_t *__restrict c = rowAt(k - 3), *__restrict d = rowAt(k + 3);
+            for (int x = 0; x < width; x += step) p[x] = add(p[x], interp(a[x], b[x], c[x], d[x], 8, 4));
         } else if (k + 1 <= K) {
-            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(mod(u(a[x]) + u(b[x]) + 1u) >> 1));
+            for (int x = 0; x < width; x += step) p[x] = add(p[x], average(a[x], b[x]));
         } else {
-            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(a[x]));
+            for (int x = 0; x < width; x += step) p[x] = add(p[x], a[x]);
         }
+    }
+}
+
+// Row pass of level s: every row whose index is a multiple of s.
+void inverseRows(std::int32_t* plane, int width, int height, int s, std::int32_t* e, std::int32_t* o) {
+    const long K = (width - 1) / s;
+    const long ne = K / 2 + 1, no = (K + 1) / 2;
+    o[no] = o[no + 1] = 0;
+    const std::ptrdiff_t s2 = 2 * static_cast<std::ptrdiff_t>(s);
+    for (int y = 0; y < height; y += s) {
+        std::int32_t* p = plane + static_cast<std::size_t>(y) * width;
+        for (long j = 0; j < no; ++j) {
+            e[j] = p[j * s2];
+            o[j] = p[j * s2 + s];
+        }
+        if (ne > no) e[no] = p[no * s2];
+        inverseSplitLine(e, o, ne, no, K);
+        for (long j = 0; j < no; ++j) {
+            p[j * s2] = e[j];
+            p[j * s2 + s] = o[j];
+        }
+        if (ne > no) p[no * s2] = e[no];
     }
 }
 
 }  // namespace
 
 void iw44InverseTransform(std::int32_t* plane, int width, int height) {
+    const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
+    // Even and odd halves of a row; the odd half has two zeros on each side.
+    std::vector<std::int32_t> even(static_cast<std::size_t>(width) / 2 + 2), odd(static_cast<std::size_t>(width) / 2 + 6, 0);
     for (int s = 16; s >= 1; s >>= 1) {
-        inverseColumns(plane, width, height, s);
-        lines<inverseLine>(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
+        if (s == 1)
+            inverseColumns<1>(plane, width, height, s, zeros.data());
+        else
+            inverseColumns<0>(plane, width, height, s, zeros.data());
+        inverseRows(plane, width, height, s, even.data(), odd.data() + 2);
     }
 }
 
 void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
     for (int s = 1; s <= 16; s <<= 1) {
-        lines<forwardLine>(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
-        lines<forwardLine>(plane, (width - 1) / s + 1, s, static_cast<std::ptrdiff_t>(width) * s, (height - 1) / s);
+        forwardLines(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
+        forwardLines(plane, (width - 1) / s + 1, s, static_cast<std::ptrdiff_t>(width) * s, (height - 1) / s);
     }
 }
+
+namespace {
+inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// A sample to the signed byte range: round off the 6 fractional bits.
+inline int toByte(std::int32_t x) { return clampInt(add(x, 32) >> 6, -128, 127); }
+}  // namespace
 
 void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
     // R = Y + 3/2 Cr, G = Y - 1/4 Cb - 3/4 Cr, B = Y + 7/4 Cb; fractions
     // round toward minus infinity, results clamp to 0..255.
-    const int r = y + ((3 * cr) >> 1);
-    const int g = y - ((cb + 3 * cr) >> 2);
-    const int b = y + ((7 * cb) >> 2);
-    rgb[0] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
-    rgb[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
-    rgb[2] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
+    rgb[0] = static_cast<std::uint8_t>(clampInt(y + ((3 * cr) >> 1), 0, 255));
+    rgb[1] = static_cast<std::uint8_t>(clampInt(y - ((cb + 3 * cr) >> 2), 0, 255));
+    rgb[2] = static_cast<std::uint8_t>(clampInt(y + ((7 * cb) >> 2), 0, 255));
 }
 
-namespace {
-inline int toByte(std::int32_t x) { return std::clamp((x + 32) >> 6, -128, 127); }
-}  // namespace
-
 RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour) {
-    RgbImage out(width, height);
+    RgbImage out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         const std::size_t src = static_cast<std::size_t>(height - 1 - y) * width;  // planes are bottom-up
-        std::uint8_t* dst = out.at(0, y);
+        std::uint8_t* __restrict dst = out.at(0, y);
+        const std::int32_t* __restrict py = &planes[0][src];
         if (colour) {
-            const std::int32_t* py = &planes[0][src];
-            const std::int32_t* pb = &planes[1][src];
-            const std::int32_t* pr = &planes[2][src];
+            const std::int32_t* __restrict pb = &planes[1][src];
+            const std::int32_t* __restrict pr = &planes[2][src];
             for (int x = 0; x < width; ++x) iw44YCbCrToRgb(toByte(py[x]) + 128, toByte(pb[x]), toByte(pr[x]), dst + 3 * x);
         } else {
-            const std::int32_t* py = &planes[0][src];
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t v = static_cast<std::uint8_t>(127 - toByte(py[x]));
                 dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = v;
