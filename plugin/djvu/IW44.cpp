@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace djvu {
 
 namespace iw44 {
@@ -227,13 +231,6 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-RgbImage Iw44Decoder::image() const {
-    if (!started()) return RgbImage();
-    std::vector<std::vector<std::int32_t>> planes(comp_.size());
-    for (std::size_t i = 0; i < comp_.size(); ++i) iw44Reconstruct(comp_[i].coef, info_.width, info_.height, planes[i]);
-    return iw44ToRgb(planes, info_.width, info_.height, info_.colour);
-}
-
 namespace {
 
 // Position in the block (row * 32 + column, rows counted upward) of every
@@ -336,69 +333,116 @@ void inverseSplitLine(std::int32_t* __restrict e, std::int32_t* __restrict o, lo
     for (; j < no; ++j) o[j] = add(o[j], 2 * j + 2 <= K ? average(e[j], e[j + 1]) : e[j]);
 }
 
-// Column pass of level s, done row by row so memory is walked in order.
-template <int S>
-void inverseColumns(std::int32_t* plane, int width, int height, int s, const std::int32_t* zeros) {
-    const int step = S ? S : s;
-    const long K = (height - 1) / s;
-    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * s;
-    auto rowAt = [&](long k) -> const std::int32_t* { return (k < 0 || k > K) ? zeros : plane + k * row; };
-    for (long k = 0; k <= K; k += 2) {
-        std::int32_t* __restrict p = plane + k * row;
-        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1), *__restrict c = rowAt(k - 3),
-                                       *__restrict d = rowAt(k + 3);
-        for (int x = 0; x < width; x += step) p[x] = sub(p[x], interp(a[x], b[x], c[x], d[x], 16, 5));
+// Even samples t[2j] to e[j] and odd samples t[2j + 1] to o[j], j < n.
+void split(const std::int32_t* __restrict t, std::int32_t* __restrict e, std::int32_t* __restrict o, long n) {
+    long j = 0;
+#ifdef __SSE2__
+    for (; j + 4 <= n; j += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2 * j));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2 * j + 4));
+        a = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 2, 0));
+        b = _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + j), _mm_unpacklo_epi64(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + j), _mm_unpackhi_epi64(a, b));
     }
-    for (long k = 1; k <= K; k += 2) {
-        std::int32_t* __restrict p = plane + k * row;
-        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1);
-        if (k - 3 >= 0 && k + 3 <= K) {
-            const std::int32_t *__restrict c = rowAt(k - 3), *__restrict d = rowAt(k + 3);
-            for (int x = 0; x < width; x += step) p[x] = add(p[x], interp(a[x], b[x], c[x], d[x], 8, 4));
-        } else if (k + 1 <= K) {
-            for (int x = 0; x < width; x += step) p[x] = add(p[x], average(a[x], b[x]));
-        } else {
-            for (int x = 0; x < width; x += step) p[x] = add(p[x], a[x]);
-        }
+#endif
+    for (; j < n; ++j) {
+        e[j] = t[2 * j];
+        o[j] = t[2 * j + 1];
     }
 }
 
-// Row pass of level s: every row whose index is a multiple of s.
-void inverseRows(std::int32_t* plane, int width, int height, int s, std::int32_t* e, std::int32_t* o) {
-    const long K = (width - 1) / s;
-    const long ne = K / 2 + 1, no = (K + 1) / 2;
-    o[no] = o[no + 1] = 0;
-    const std::ptrdiff_t s2 = 2 * static_cast<std::ptrdiff_t>(s);
-    for (int y = 0; y < height; y += s) {
-        std::int32_t* p = plane + static_cast<std::size_t>(y) * width;
-        for (long j = 0; j < no; ++j) {
-            e[j] = p[j * s2];
-            o[j] = p[j * s2 + s];
-        }
-        if (ne > no) e[no] = p[no * s2];
-        inverseSplitLine(e, o, ne, no, K);
-        for (long j = 0; j < no; ++j) {
-            p[j * s2] = e[j];
-            p[j * s2 + s] = o[j];
-        }
-        if (ne > no) p[no * s2] = e[no];
+// The reverse of split.
+void merge(std::int32_t* __restrict t, const std::int32_t* __restrict e, const std::int32_t* __restrict o, long n) {
+    long j = 0;
+#ifdef __SSE2__
+    for (; j + 4 <= n; j += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j), _mm_unpacklo_epi32(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j + 4), _mm_unpackhi_epi32(a, b));
     }
+#endif
+    for (; j < n; ++j) {
+        t[2 * j] = e[j];
+        t[2 * j + 1] = o[j];
+    }
+}
+
+// The last level (every column, then every row, samples one apart) of the
+// inverse transform on a w x h plane.
+void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t* e, std::int32_t* o) {
+    // Columns, done row by row so memory is walked in order and each row is
+    // one vector loop.
+    const long K = height - 1;
+    const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
+    auto rowAt = [&](long k) -> const std::int32_t* {
+        return (k < 0 || k > K) ? zeros.data() : plane + k * static_cast<std::ptrdiff_t>(width);
+    };
+    for (long k = 0; k <= K; k += 2) {
+        std::int32_t* __restrict p = plane + k * static_cast<std::ptrdiff_t>(width);
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1), *__restrict c = rowAt(k - 3),
+                                       *__restrict d = rowAt(k + 3);
+        for (int x = 0; x < width; ++x) p[x] = sub(p[x], interp(a[x], b[x], c[x], d[x], 16, 5));
+    }
+    for (long k = 1; k <= K; k += 2) {
+        std::int32_t* __restrict p = plane + k * static_cast<std::ptrdiff_t>(width);
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1);
+        if (k - 3 >= 0 && k + 3 <= K) {
+            const std::int32_t *__restrict c = rowAt(k - 3), *__restrict d = rowAt(k + 3);
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], interp(a[x], b[x], c[x], d[x], 8, 4));
+        } else if (k + 1 <= K) {
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], average(a[x], b[x]));
+        } else {
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], a[x]);
+        }
+    }
+    // Rows, each split into its even and odd halves.
+    const long W = width - 1;
+    const long ne = W / 2 + 1, no = (W + 1) / 2;
+    o[no] = o[no + 1] = 0;
+    for (int y = 0; y < height; ++y) {
+        std::int32_t* p = plane + static_cast<std::size_t>(y) * width;
+        split(p, e, o, no);
+        if (ne > no) e[no] = p[2 * no];
+        inverseSplitLine(e, o, ne, no, W);
+        merge(p, e, o, no);
+        if (ne > no) p[2 * no] = e[no];
+    }
+}
+
+// Levels 2^(levels - 1) .. 1. The coarser levels only touch samples whose
+// coordinates are both even, and act on them exactly as one level less acts
+// on the plane of those samples alone: they run on a packed copy, so every
+// level walks contiguous memory.
+void inverseLevels(std::int32_t* plane, int width, int height, int levels) {
+    std::vector<std::int32_t> e(static_cast<std::size_t>(width) / 2 + 2), o(static_cast<std::size_t>(width) / 2 + 6, 0);
+    if (levels > 1) {
+        const int w2 = (width + 1) / 2, h2 = (height + 1) / 2;
+        std::vector<std::int32_t> packed(static_cast<std::size_t>(w2) * h2);
+        const long pairs = width / 2;
+        for (int y = 0; y < h2; ++y) {
+            const std::int32_t* src = plane + static_cast<std::size_t>(2 * y) * width;
+            std::int32_t* dst = packed.data() + static_cast<std::size_t>(y) * w2;
+            split(src, dst, o.data() + 2, pairs);
+            if (w2 > pairs) dst[pairs] = src[2 * pairs];
+        }
+        inverseLevels(packed.data(), w2, h2, levels - 1);
+        for (int y = 0; y < h2; ++y) {
+            std::int32_t* row = plane + static_cast<std::size_t>(2 * y) * width;
+            const std::int32_t* src = packed.data() + static_cast<std::size_t>(y) * w2;
+            // Odd samples of the row stay as they are.
+            split(row, e.data(), o.data() + 2, pairs);
+            merge(row, src, o.data() + 2, pairs);
+            if (w2 > pairs) row[2 * pairs] = src[pairs];
+        }
+    }
+    inverseFinestLevel(plane, width, height, e.data(), o.data() + 2);
 }
 
 }  // namespace
 
-void iw44InverseTransform(std::int32_t* plane, int width, int height) {
-    const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
-    // Even and odd halves of a row; the odd half has two zeros on each side.
-    std::vector<std::int32_t> even(static_cast<std::size_t>(width) / 2 + 2), odd(static_cast<std::size_t>(width) / 2 + 6, 0);
-    for (int s = 16; s >= 1; s >>= 1) {
-        if (s == 1)
-            inverseColumns<1>(plane, width, height, s, zeros.data());
-        else
-            inverseColumns<0>(plane, width, height, s, zeros.data());
-        inverseRows(plane, width, height, s, even.data(), odd.data() + 2);
-    }
-}
+void iw44InverseTransform(std::int32_t* plane, int width, int height) { inverseLevels(plane, width, height, 5); }
 
 void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
     for (int s = 1; s <= 16; s <<= 1) {
@@ -413,13 +457,22 @@ inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi :
 inline int toByte(std::int32_t x) { return clampInt(add(x, 32) >> 6, -128, 127); }
 }  // namespace
 
-void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
+namespace {
+inline void yCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
     // R = Y + 3/2 Cr, G = Y - 1/4 Cb - 3/4 Cr, B = Y + 7/4 Cb; fractions
     // round toward minus infinity, results clamp to 0..255.
     rgb[0] = static_cast<std::uint8_t>(clampInt(y + ((3 * cr) >> 1), 0, 255));
     rgb[1] = static_cast<std::uint8_t>(clampInt(y - ((cb + 3 * cr) >> 2), 0, 255));
     rgb[2] = static_cast<std::uint8_t>(clampInt(y + ((7 * cb) >> 2), 0, 255));
 }
+
+// Samples (6 fractional bits) to signed bytes.
+void planeToBytes(const std::int32_t* __restrict p, std::int8_t* __restrict out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int8_t>(toByte(p[i]));
+}
+}  // namespace
+
+void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) { yCbCrToRgb(y, cb, cr, rgb); }
 
 RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour) {
     RgbImage out;
@@ -433,12 +486,42 @@ RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int wid
         if (colour) {
             const std::int32_t* __restrict pb = &planes[1][src];
             const std::int32_t* __restrict pr = &planes[2][src];
-            for (int x = 0; x < width; ++x) iw44YCbCrToRgb(toByte(py[x]) + 128, toByte(pb[x]), toByte(pr[x]), dst + 3 * x);
+            for (int x = 0; x < width; ++x) yCbCrToRgb(toByte(py[x]) + 128, toByte(pb[x]), toByte(pr[x]), dst + 3 * x);
         } else {
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t v = static_cast<std::uint8_t>(127 - toByte(py[x]));
                 dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = v;
             }
+        }
+    }
+    return out;
+}
+
+RgbImage Iw44Decoder::image() const {
+    if (!started()) return RgbImage();
+    const int w = info_.width, h = info_.height;
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    // One sample plane serves every component in turn; each is kept as bytes.
+    std::vector<std::int32_t> plane;
+    std::vector<std::int8_t> bytes(n * comp_.size());
+    for (std::size_t i = 0; i < comp_.size(); ++i) {
+        iw44Reconstruct(comp_[i].coef, w, h, plane);
+        planeToBytes(plane.data(), bytes.data() + i * n, n);
+    }
+    RgbImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(n * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t src = static_cast<std::size_t>(h - 1 - y) * w;  // planes are bottom-up
+        const std::int8_t* __restrict py = bytes.data() + src;
+        std::uint8_t* __restrict dst = out.at(0, y);
+        if (info_.colour) {
+            const std::int8_t* __restrict pb = py + n;
+            const std::int8_t* __restrict pr = py + 2 * n;
+            for (int x = 0; x < w; ++x) yCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
+        } else {
+            for (int x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
         }
     }
     return out;
