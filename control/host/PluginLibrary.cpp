@@ -44,24 +44,25 @@ PluginLibrary& PluginLibrary::Process() {
     return library;
 }
 
-void PluginLibrary::Acquire() {
+bool PluginLibrary::Acquire() {
     CriticalSectionLock hold(lock_);
     std::int32_t old = status_;
     // A failed load holds nothing: counting starts again from one, so that a
     // later successful load is usable and its holders are counted right.
     status_ = old > 0 ? old + 1 : 1;
-    if (old > 0) return;
+    if (old > 0) return true;
     pluginFunctions_.size = 0;
     browserFunctions_.size = 0;
     Load();
+    return status_ > 0;
 }
 
-void PluginLibrary::Release(bool unloadAllowed, bool fromUnloadQuery) {
+void PluginLibrary::Release(bool unloadAllowed, bool fromUnloadQuery, bool held) {
     CriticalSectionLock hold(lock_);
     if (fromUnloadQuery)
         unloadAllowed_ = unloadAllowed ? 1 : 0;
-    else if (status_ > 0)
-        --status_;   // a failure code stays as it is
+    else if (held && status_ > 0)
+        --status_;   // a failure code stays as it is; a holder whose load failed counts nothing
     bool release = unloadAllowed_ ? status_ <= 0 : status_ <= -1;
     if (!release) return;
     pluginFunctions_.size = 0;
@@ -109,9 +110,9 @@ bool PluginLibrary::TryFolders(const std::vector<std::string>& folders, bool& at
     return false;
 }
 
-std::vector<std::string> PluginLibrary::FurtherCandidates() {
+std::vector<std::string> PluginLibrary::FurtherCandidates(size_t taken) {
     std::vector<std::string> further;
-    const size_t room = kMaxCandidates - 1;   // candidate 0 counts too
+    const size_t room = kMaxCandidates - taken;   // candidate 0, when there is one, counts too
     auto add = [&](const std::string& folder) {
         if (further.size() >= room) return;
         for (const auto& known : further)
@@ -165,7 +166,7 @@ void PluginLibrary::Load() {
     }
     if (!loaded) {
         bool furtherAttempted = false;
-        loaded = TryFolders(FurtherCandidates(), furtherAttempted);
+        loaded = TryFolders(FurtherCandidates(first.size()), furtherAttempted);
         if (!furtherAttempted) loaded = module_ != nullptr;
     }
     if (!loaded) {

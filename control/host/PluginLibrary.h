@@ -44,10 +44,12 @@ public:
     static PluginLibrary& Process();
 
     // One more holder; loads and initialises the library when nobody held it.
-    void Acquire();
-    // From a control object's end (false, false), or from the unload query
-    // (whether nothing is left, true).
-    void Release(bool unloadAllowed, bool fromUnloadQuery);
+    // Answers whether the caller holds the library: false when the load
+    // failed, and then the caller's end must not count down the holders.
+    bool Acquire();
+    // From a control object's end (false, false, whether its Acquire held
+    // the library), or from the unload query (whether nothing is left, true).
+    void Release(bool unloadAllowed, bool fromUnloadQuery, bool held = true);
 
     // Positive: the number of holders. Negative: the last load failure.
     std::int32_t Status() const { return status_; }
@@ -69,7 +71,8 @@ public:
 private:
     void Load();
     bool TryFolders(const std::vector<std::string>& folders, bool& attempted);
-    std::vector<std::string> FurtherCandidates();
+    // The folders after the first `taken` candidates, as many as still fit.
+    std::vector<std::string> FurtherCandidates(size_t taken);
     void Fail(std::int32_t code, const char* format, bool withErrorCode);
     void LookUpPrivateExports();
     void FreeSavedData();

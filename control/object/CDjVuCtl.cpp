@@ -43,14 +43,18 @@ HRESULT Hand(const Text& text, BSTR* out) {
 
 HRESULT HandWord(bool value, BSTR* out) { return Hand(std::u16string(value ? u"TRUE" : u"FALSE"), out); }
 
+constexpr std::uint32_t kLongestText = 0x3FFFFFF0;
+
 // The host side of the shared text object.
 void AssignText(DjvupText* self, const char* text, std::uint32_t length) {
     if (!self) return;
     std::free(self->data);
     self->data = nullptr;
     self->length = 0;
-    if (!text) return;
-    self->data = static_cast<char*>(std::malloc(length + 1));
+    // A length beyond what any BSTR can carry is refused before anything is
+    // read or allocated; the size is reckoned wide, so it cannot wrap.
+    if (!text || length > kLongestText) return;
+    self->data = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
     if (!self->data) return;
     std::memcpy(self->data, text, length);
     self->data[length] = '\0';
@@ -70,13 +74,13 @@ long CDjVuCtl::LiveObjects() { return g_liveObjects.load(); }
 
 CDjVuCtl::CDjVuCtl(PluginLibrary& library) : library_(library), events_(this, DIID__IDjVuCtlEvents) {
     ++g_liveObjects;
-    library_.Acquire();
+    holdsLibrary_ = library_.Acquire();
 }
 
 CDjVuCtl::~CDjVuCtl() {
     instance_.Destroy(library_);
     events_.DisconnectAll();
-    library_.Release(false, false);
+    library_.Release(false, false, holdsLibrary_);
     if (window_ && IsWindow(window_)) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -203,10 +207,11 @@ HRESULT CDjVuCtl::PutStored(Text& stored, const char* name, BSTR value, Form for
 
 HRESULT CDjVuCtl::GetStored(const Text& stored, BSTR* value) { return Hand(stored, value); }
 
-HRESULT CDjVuCtl::GetLive(const char* name, BSTR* value) {
+HRESULT CDjVuCtl::GetLive(const char* name, const Text& stored, BSTR* value) {
     if (!value) return E_POINTER;
+    // A plug-in that cannot be asked leaves the stored text as the answer.
     auto answer = Query(name);
-    return Hand(answer ? Text(std::move(*answer)) : Text(std::u16string()), value);
+    return Hand(answer ? Text(std::move(*answer)) : stored, value);
 }
 
 HRESULT CDjVuCtl::PutFlagNumber(std::uint8_t& flag, const char* name, bool set) {
@@ -415,7 +420,7 @@ HRESULT CDjVuCtl::get_HyperlinkSimpleBorder(LONG* value) {
 HRESULT CDjVuCtl::put_HyperlinkSimpleBorder(LONG value) {
     return PutFlagNumber(settings_.hyperlinkSimpleBorder, "HyperlinkSimpleBorder", value > 0);
 }
-HRESULT CDjVuCtl::get_HyperlinkShowAllKey(BSTR* value) { return GetLive("HyperlinkShowAllKey", value); }
+HRESULT CDjVuCtl::get_HyperlinkShowAllKey(BSTR* value) { return GetLive("HyperlinkShowAllKey", settings_.hyperlinkShowAllKey, value); }
 HRESULT CDjVuCtl::put_HyperlinkShowAllKey(BSTR value) {
     return PutStored(settings_.hyperlinkShowAllKey, "HyperlinkShowAllKey", value, Form::Ansi);
 }
@@ -442,7 +447,7 @@ HRESULT CDjVuCtl::put_MaxCacheSize(LONG value) {
     ForwardNumber("MaxCacheSize", 0, value, 0, 0);
     return S_OK;
 }
-HRESULT CDjVuCtl::get_HelpURL(BSTR* value) { return GetLive("HelpURL", value); }
+HRESULT CDjVuCtl::get_HelpURL(BSTR* value) { return GetLive("HelpURL", settings_.helpUrl, value); }
 HRESULT CDjVuCtl::put_HelpURL(BSTR value) { return PutStored(settings_.helpUrl, "HelpURL", value, Form::Utf8); }
 HRESULT CDjVuCtl::get_PostError(LONG* value) {
     if (!value) return E_POINTER;
@@ -455,13 +460,13 @@ HRESULT CDjVuCtl::get_LogoImage(BSTR* value) { return GetTextQueried(settings_.l
 HRESULT CDjVuCtl::put_LogoImage(BSTR value) { return PutTextQueried(settings_.logoImage, "LogoImage", value, Form::Utf8); }
 HRESULT CDjVuCtl::get_DisplayMode(BSTR* value) { return GetTextQueried(settings_.mode, "DisplayMode", value); }
 HRESULT CDjVuCtl::put_DisplayMode(BSTR value) { return PutTextQueried(settings_.mode, "DisplayMode", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_ShowPosition(BSTR* value) { return GetLive("ShowPosition", value); }
+HRESULT CDjVuCtl::get_ShowPosition(BSTR* value) { return GetLive("ShowPosition", settings_.showPosition, value); }
 HRESULT CDjVuCtl::put_ShowPosition(BSTR value) { return PutStored(settings_.showPosition, "ShowPosition", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_PageText(BSTR* value) { return GetLive("PageText", value); }
-HRESULT CDjVuCtl::get_SelectedText(BSTR* value) { return GetLive("SelectedText", value); }
-HRESULT CDjVuCtl::get_Layout(BSTR* value) { return GetLive("Layout", value); }
+HRESULT CDjVuCtl::get_PageText(BSTR* value) { return GetLive("PageText", Text(std::u16string()), value); }
+HRESULT CDjVuCtl::get_SelectedText(BSTR* value) { return GetLive("SelectedText", Text(std::u16string()), value); }
+HRESULT CDjVuCtl::get_Layout(BSTR* value) { return GetLive("Layout", settings_.layout, value); }
 HRESULT CDjVuCtl::put_Layout(BSTR value) { return PutStored(settings_.layout, "Layout", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Prefetch(BSTR* value) { return GetLive("PREFETCH", value); }
+HRESULT CDjVuCtl::get_Prefetch(BSTR* value) { return GetLive("PREFETCH", settings_.prefetch, value); }
 HRESULT CDjVuCtl::put_Prefetch(BSTR value) { return PutStored(settings_.prefetch, "PREFETCH", value, Form::Ansi); }
 HRESULT CDjVuCtl::put_UserId(BSTR value) { return PutCredential(settings_.userId, "USERID", value); }
 HRESULT CDjVuCtl::get_UserId(BSTR* value) { return Hand(std::u16string(), value); }

@@ -242,7 +242,7 @@ private:
     HRESULT GetTextQueried(Text& stored, const char* name, BSTR* value);
     HRESULT PutStored(Text& stored, const char* name, BSTR value, Form form);
     HRESULT GetStored(const Text& stored, BSTR* value);
-    HRESULT GetLive(const char* name, BSTR* value);
+    HRESULT GetLive(const char* name, const Text& stored, BSTR* value);
     HRESULT PutFlagNumber(std::uint8_t& flag, const char* name, bool set);
     HRESULT PutCredential(Text& stored, const char* name, BSTR value);
 
@@ -257,6 +257,7 @@ private:
 
     std::atomic<platform::ULONG> refs_{1};
     PluginLibrary& library_;
+    bool holdsLibrary_ = false;   // whether its Acquire counted it as a holder
     ControlSettings settings_;
     PluginInstance instance_;
     platform::ConnectionPoint events_;

@@ -149,6 +149,14 @@ SetResult Timer::SetProperty(std::string_view name, std::string_view text) {
 
 // ImageBox
 
+void ImageBox::SetStretch(bool stretch) {
+    Assign(stretch_, stretch, "Stretch");
+    if (!stretch_ && picture_) {
+        SetWidth(picture_->width);
+        SetHeight(picture_->height);
+    }
+}
+
 void ImageBox::SetPicture(PictureInfo picture) {
     const int width = picture.width, height = picture.height;
     picture_ = std::move(picture);

@@ -108,7 +108,8 @@ public:
     explicit ImageBox(std::string name) : Control(std::move(name), "Image") {}
 
     bool Stretch() const { return stretch_; }
-    void SetStretch(bool stretch) { Assign(stretch_, stretch, "Stretch"); }
+    // Turning stretching off gives the box its picture's natural size again.
+    void SetStretch(bool stretch);
     const std::optional<PictureInfo>& Picture() const { return picture_; }
     // Loading gives an unstretched box the picture's natural size.
     void SetPicture(PictureInfo picture);

@@ -1,5 +1,8 @@
 #include "platform/panes/FakePanes.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace platform::panes {
 namespace {
 
@@ -88,11 +91,16 @@ std::optional<MemberValue> FakeMediaPlayer::Member(std::string_view name) const 
     if (name == "URL") return url;
     if (name == "status") return status;
     if (name == "controls.currentPosition" || name == "currentPosition") {
-        // Whole seconds read best in scripts; fractions are kept to three places.
-        if (currentPosition == static_cast<double>(static_cast<std::int64_t>(currentPosition)))
+        // Whole seconds read as a whole number; a fraction in the fewest
+        // digits that give the value back (12.5, not 12.500000), so that a
+        // script can expect what it set.
+        if (std::isfinite(currentPosition) && std::fabs(currentPosition) < 1e15 &&
+            currentPosition == std::trunc(currentPosition))
             return static_cast<std::int64_t>(currentPosition);
-        std::string text = std::to_string(currentPosition);
-        return text;
+        char text[64];
+        auto [end, error] = std::to_chars(text, text + sizeof text, currentPosition);
+        if (error != std::errc()) return std::to_string(currentPosition);
+        return std::string(text, end);
     }
     if (name == "settings.volume" || name == "volume") return std::int64_t{volume};
     if (name == "currentMedia.name") return CurrentMediaName().value_or(std::string());

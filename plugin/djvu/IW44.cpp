@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace djvu {
 
 namespace iw44 {
@@ -44,6 +48,7 @@ const std::array<Place, 1024>& placement() {
 void Iw44Component::init(std::size_t blocks) {
     coef.assign(blocks * 1024, 0);
     nonZero.assign(blocks * 10, 0);
+    nonZeroBits.assign(blocks * 16, 0);
     std::copy(std::begin(iw44::kInitialSteps), std::end(iw44::kInitialSteps), step.begin());
     band = 0;
 }
@@ -65,10 +70,119 @@ void Iw44Component::endSlice() {
 
 namespace {
 
-struct DecodeBits {
-    ZPDecoder& zp;
-    int bit(ZpContext& ctx, int) { return zp.decode(ctx); }
-    int raw(int) { return zp.decodeRaw(); }
+// Decodes one block band (the decoder's side of iw44CodeBlockBand, same
+// decisions in the same order) working from the non-zero bit index: blocks
+// and buckets without anything to code cost a few bit operations.
+// `valid` has bit i set when coefficient first + i has a codable step
+// (0 < step < 0x8000); `steps` gives the step of each of them.
+class BandDecoder {
+public:
+    BandDecoder(Iw44Component& c, ZPDecoder& zp) : c_(c), zp_(zp) {
+        band_ = c.band;
+        first_ = iw44::kBandFirst[band_];
+        buckets_ = (iw44::kBandFirst[band_ + 1] - first_) / 16;
+        firstBucket_ = first_ / 16;
+        if (band_ == 0) {
+            for (int i = 0; i < 16; ++i) {
+                step_[i] = c.step[iw44::stepEntry(i)];
+                if (step_[i] > 0 && step_[i] < 0x8000) valid_ |= 1u << i;
+            }
+        } else {
+            const std::int32_t s = c.step[band_ + 6];
+            for (int i = 0; i < 16; ++i) step_[i] = s;
+            valid_ = (s > 0 && s < 0x8000) ? 0xFFFF : 0;
+        }
+    }
+    // False when no coefficient of the band can be coded.
+    bool any() const { return valid_ != 0; }
+
+    void block(std::size_t b) {
+        std::uint64_t* bits = &c_.nonZeroBits[b * 16];
+        std::uint16_t active[16], potential[16];
+        bool anyActive = false, anyPotential = false;
+        for (int k = 0; k < buckets_; ++k) {
+            const std::uint32_t nz = bucketBits(bits, firstBucket_ + k);
+            active[k] = static_cast<std::uint16_t>(nz & valid_);
+            potential[k] = static_cast<std::uint16_t>(~nz & valid_);
+            anyActive |= active[k] != 0;
+            anyPotential |= potential[k] != 0;
+        }
+        if (!anyActive && !anyPotential) return;
+        std::int32_t* q = &c_.coef[b * 1024 + first_];
+        if (anyPotential && (buckets_ < 16 || anyActive || zp_.decode(c_.bucketsCtx))) {
+            // Which potential buckets hold newly active coefficients.
+            std::uint16_t decodeBucket = 0;
+            for (int k = 0; k < buckets_; ++k) {
+                if (!potential[k]) continue;
+                int n = 0;
+                if (band_ > 0) {
+                    // Zero coefficients among 4j .. 4j + 3, j the bucket's number.
+                    const int t = 4 * (firstBucket_ + k);
+                    n = 4 - __builtin_popcountll((bits[t >> 6] >> (t & 63)) & 0xF);
+                    if (n == 4) n = 3;
+                }
+                if (anyActive) n += 4;
+                if (zp_.decode(c_.coefCtx[band_][n])) decodeBucket |= static_cast<std::uint16_t>(1u << k);
+            }
+            for (int k = 0; k < buckets_; ++k) {
+                if (!(decodeBucket >> k & 1)) continue;
+                std::uint32_t pot = potential[k];
+                int np = __builtin_popcount(pot);
+                const int base = anyActive ? 8 : 0;
+                std::uint32_t activated = 0;
+                while (pot) {
+                    const int i = __builtin_ctz(pot);
+                    pot &= pot - 1;
+                    if (zp_.decode(c_.activateCtx[base + (np < 7 ? np : 7)])) {
+                        const int negative = zp_.decodeRaw();
+                        const std::int32_t v = (3 * step_[i]) / 2;
+                        q[k * 16 + i] = negative ? -v : v;
+                        activated |= 1u << i;
+                        np = 0;
+                    }
+                    if (np > 0) --np;
+                }
+                setBits(bits, firstBucket_ + k, activated, 0);
+            }
+        }
+        if (!anyActive) return;
+        for (int k = 0; k < buckets_; ++k) {
+            std::uint32_t act = active[k];
+            std::uint32_t cleared = 0;
+            while (act) {
+                const int i = __builtin_ctz(act);
+                act &= act - 1;
+                const std::int32_t s = step_[i];
+                std::int32_t& slot = q[k * 16 + i];
+                const bool negative = slot < 0;
+                std::int32_t m = negative ? -slot : slot;
+                const int bit = m <= 3 * s ? zp_.decode(c_.increaseCtx) : zp_.decodeRaw();
+                if (s == 1) {
+                    if (!bit) m -= 1;
+                } else {
+                    m = bit ? m + s / 2 : m - s / 2;
+                }
+                slot = negative ? -m : m;
+                if (m == 0) cleared |= 1u << i;
+            }
+            if (cleared) setBits(bits, firstBucket_ + k, 0, cleared);
+        }
+    }
+
+private:
+    static std::uint32_t bucketBits(const std::uint64_t* bits, int bucket) {
+        return static_cast<std::uint32_t>(bits[bucket >> 2] >> (16 * (bucket & 3))) & 0xFFFF;
+    }
+    static void setBits(std::uint64_t* bits, int bucket, std::uint32_t set, std::uint32_t clear) {
+        const int shift = 16 * (bucket & 3);
+        bits[bucket >> 2] = (bits[bucket >> 2] | (std::uint64_t{set} << shift)) & ~(std::uint64_t{clear} << shift);
+    }
+
+    Iw44Component& c_;
+    ZPDecoder& zp_;
+    int band_ = 0, first_ = 0, buckets_ = 0, firstBucket_ = 0;
+    std::uint32_t valid_ = 0;
+    std::int32_t step_[16] = {};
 };
 
 }  // namespace
@@ -100,7 +214,6 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         for (auto& c : comp_) c.init(static_cast<std::size_t>(blocksWide_) * blocksHigh_);
     }
     ZPDecoder zp(data + pos, size - pos);
-    DecodeBits bits{zp};
     const std::size_t blocks = static_cast<std::size_t>(blocksWide_) * blocksHigh_;
     ++chunks_;
     for (int s = 0; s < slices; ++s) {
@@ -108,7 +221,9 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         for (int ci = 0; ci < present; ++ci) {
             Iw44Component& c = comp_[ci];
             if (!c.bandCodable()) continue;
-            for (std::size_t b = 0; b < blocks; ++b) iw44CodeBlockBand(c, b, nullptr, c.band, bits);
+            BandDecoder band(c, zp);
+            if (!band.any()) continue;
+            for (std::size_t b = 0; b < blocks; ++b) band.block(b);
         }
         for (int ci = 0; ci < present; ++ci) comp_[ci].endSlice();
         if (delay_ > 0) --delay_;
@@ -116,29 +231,46 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-RgbImage Iw44Decoder::image() const {
-    if (!started()) return RgbImage();
-    std::vector<std::vector<std::int32_t>> planes(comp_.size());
-    for (std::size_t i = 0; i < comp_.size(); ++i) iw44Reconstruct(comp_[i].coef, info_.width, info_.height, planes[i]);
-    return iw44ToRgb(planes, info_.width, info_.height, info_.colour);
+namespace {
+
+// Position in the block (row * 32 + column, rows counted upward) of every
+// coefficient index, and the reverse.
+struct PlaceTables {
+    std::uint16_t coefAt[1024];  // row * 32 + column -> coefficient index
+};
+const PlaceTables& placeTables() {
+    static const PlaceTables t = [] {
+        PlaceTables p{};
+        const auto& place = iw44::placement();
+        for (int i = 0; i < 1024; ++i) p.coefAt[place[i].row * 32 + place[i].col] = static_cast<std::uint16_t>(i);
+        return p;
+    }();
+    return t;
 }
 
+}  // namespace
+
 void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane) {
-    plane.assign(static_cast<std::size_t>(width) * height, 0);
+    // Every sample of the plane is written exactly once below: no clearing.
+    if (plane.size() != static_cast<std::size_t>(width) * height) {
+        plane.clear();
+        plane.resize(static_cast<std::size_t>(width) * height);
+    }
     const int bw = (width + 31) / 32;
     const int bh = (height + 31) / 32;
-    const auto& place = iw44::placement();
-    for (int by = 0; by < bh; ++by)
+    const std::uint16_t* coefAt = placeTables().coefAt;
+    for (int by = 0; by < bh; ++by) {
+        const int rows = std::min(32, height - by * 32);
         for (int bx = 0; bx < bw; ++bx) {
             const std::int32_t* block = &coef[(static_cast<std::size_t>(by) * bw + bx) * 1024];
-            const bool inside = (bx + 1) * 32 <= width && (by + 1) * 32 <= height;
-            for (int i = 0; i < 1024; ++i) {
-                if (block[i] == 0) continue;
-                const int x = bx * 32 + place[i].col;
-                const int y = by * 32 + place[i].row;
-                if (inside || (x < width && y < height)) plane[static_cast<std::size_t>(y) * width + x] = block[i];
+            const int cols = std::min(32, width - bx * 32);
+            for (int r = 0; r < rows; ++r) {
+                std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
+                const std::uint16_t* idx = coefAt + r * 32;
+                for (int c = 0; c < cols; ++c) dst[c] = block[idx[c]];
             }
         }
+    }
     iw44InverseTransform(plane.data(), width, height);
 }
 
@@ -153,121 +285,243 @@ inline std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 inline std::int32_t interp(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::uint32_t r, int n) {
     return mod(9u * (u(a) + u(b)) - (u(c) + u(d)) + r) >> n;
 }
+// ⌊(a + b + 1) / 2⌋.
+inline std::int32_t average(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b) + 1u) >> 1; }
+inline std::int32_t add(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b)); }
+inline std::int32_t sub(std::int32_t a, std::int32_t b) { return mod(u(a) - u(b)); }
 
-// The 1-D steps on a contiguous line t[0..K] that has three zero samples
-// on each side. Inverse: lift evens, then predict odds. Forward: the exact
-// reverse.
+// The forward 1-D step (used by the encoder) on a contiguous line t[0..K]
+// that has three zero samples on each side.
 inline std::int32_t predictAt(const std::int32_t* t, long k, long K) {
     if (k - 3 >= 0 && k + 3 <= K) return interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 8, 4);
-    if (k + 1 <= K) return mod(u(t[k - 1]) + u(t[k + 1]) + 1u) >> 1;
+    if (k + 1 <= K) return average(t[k - 1], t[k + 1]);
     return t[k - 1];
 }
 
-void inverseLine(std::int32_t* t, long K) {
-    for (long k = 0; k <= K; k += 2) t[k] = mod(u(t[k]) - u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5)));
-    long k = 1;
-    for (; k <= K && k < 3; k += 2) t[k] = mod(u(t[k]) + u(predictAt(t, k, K)));
-    for (; k + 3 <= K; k += 2) t[k] = mod(u(t[k]) + u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 8, 4)));
-    for (; k <= K; k += 2) t[k] = mod(u(t[k]) + u(predictAt(t, k, K)));
-}
-
 void forwardLine(std::int32_t* t, long K) {
-    for (long k = 1; k <= K; k += 2) t[k] = mod(u(t[k]) - u(predictAt(t, k, K)));
-    for (long k = 0; k <= K; k += 2) t[k] = mod(u(t[k]) + u(interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5)));
+    for (long k = 1; k <= K; k += 2) t[k] = sub(t[k], predictAt(t, k, K));
+    for (long k = 0; k <= K; k += 2) t[k] = add(t[k], interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5));
 }
 
-// Applies a 1-D step to every line of a set: lines start at `base + j *
-// lineStep` for j < lines, samples `stride` apart, K + 1 samples each.
-template <void (*Step)(std::int32_t*, long)>
-void lines(std::int32_t* base, int count, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
+// Applies the forward step to every line of a set: lines start at `base +
+// j * lineStep` for j < count, samples `stride` apart, K + 1 samples each.
+void forwardLines(std::int32_t* base, int count, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
     std::vector<std::int32_t> buffer(static_cast<std::size_t>(K) + 7, 0);
     std::int32_t* t = buffer.data() + 3;
     for (int j = 0; j < count; ++j) {
         std::int32_t* p = base + j * lineStep;
-        if (stride == 1) {
-            std::copy_n(p, K + 1, t);
-            Step(t, K);
-            std::copy_n(t, K + 1, p);
-            continue;
-        }
         for (long k = 0; k <= K; ++k) t[k] = p[k * stride];
-        Step(t, K);
+        forwardLine(t, K);
         for (long k = 0; k <= K; ++k) p[k * stride] = t[k];
     }
 }
 
-// Column pass of the inverse done row by row, so memory is walked in order.
-void inverseColumns(std::int32_t* plane, int width, int height, int s) {
-    const long K = (height - 1) / s;
-    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * s;
+// Inverse 1-D step on a line c_0..c_K held as its even samples e[j] = c_2j
+// (j < ne) and odd samples o[j] = c_2j+1 (j < no). Split this way, every
+// loop walks contiguous memory without branches. `o` must read as zero at
+// o[-2], o[-1] and from o[no] to o[ne].
+void inverseSplitLine(std::int32_t* __restrict e, std::int32_t* __restrict o, long ne, long no, long K) {
+    // Lifting of the evens: c_k -= (9(c_k-1 + c_k+1) - (c_k-3 + c_k+3) + 16) >> 5.
+    for (long j = 0; j < ne; ++j) e[j] = sub(e[j], interp(o[j - 1], o[j], o[j - 2], o[j + 1], 16, 5));
+    // Prediction of the odds k = 2j + 1 from the lifted evens.
+    if (no == 0) return;
+    o[0] = add(o[0], K >= 2 ? average(e[0], e[1]) : e[0]);
+    // Four taps where k - 3 >= 0 and k + 3 <= K.
+    const long interiorEnd = std::clamp((K - 4) / 2 + 1, 1L, no);
+    long j = 1;
+    for (; j < interiorEnd; ++j) o[j] = add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4));
+    for (; j < no; ++j) o[j] = add(o[j], 2 * j + 2 <= K ? average(e[j], e[j + 1]) : e[j]);
+}
+
+// Even samples t[2j] to e[j] and odd samples t[2j + 1] to o[j], j < n.
+void split(const std::int32_t* __restrict t, std::int32_t* __restrict e, std::int32_t* __restrict o, long n) {
+    long j = 0;
+#ifdef __SSE2__
+    for (; j + 4 <= n; j += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2 * j));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2 * j + 4));
+        a = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 2, 0));
+        b = _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + j), _mm_unpacklo_epi64(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + j), _mm_unpackhi_epi64(a, b));
+    }
+#endif
+    for (; j < n; ++j) {
+        e[j] = t[2 * j];
+        o[j] = t[2 * j + 1];
+    }
+}
+
+// The reverse of split.
+void merge(std::int32_t* __restrict t, const std::int32_t* __restrict e, const std::int32_t* __restrict o, long n) {
+    long j = 0;
+#ifdef __SSE2__
+    for (; j + 4 <= n; j += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j), _mm_unpacklo_epi32(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j + 4), _mm_unpackhi_epi32(a, b));
+    }
+#endif
+    for (; j < n; ++j) {
+        t[2 * j] = e[j];
+        t[2 * j + 1] = o[j];
+    }
+}
+
+// The last level (every column, then every row, samples one apart) of the
+// inverse transform on a w x h plane.
+void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t* e, std::int32_t* o) {
+    // Columns, done row by row so memory is walked in order and each row is
+    // one vector loop.
+    const long K = height - 1;
     const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
-    auto rowAt = [&](long k) -> const std::int32_t* { return (k < 0 || k > K) ? zeros.data() : plane + k * row; };
+    auto rowAt = [&](long k) -> const std::int32_t* {
+        return (k < 0 || k > K) ? zeros.data() : plane + k * static_cast<std::ptrdiff_t>(width);
+    };
     for (long k = 0; k <= K; k += 2) {
-        std::int32_t* p = plane + k * row;
-        const std::int32_t *a = rowAt(k - 1), *b = rowAt(k + 1), *c3 = rowAt(k - 3), *d3 = rowAt(k + 3);
-        for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) - u(interp(a[x], b[x], c3[x], d3[x], 16, 5)));
+        std::int32_t* __restrict p = plane + k * static_cast<std::ptrdiff_t>(width);
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1), *__restrict c = rowAt(k - 3),
+                                       *__restrict d = rowAt(k + 3);
+        for (int x = 0; x < width; ++x) p[x] = sub(p[x], interp(a[x], b[x], c[x], d[x], 16, 5));
     }
     for (long k = 1; k <= K; k += 2) {
-        std::int32_t* p = plane + k * row;
-        const std::int32_t *a = rowAt(k - 1), *b = rowAt(k + 1);
+        std::int32_t* __restrict p = plane + k * static_cast<std::ptrdiff_t>(width);
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1);
         if (k - 3 >= 0 && k + 3 <= K) {
-            const std::int32_t *c3 = rowAt(k - 3), *d3 = rowAt(k + 3);
-            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(interp(a[x], b[x], c3[x], d3[x], 8, 4)));
+            const std::int32_t *__restrict c = rowAt(k - 3), *__restrict d = rowAt(k + 3);
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], interp(a[x], b[x], c[x], d[x], 8, 4));
         } else if (k + 1 <= K) {
-            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(mod(u(a[x]) + u(b[x]) + 1u) >> 1));
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], average(a[x], b[x]));
         } else {
-            for (int x = 0; x < width; x += s) p[x] = mod(u(p[x]) + u(a[x]));
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], a[x]);
         }
     }
+    // Rows, each split into its even and odd halves.
+    const long W = width - 1;
+    const long ne = W / 2 + 1, no = (W + 1) / 2;
+    o[no] = o[no + 1] = 0;
+    for (int y = 0; y < height; ++y) {
+        std::int32_t* p = plane + static_cast<std::size_t>(y) * width;
+        split(p, e, o, no);
+        if (ne > no) e[no] = p[2 * no];
+        inverseSplitLine(e, o, ne, no, W);
+        merge(p, e, o, no);
+        if (ne > no) p[2 * no] = e[no];
+    }
+}
+
+// Levels 2^(levels - 1) .. 1. The coarser levels only touch samples whose
+// coordinates are both even, and act on them exactly as one level less acts
+// on the plane of those samples alone: they run on a packed copy, so every
+// level walks contiguous memory.
+void inverseLevels(std::int32_t* plane, int width, int height, int levels) {
+    std::vector<std::int32_t> e(static_cast<std::size_t>(width) / 2 + 2), o(static_cast<std::size_t>(width) / 2 + 6, 0);
+    if (levels > 1) {
+        const int w2 = (width + 1) / 2, h2 = (height + 1) / 2;
+        std::vector<std::int32_t> packed(static_cast<std::size_t>(w2) * h2);
+        const long pairs = width / 2;
+        for (int y = 0; y < h2; ++y) {
+            const std::int32_t* src = plane + static_cast<std::size_t>(2 * y) * width;
+            std::int32_t* dst = packed.data() + static_cast<std::size_t>(y) * w2;
+            split(src, dst, o.data() + 2, pairs);
+            if (w2 > pairs) dst[pairs] = src[2 * pairs];
+        }
+        inverseLevels(packed.data(), w2, h2, levels - 1);
+        for (int y = 0; y < h2; ++y) {
+            std::int32_t* row = plane + static_cast<std::size_t>(2 * y) * width;
+            const std::int32_t* src = packed.data() + static_cast<std::size_t>(y) * w2;
+            // Odd samples of the row stay as they are.
+            split(row, e.data(), o.data() + 2, pairs);
+            merge(row, src, o.data() + 2, pairs);
+            if (w2 > pairs) row[2 * pairs] = src[pairs];
+        }
+    }
+    inverseFinestLevel(plane, width, height, e.data(), o.data() + 2);
 }
 
 }  // namespace
 
-void iw44InverseTransform(std::int32_t* plane, int width, int height) {
-    for (int s = 16; s >= 1; s >>= 1) {
-        inverseColumns(plane, width, height, s);
-        lines<inverseLine>(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
-    }
-}
+void iw44InverseTransform(std::int32_t* plane, int width, int height) { inverseLevels(plane, width, height, 5); }
 
 void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
     for (int s = 1; s <= 16; s <<= 1) {
-        lines<forwardLine>(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
-        lines<forwardLine>(plane, (width - 1) / s + 1, s, static_cast<std::ptrdiff_t>(width) * s, (height - 1) / s);
+        forwardLines(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
+        forwardLines(plane, (width - 1) / s + 1, s, static_cast<std::ptrdiff_t>(width) * s, (height - 1) / s);
     }
 }
 
-void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
-    // R = Y + 3/2 Cr, G = Y - 1/4 Cb - 3/4 Cr, B = Y + 7/4 Cb; fractions
-    // round toward minus infinity, results clamp to 0..255.
-    const int r = y + ((3 * cr) >> 1);
-    const int g = y - ((cb + 3 * cr) >> 2);
-    const int b = y + ((7 * cb) >> 2);
-    rgb[0] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
-    rgb[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
-    rgb[2] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
-}
-
 namespace {
-inline int toByte(std::int32_t x) { return std::clamp((x + 32) >> 6, -128, 127); }
+inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// A sample to the signed byte range: round off the 6 fractional bits.
+inline int toByte(std::int32_t x) { return clampInt(add(x, 32) >> 6, -128, 127); }
 }  // namespace
 
+namespace {
+inline void yCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
+    // R = Y + 3/2 Cr, G = Y - 1/4 Cb - 3/4 Cr, B = Y + 7/4 Cb; fractions
+    // round toward minus infinity, results clamp to 0..255.
+    rgb[0] = static_cast<std::uint8_t>(clampInt(y + ((3 * cr) >> 1), 0, 255));
+    rgb[1] = static_cast<std::uint8_t>(clampInt(y - ((cb + 3 * cr) >> 2), 0, 255));
+    rgb[2] = static_cast<std::uint8_t>(clampInt(y + ((7 * cb) >> 2), 0, 255));
+}
+
+// Samples (6 fractional bits) to signed bytes.
+void planeToBytes(const std::int32_t* __restrict p, std::int8_t* __restrict out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int8_t>(toByte(p[i]));
+}
+}  // namespace
+
+void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) { yCbCrToRgb(y, cb, cr, rgb); }
+
 RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour) {
-    RgbImage out(width, height);
+    RgbImage out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         const std::size_t src = static_cast<std::size_t>(height - 1 - y) * width;  // planes are bottom-up
-        std::uint8_t* dst = out.at(0, y);
+        std::uint8_t* __restrict dst = out.at(0, y);
+        const std::int32_t* __restrict py = &planes[0][src];
         if (colour) {
-            const std::int32_t* py = &planes[0][src];
-            const std::int32_t* pb = &planes[1][src];
-            const std::int32_t* pr = &planes[2][src];
-            for (int x = 0; x < width; ++x) iw44YCbCrToRgb(toByte(py[x]) + 128, toByte(pb[x]), toByte(pr[x]), dst + 3 * x);
+            const std::int32_t* __restrict pb = &planes[1][src];
+            const std::int32_t* __restrict pr = &planes[2][src];
+            for (int x = 0; x < width; ++x) yCbCrToRgb(toByte(py[x]) + 128, toByte(pb[x]), toByte(pr[x]), dst + 3 * x);
         } else {
-            const std::int32_t* py = &planes[0][src];
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t v = static_cast<std::uint8_t>(127 - toByte(py[x]));
                 dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = v;
             }
+        }
+    }
+    return out;
+}
+
+RgbImage Iw44Decoder::image() const {
+    if (!started()) return RgbImage();
+    const int w = info_.width, h = info_.height;
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    // One sample plane serves every component in turn; each is kept as bytes.
+    std::vector<std::int32_t> plane;
+    std::vector<std::int8_t> bytes(n * comp_.size());
+    for (std::size_t i = 0; i < comp_.size(); ++i) {
+        iw44Reconstruct(comp_[i].coef, w, h, plane);
+        planeToBytes(plane.data(), bytes.data() + i * n, n);
+    }
+    RgbImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(n * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t src = static_cast<std::size_t>(h - 1 - y) * w;  // planes are bottom-up
+        const std::int8_t* __restrict py = bytes.data() + src;
+        std::uint8_t* __restrict dst = out.at(0, y);
+        if (info_.colour) {
+            const std::int8_t* __restrict pb = py + n;
+            const std::int8_t* __restrict pr = py + 2 * n;
+            for (int x = 0; x < w; ++x) yCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
+        } else {
+            for (int x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
         }
     }
     return out;

@@ -32,6 +32,10 @@ struct Iw44Component {
     // Per block and band: may hold a non-zero coefficient. Lets all-zero
     // block bands skip reading their coefficients.
     std::vector<std::uint8_t> nonZero;
+    // The decoder's index of the same: bit i % 64 of word block * 16 + i / 64
+    // is set when coefficient i of the block is non-zero, so flags and
+    // contexts come from 128 bytes a block instead of the coefficients.
+    std::vector<std::uint64_t> nonZeroBits;
     std::array<std::int32_t, 16> step;
     int band = 0;
     ZpContext bucketsCtx = 0;

@@ -284,6 +284,9 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
         if (bgMap) bgX.push_back(bgMap->x(cx));
         if (fgMap) fgX.push_back(fgMap->x(cx));
     }
+    // Background columns one to one with output columns: rows are copied whole.
+    bool bgRun = useBackground && ow > 0;
+    for (int ox = 1; bgRun && ox < ow; ++ox) bgRun = bgX[ox] == bgX[0] + ox;
     RgbImage out(ow, oh);
     const std::uint64_t bandBudget = std::max<std::uint64_t>(1u << 22, static_cast<std::uint64_t>(SW) * 4);
     for (int oy = 0; oy < oh; ++oy) {
@@ -319,6 +322,10 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
                     dst[0] = dst[1] = dst[2] = 0;
                 }
             }
+            continue;
+        }
+        if (!useMask && bgRun) {
+            std::copy_n(background_->at(bgX[0], bgY), static_cast<std::size_t>(ow) * 3, out.at(0, oy));
             continue;
         }
         for (int ox = 0; ox < ow; ++ox) {

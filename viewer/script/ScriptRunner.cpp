@@ -97,6 +97,18 @@ int FindEntry(std::string_view item, int first, int count, GetText text) {
 
 }  // namespace
 
+std::vector<std::string> MessageLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        lines.emplace_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+        if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    }
+    return lines;
+}
+
 ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
     panes_.RTF1.reader = [this](const std::string& path) { return fs_->ReadAll(path, nullptr); };
     panes_.RTF1.writer = [this](const std::string& path, const std::string& text) {
@@ -487,14 +499,7 @@ void ScriptRunner::ExpectBox(std::string_view text, bool firstLine) {
         // The oldest message box not yet expected.
         std::vector<std::string> boxes = dialogs_.MessageTexts();
         if (boxesSeen_ >= boxes.size()) return Fail("expect-box \"" + wanted + "\": no message box left");
-        boxLines_.clear();
-        std::string_view all = boxes[boxesSeen_++];
-        for (std::size_t at = 0;;) {
-            std::size_t nl = all.find('\n', at);
-            boxLines_.emplace_back(all.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at));
-            if (nl == std::string_view::npos) break;
-            at = nl + 1;
-        }
+        boxLines_ = MessageLines(boxes[boxesSeen_++]);
         boxLine_ = 0;
     } else if (boxLines_.empty()) {
         return Fail("expect-line without expect-box");

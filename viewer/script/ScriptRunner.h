@@ -21,6 +21,11 @@
 
 namespace viewer::script {
 
+// The lines of a message box's text, as expect-box and expect-line match
+// them: a line ends at CR LF (how the viewer's boxes break their lines), at
+// LF or at a lone CR, and the line end is not part of the line.
+std::vector<std::string> MessageLines(std::string_view text);
+
 class ScriptRunner {
 public:
     struct Options {

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "control/base/FileName.h"
+#include "platform/fs/DriveMap.h"
+#include "tests/support/TempUserFolders.h"
 
 namespace control::base {
 namespace {
@@ -31,6 +33,18 @@ TEST(CatalogueEnvironmentTest, TheProcessEnvironmentReadsVariables) {
     EXPECT_EQ(env.getEnv("DJVU_CONFIG_DIR"), "/some/where");
     ::unsetenv("DJVU_CONFIG_DIR");
     EXPECT_FALSE(env.getEnv("DJVU_CONFIG_DIR").has_value());
+}
+
+// The process's file system is built from the user's drive map, whose
+// emulated Windows folder is created on first use: in this test program it
+// lies in the run's own temporary folder, never in the home folder.
+TEST(CatalogueEnvironmentTest, TheProcessFileSystemStaysInTheTestsOwnFolders) {
+    const CatalogueEnvironment env = CatalogueEnvironment::Process();
+    ASSERT_NE(env.fileSystem, nullptr);
+    const std::filesystem::path emulated = platform::DefaultDriveMap().emulatedWindows;
+    ASSERT_FALSE(testsupport::TempUserFolder().empty());
+    EXPECT_EQ(emulated, testsupport::TempUserFolder() / "data" / "viewer" / "C");
+    EXPECT_TRUE(IsFolder((emulated / "Windows" / "system32").string()));
 }
 
 }  // namespace

@@ -90,6 +90,20 @@ TEST_F(PluginLibraryTest, LoadingCallsTheEntryPointsAndRegistersTheCallbacks) {
     EXPECT_EQ(environment.loads, std::vector<std::string>{BesidePlugin("full").substr(0, BesidePlugin("full").size() - 11) + "npdjvu.dll"});
 }
 
+TEST_F(PluginLibraryTest, PrivateExportsTakeTheirArgumentsAsTheContractSays) {
+    Recorder recorder("full");
+    recorder.Clear();
+    TestPluginEnvironment environment(BesidePlugin("full"));
+    PluginLibrary library(environment);
+    library.Acquire();
+    recorder.Clear();
+    const auto& entries = library.Entries();
+    ASSERT_NE(entries.SaveAs, nullptr);
+    NPP_t record{};
+    entries.SaveAs(&record, "C:\\Docs\\a.djvu", "bundled");   // the document type is a text
+    EXPECT_EQ(recorder.Log(), std::vector<std::string>{"djvup_SaveAs \"C:\\Docs\\a.djvu\" type=\"bundled\""});
+}
+
 TEST_F(PluginLibraryTest, HolderCountLifeCycle) {
     Recorder recorder("full");
     recorder.Clear();
@@ -132,18 +146,25 @@ TEST_F(PluginLibraryTest, HolderCountLifeCycle) {
 TEST_F(PluginLibraryTest, AFailedLoadIsTriedAgainByTheNextHolder) {
     TestPluginEnvironment environment(BesidePlugin("missing_variant"));
     PluginLibrary library(environment);
-    library.Acquire();
+    EXPECT_FALSE(library.Acquire());
     EXPECT_EQ(library.Status(), -1);
-    library.Release(false, false);                       // the failure code is kept
+    EXPECT_FALSE(library.Acquire());
+    library.Release(false, false, false);                // the failure code is kept
     EXPECT_EQ(library.Status(), -1);
     // The plug-in turns up beside the library through the browser keys.
     ASSERT_EQ(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE,
                                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Netscape.exe", "",
                                        "\"" + WindowsForm(VariantFolder("full") + "/netscape.exe") + "\""),
               platform::ERROR_SUCCESS);
-    library.Acquire();
+    EXPECT_TRUE(library.Acquire());
     EXPECT_EQ(library.Status(), 1);
     EXPECT_STREQ(library.LoadErrorText(), "InternalError: ErrorCode 126 : Plugin DLL(npdjvu.dll) can not be loaded");
+    // The first holder, whose load failed, goes: the one that loaded still holds.
+    library.Release(false, false, false);
+    EXPECT_EQ(library.Status(), 1);
+    EXPECT_TRUE(library.Ready());
+    library.Release(false, false, true);
+    EXPECT_EQ(library.Status(), 0);
 }
 
 TEST_F(PluginLibraryTest, FurtherCandidatesComeFromTheBrowserKeysInOrderAndOnce) {
@@ -178,6 +199,32 @@ TEST_F(PluginLibraryTest, FurtherCandidatesComeFromTheBrowserKeysInOrderAndOnce)
                                         "D:\\Nav\\Plug\\", "E:\\Nav48\\Plugins\\",
                                         WindowsForm(VariantFolder("full") + "/Plugins") + "\\"}));
     EXPECT_EQ(environment.htmlLookups, 1);
+}
+
+TEST_F(PluginLibraryTest, AtMostThirtyCandidatesWithTheLibrarysOwnFolderAmongThem) {
+    std::vector<std::string> browsers;
+    for (int i = 0; i < 35; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%02d", i);
+        browsers.push_back(std::string("C:\\P\\") + name + "\\");
+        ASSERT_EQ(platform::RegWriteString(platform::HKEY_LOCAL_MACHINE,
+                                           std::string("SOFTWARE\\Netscape\\Netscape Navigator\\") + name + "\\Main",
+                                           "Plugins Directory", browsers.back().substr(0, browsers.back().size() - 1)),
+                  platform::ERROR_SUCCESS);
+    }
+    TestPluginEnvironment environment(std::string("C:\\Own\\Vellora.dll"));
+    PluginLibrary library(environment);
+    library.Acquire();
+    std::vector<std::string> expected{"C:\\Own\\"};
+    expected.insert(expected.end(), browsers.begin(), browsers.begin() + 29);
+    EXPECT_EQ(library.TriedFolders(), expected);
+    EXPECT_EQ(library.Status(), -1);
+
+    // Without a folder of its own the browser folders fill all thirty places.
+    environment.SetOwnModulePath(std::nullopt);
+    PluginLibrary second(environment);
+    second.Acquire();
+    EXPECT_EQ(second.TriedFolders(), std::vector<std::string>(browsers.begin(), browsers.begin() + 30));
 }
 
 TEST_F(PluginLibraryTest, WithoutItsOwnPathTheEarlierModuleIsUsedAgain) {

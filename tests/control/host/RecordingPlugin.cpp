@@ -101,8 +101,10 @@ long Answer(const std::string& key, long fallback) {
     return static_cast<std::int32_t>(Answer("Write", len));
 }
 
-void AssignHostText(DjvupText* text, const std::string& value) {
-    if (text && text->assign) text->assign(text, value.c_str(), static_cast<std::uint32_t>(value.size()));
+// The length handed over is the text's own unless the tests chose another.
+void AssignHostText(DjvupText* text, const std::string& value, const std::string& name) {
+    auto length = static_cast<std::uint32_t>(Answer("textlength:" + name, static_cast<long>(value.size())));
+    if (text && text->assign) text->assign(text, value.c_str(), length);
 }
 
 }  // namespace
@@ -118,7 +120,8 @@ EXPORT void recorder_Clear() {
 }
 // Keys: "WriteReady", "Write", "stype", "save" (bytes NPP_Destroy saves),
 // and per property name "text:<name>", "real:<name>", "i32:<name>",
-// "i16:<name>", "flag:<name>" for djvup_GetProperty.
+// "i16:<name>", "flag:<name>" for djvup_GetProperty, and "textlength:<name>"
+// for the length it claims for its text.
 EXPORT void recorder_SetAnswer(const char* key, const char* value) { g_answers[key] = value ? value : ""; }
 EXPORT void recorder_FireError(const char* message) {
     if (g_onError) g_onError(g_lastInstance, message);
@@ -203,7 +206,7 @@ EXPORT std::int16_t djvup_GetPageWidth(NPP) { Log("djvup_GetPageWidth"); return 
 EXPORT void djvup_GetDocType(NPP, char16_t**) { Log("djvup_GetDocType"); }
 EXPORT void djvup_ScrollImage(NPP, std::int32_t dx, std::int32_t dy) { Log(Format("djvup_ScrollImage dx=%d dy=%d", dx, dy)); }
 EXPORT void djvup_NavView(NPP, std::int32_t view) { Log(Format("djvup_NavView %d", view)); }
-EXPORT void djvup_SaveAs(NPP, const char* name, std::int32_t type) { Log(Format("djvup_SaveAs %s type=%d", Text(name).c_str(), type)); }
+EXPORT void djvup_SaveAs(NPP, const char* name, const char* type) { Log("djvup_SaveAs " + Text(name) + " type=" + Text(type)); }
 EXPORT void djvup_CopySelectedText(NPP) { Log("djvup_CopySelectedText"); }
 EXPORT void djvup_SelectedAllText(NPP) { Log("djvup_SelectedAllText"); }
 EXPORT void djvup_UnSelectText(NPP) { Log("djvup_UnSelectText"); }
@@ -229,7 +232,7 @@ EXPORT void djvup_GetProperty(NPP instance, const char* name, DjvupText* text, d
     Log(Format("djvup_GetProperty %s instance=%s text=%s real=%s i32=%s i16=%s flag=%s", Text(name).c_str(),
                instance && instance->pdata ? "live" : "bare", text ? "obj" : "null", real ? "ptr" : "null",
                i32 ? "ptr" : "null", i16 ? "ptr" : "null", flag ? "ptr" : "null"));
-    if (auto it = g_answers.find("text:" + n); it != g_answers.end()) AssignHostText(text, it->second);
+    if (auto it = g_answers.find("text:" + n); it != g_answers.end()) AssignHostText(text, it->second, n);
     if (auto it = g_answers.find("real:" + n); it != g_answers.end() && real) *real = std::strtod(it->second.c_str(), nullptr);
     if (auto it = g_answers.find("i32:" + n); it != g_answers.end() && i32) *i32 = static_cast<std::int32_t>(std::strtol(it->second.c_str(), nullptr, 10));
     if (auto it = g_answers.find("i16:" + n); it != g_answers.end() && i16) *i16 = static_cast<std::int16_t>(std::strtol(it->second.c_str(), nullptr, 10));

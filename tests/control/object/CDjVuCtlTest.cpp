@@ -265,6 +265,15 @@ TEST_F(ControlTest, TruthWordsAndTheObsoleteInverseProperties) {
     EXPECT_EQ(Get(14), u"first");
 }
 
+TEST_F(ControlTest, PluginTextsAreTakenByTheirLengthAndAnImpossibleLengthIsRefused) {
+    recorder_.Answer("text:Layout", "single");
+    recorder_.Answer("textlength:Layout", "3");
+    EXPECT_EQ(Get(84), u"sin");
+    // A length whose room plus the zero byte wraps around 32 bits.
+    recorder_.Answer("textlength:Layout", "4294967295");
+    EXPECT_EQ(Get(84), u"");
+}
+
 TEST_F(ControlTest, HAlignGetRefusesANullOutPointer) {
     EXPECT_EQ(control_->get_HAlign(nullptr), E_POINTER);
     BSTR value = nullptr;
@@ -298,6 +307,36 @@ TEST_F(ControlTest, SrcPutsRecreateOrReplaceTheInstance) {
     RECT rect{};
     GetClientRect(window_, &rect);
     EXPECT_EQ(rect.right, 320);   // back to its size after the resize through zero
+}
+
+// The sizes the control's window is given, recorded by a procedure put in
+// front of the control's own.
+std::vector<std::pair<int, int>> g_sizes;
+WNDPROC g_controlProcedure = nullptr;
+LRESULT RecordSizes(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) g_sizes.emplace_back(static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
+    return CallWindowProcA(g_controlProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(ControlTest, SrcPutsResizeThroughZeroOnlyWhenTheInstanceIsMadeAgain) {
+    CreateWindow();
+    g_sizes.clear();
+    g_controlProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordSizes)));
+    recorder_.Clear();
+    // The first address goes to the instance there is: nothing is made again.
+    ASSERT_EQ(PutText(1, u"file:///C:/a.djvu"), S_OK);
+    EXPECT_TRUE(recorder_.Lines("NPP_").empty());
+    EXPECT_TRUE(g_sizes.empty());
+    // Another address replaces the instance, then the window passes through 0 by 0.
+    ASSERT_EQ(PutText(1, u"file:///C:/b.djvu"), S_OK);
+    EXPECT_EQ(recorder_.Lines("NPP_New").size(), 1u);
+    EXPECT_EQ(g_sizes, (std::vector<std::pair<int, int>>{{0, 0}, {320, 240}}));
+    g_sizes.clear();
+    EXPECT_EQ(PutText(1, nullptr), S_FALSE);   // an absent address empties it too
+    EXPECT_EQ(recorder_.Lines("NPP_New").size(), 2u);
+    EXPECT_EQ(g_sizes, (std::vector<std::pair<int, int>>{{0, 0}, {320, 240}}));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProcedure));
 }
 
 TEST_F(ControlTest, CredentialsGoToALiveInstanceDirectly) {
@@ -342,7 +381,10 @@ TEST_F(ControlTest, OffersOneConnectionPointForItsEvents) {
     EXPECT_EQ(control_->QueryInterface(IID_IClassFactory, none.OutVoid()), E_NOINTERFACE);
 }
 
-TEST(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
+// Its own registry, so that no plug-in named by the user's registry turns up.
+using ControlWithoutPlugin = TempRegistry;
+
+TEST_F(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
     TestPluginEnvironment environment(BesidePlugin("missing_variant"));
     PluginLibrary library(environment);
     auto* control = new CDjVuCtl(library);
@@ -356,9 +398,40 @@ TEST(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
     EXPECT_EQ(control->get_Cache(&value), S_OK);
     EXPECT_EQ(BstrView(value), u"FALSE");
     SysFreeString(value);
+    // Live texts answer with what was stored, since the plug-in cannot be asked.
+    Bstr layout(u"single");
+    EXPECT_EQ(control->put_Layout(layout.get()), S_OK);
+    EXPECT_EQ(control->get_Layout(&value), S_OK);
+    EXPECT_EQ(BstrView(value), u"single");
+    SysFreeString(value);
+    Bstr help(u"http://help/");
+    EXPECT_EQ(control->put_HelpURL(help.get()), S_OK);
+    EXPECT_EQ(control->get_HelpURL(&value), S_OK);
+    EXPECT_EQ(BstrView(value), u"http://help/");
+    SysFreeString(value);
     EXPECT_NE(control->CreateControlWindow(nullptr, RECT{0, 0, 10, 10}), nullptr);
     EXPECT_FALSE(control->Instance().Exists());
     control->Release();
+}
+
+TEST_F(ControlWithoutPlugin, AControlWhoseLoadFailedDoesNotCountDownTheHoldersOfALaterLoad) {
+    Recorder recorder("full");
+    recorder.Clear();
+    TestPluginEnvironment environment(BesidePlugin("missing_variant"));
+    PluginLibrary library(environment);
+    auto* failed = new CDjVuCtl(library);
+    EXPECT_EQ(library.Status(), -1);
+    environment.SetOwnModulePath(BesidePlugin("full"));   // the plug-in turns up
+    auto* loaded = new CDjVuCtl(library);
+    EXPECT_EQ(library.Status(), 1);
+    failed->Release();
+    EXPECT_EQ(library.Status(), 1);
+    // The control that holds the library still gets its instance.
+    EXPECT_NE(loaded->CreateControlWindow(nullptr, RECT{0, 0, 10, 10}), nullptr);
+    EXPECT_TRUE(loaded->Instance().Exists());
+    EXPECT_EQ(recorder.Lines("NPP_New").size(), 1u);
+    loaded->Release();
+    EXPECT_EQ(library.Status(), 0);
 }
 
 }  // namespace

@@ -147,6 +147,10 @@ TEST(ImageBox, UnstretchedBoxTakesThePicturesNaturalSize) {
     image.SetPicture({"C:\\B.BMP", "bmp", 20, 10});
     EXPECT_EQ(image.Width(), 640);
     EXPECT_EQ(PropertyText(*image.GetProperty("Picture")), "C:\\B.BMP");
+    // Stretching turned off again: back to the picture's own size.
+    image.SetStretch(false);
+    EXPECT_EQ(image.Width(), 20);
+    EXPECT_EQ(image.Height(), 10);
     image.ClearPicture();
     EXPECT_EQ(PropertyText(*image.GetProperty("Picture")), "");
 }

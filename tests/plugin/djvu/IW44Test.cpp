@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "plugin/djvu/IW44.h"
@@ -21,6 +22,102 @@ TEST(IW44, TransformPairIsExact) {
         iw44ForwardTransform(copy.data(), w, h);
         iw44InverseTransform(copy.data(), w, h);
         EXPECT_EQ(copy, plane) << w << "x" << h;
+    }
+}
+
+// The reconstruction written plainly from its definition: placement into a
+// cleared plane, then for s = 16 .. 1 every column and every row through the
+// 1-D step, then rounding and colour conversion pixel by pixel. The library's
+// fast version must agree with it exactly, hostile values (wrap-around
+// modulo 2^32) included.
+namespace plain {
+std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+std::int32_t at(const std::vector<std::int32_t>& c, long k) { return k < 0 || k >= static_cast<long>(c.size()) ? 0 : c[k]; }
+void inverseLine(std::vector<std::int32_t>& c) {
+    const long K = static_cast<long>(c.size()) - 1;
+    auto taps = [&](long k, std::int64_t r, int n) {
+        return wrap(9 * (std::int64_t{at(c, k - 1)} + at(c, k + 1)) - (std::int64_t{at(c, k - 3)} + at(c, k + 3)) + r) >> n;
+    };
+    for (long k = 0; k <= K; k += 2) c[k] = wrap(std::int64_t{c[k]} - taps(k, 16, 5));
+    for (long k = 1; k <= K; k += 2) {
+        if (k - 3 >= 0 && k + 3 <= K)
+            c[k] = wrap(std::int64_t{c[k]} + taps(k, 8, 4));
+        else if (k + 1 <= K)
+            c[k] = wrap(std::int64_t{c[k]} + (wrap(std::int64_t{c[k - 1]} + c[k + 1] + 1) >> 1));
+        else
+            c[k] = wrap(std::int64_t{c[k]} + c[k - 1]);
+    }
+}
+std::vector<std::int32_t> reconstruct(const std::vector<std::int32_t>& coef, int w, int h) {
+    std::vector<std::int32_t> p(static_cast<std::size_t>(w) * h, 0);
+    const int bw = (w + 31) / 32;
+    for (std::size_t b = 0; b < coef.size() / 1024; ++b)
+        for (int i = 0; i < 1024; ++i) {
+            const int x = static_cast<int>(b % bw) * 32 + iw44::placement()[i].col;
+            const int y = static_cast<int>(b / bw) * 32 + iw44::placement()[i].row;
+            if (x < w && y < h) p[static_cast<std::size_t>(y) * w + x] = coef[b * 1024 + i];
+        }
+    for (int s = 16; s >= 1; s >>= 1) {
+        for (int x = 0; x < w; x += s) {
+            std::vector<std::int32_t> line;
+            for (int y = 0; y < h; y += s) line.push_back(p[static_cast<std::size_t>(y) * w + x]);
+            inverseLine(line);
+            for (int y = 0, k = 0; y < h; y += s, ++k) p[static_cast<std::size_t>(y) * w + x] = line[k];
+        }
+        for (int y = 0; y < h; y += s) {
+            std::vector<std::int32_t> line;
+            for (int x = 0; x < w; x += s) line.push_back(p[static_cast<std::size_t>(y) * w + x]);
+            inverseLine(line);
+            for (int x = 0, k = 0; x < w; x += s, ++k) p[static_cast<std::size_t>(y) * w + x] = line[k];
+        }
+    }
+    return p;
+}
+RgbImage toRgb(const std::vector<std::vector<std::int32_t>>& planes, int w, int h) {
+    RgbImage out(w, h);
+    auto byte = [](std::int32_t v) { return std::clamp(wrap(std::int64_t{v} + 32) >> 6, -128, 127); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(h - 1 - y) * w + x;
+            std::uint8_t* d = out.at(x, y);
+            if (planes.size() == 1) {
+                d[0] = d[1] = d[2] = static_cast<std::uint8_t>(127 - byte(planes[0][i]));
+                continue;
+            }
+            const int Y = byte(planes[0][i]) + 128, cb = byte(planes[1][i]), cr = byte(planes[2][i]);
+            d[0] = static_cast<std::uint8_t>(std::clamp(Y + ((3 * cr) >> 1), 0, 255));
+            d[1] = static_cast<std::uint8_t>(std::clamp(Y - ((cb + 3 * cr) >> 2), 0, 255));
+            d[2] = static_cast<std::uint8_t>(std::clamp(Y + ((7 * cb) >> 2), 0, 255));
+        }
+    return out;
+}
+}  // namespace plain
+
+TEST(IW44, ReconstructionMatchesThePlainDefinition) {
+    std::mt19937 rng(9);
+    struct Case {
+        int w, h;
+        int range;      // coefficients drawn from [-range, range)
+        int density;    // one coefficient in `density` is non-zero
+    };
+    const Case cases[] = {{1, 1, 1 << 14, 1},  {2, 3, 1 << 14, 1},   {5, 1, 1 << 14, 2},     {1, 9, 1 << 14, 2},
+                          {33, 31, 1 << 14, 3}, {64, 64, 1 << 12, 8}, {70, 97, 1 << 14, 20},  {131, 45, 1 << 10, 1},
+                          {40, 40, 1 << 30, 1}, {97, 33, 1 << 30, 4}};  // the last two wrap around
+    for (const Case& c : cases) {
+        const std::size_t blocks = static_cast<std::size_t>((c.w + 31) / 32) * ((c.h + 31) / 32);
+        for (int components : {1, 3}) {
+            std::vector<std::vector<std::int32_t>> coef(components), expected(components), planes(components);
+            for (int k = 0; k < components; ++k) {
+                coef[k].resize(blocks * 1024);
+                for (auto& v : coef[k])
+                    v = rng() % c.density ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(rng() % (2u * c.range)) - c.range);
+                expected[k] = plain::reconstruct(coef[k], c.w, c.h);
+                iw44Reconstruct(coef[k], c.w, c.h, planes[k]);
+                ASSERT_EQ(planes[k], expected[k]) << c.w << "x" << c.h << " range " << c.range;
+            }
+            EXPECT_EQ(iw44ToRgb(planes, c.w, c.h, components == 3), plain::toRgb(expected, c.w, c.h))
+                << c.w << "x" << c.h << " components " << components;
+        }
     }
 }
 

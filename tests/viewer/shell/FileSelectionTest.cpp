@@ -335,6 +335,18 @@ TEST_F(FileSelectionTest, MetafileAndUnreadablePictures) {
     EXPECT_EQ(f().Image1.Picture()->path, "C:\\TEMP\\DRAWING.WMF");
     EXPECT_EQ(f().Label7.Caption(), "Разрешение картинки: 200 x 100");
     EXPECT_EQ(f().currentPicturePath, "C:\\TEMP\\FAKE.JPG");
+
+    // After a picture that had to be fitted, an unreadable one still reports
+    // the shown picture's own size, and that picture stays fitted to the pane.
+    c.Write("Temp/big.bmp", viewer::script::MakeBmp(1600, 1200));
+    Select("big.bmp");
+    Select("fake.jpg");
+    EXPECT_EQ(f().Image1.Picture()->path, "C:\\TEMP\\BIG.BMP");
+    EXPECT_EQ(f().Label7.Caption(), "Разрешение картинки: 1600 x 1200");
+    EXPECT_EQ(f().pictureWidthText, "1600");
+    EXPECT_EQ(f().Image1.Width(), 1000);
+    EXPECT_EQ(f().Image1.Height(), 897);
+    EXPECT_TRUE(f().Image1.Stretch());
 }
 
 }  // namespace
