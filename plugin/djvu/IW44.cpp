@@ -130,7 +130,6 @@ public:
                 std::uint32_t pot = potential[k];
                 int np = __builtin_popcount(pot);
                 const int base = anyActive ? 8 : 0;
-                std::uint32_t activated = 0;
                 while (pot) {
                     const int i = __builtin_ctz(pot);
                     pot &= pot - 1;
@@ -138,18 +137,18 @@ public:
                         const int negative = zp_.decodeRaw();
                         const std::int32_t v = (3 * step_[i]) / 2;
                         q[k * 16 + i] = negative ? -v : v;
-                        activated |= 1u << i;
+                        // The index follows every change at once, so a chunk
+                        // that fails half-way leaves it true to the coefficients.
+                        setBits(bits, firstBucket_ + k, 1u << i, 0);
                         np = 0;
                     }
                     if (np > 0) --np;
                 }
-                setBits(bits, firstBucket_ + k, activated, 0);
             }
         }
         if (!anyActive) return;
         for (int k = 0; k < buckets_; ++k) {
             std::uint32_t act = active[k];
-            std::uint32_t cleared = 0;
             while (act) {
                 const int i = __builtin_ctz(act);
                 act &= act - 1;
@@ -164,9 +163,8 @@ public:
                     m = bit ? m + s / 2 : m - s / 2;
                 }
                 slot = negative ? -m : m;
-                if (m == 0) cleared |= 1u << i;
+                if (m == 0) setBits(bits, firstBucket_ + k, 0, 1u << i);
             }
-            if (cleared) setBits(bits, firstBucket_ + k, 0, cleared);
         }
     }
 
@@ -255,7 +253,10 @@ namespace {
 
 // Coefficients of every block to their places in the plane (bottom-up rows).
 // Every sample of the plane is written exactly once: no clearing.
-void placeCoefficients(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane) {
+// With the decoder's bit index, blocks whose coefficients 256 .. 1023 (the
+// samples with an odd row or column) are all zero read only the others.
+void placeCoefficients(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane,
+                       const std::uint64_t* nonZeroBits = nullptr) {
     if (plane.size() != static_cast<std::size_t>(width) * height) {
         plane.clear();
         plane.resize(static_cast<std::size_t>(width) * height);
@@ -268,6 +269,23 @@ void placeCoefficients(const std::vector<std::int32_t>& coef, int width, int hei
         for (int bx = 0; bx < bw; ++bx) {
             const std::int32_t* block = &coef[(static_cast<std::size_t>(by) * bw + bx) * 1024];
             const int cols = std::min(32, width - bx * 32);
+            if (nonZeroBits) {
+                const std::uint64_t* bits = nonZeroBits + (static_cast<std::size_t>(by) * bw + bx) * 16;
+                std::uint64_t high = 0;
+                for (int k = 4; k < 16; ++k) high |= bits[k];
+                if (!high) {
+                    for (int r = 0; r < rows; ++r) {
+                        std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
+                        if (r & 1) {
+                            std::fill_n(dst, cols, 0);
+                            continue;
+                        }
+                        const std::uint16_t* idx = coefAt + r * 32;
+                        for (int c = 0; c < cols; ++c) dst[c] = (c & 1) ? 0 : block[idx[c]];
+                    }
+                    continue;
+                }
+            }
             for (int r = 0; r < rows; ++r) {
                 std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
                 const std::uint16_t* idx = coefAt + r * 32;
@@ -538,7 +556,7 @@ RgbImage Iw44Decoder::image() const {
     std::vector<std::int32_t> plane;
     std::vector<std::int8_t> bytes(n * comp_.size());
     for (std::size_t i = 0; i < comp_.size(); ++i) {
-        placeCoefficients(comp_[i].coef, w, h, plane);
+        placeCoefficients(comp_[i].coef, w, h, plane, comp_[i].nonZeroBits.data());
         std::int8_t* to = bytes.data() + i * n;
         // Each row becomes bytes as soon as the transform is done with it.
         inverseLevels(plane.data(), w, h, 5, [&](long y, const std::int32_t* row) {
