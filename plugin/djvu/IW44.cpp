@@ -1,6 +1,7 @@
 #include "plugin/djvu/IW44.h"
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -129,7 +130,6 @@ public:
                 std::uint32_t pot = potential[k];
                 int np = __builtin_popcount(pot);
                 const int base = anyActive ? 8 : 0;
-                std::uint32_t activated = 0;
                 while (pot) {
                     const int i = __builtin_ctz(pot);
                     pot &= pot - 1;
@@ -137,18 +137,18 @@ public:
                         const int negative = zp_.decodeRaw();
                         const std::int32_t v = (3 * step_[i]) / 2;
                         q[k * 16 + i] = negative ? -v : v;
-                        activated |= 1u << i;
+                        // The index follows every change at once, so a chunk
+                        // that fails half-way leaves it true to the coefficients.
+                        setBits(bits, firstBucket_ + k, 1u << i, 0);
                         np = 0;
                     }
                     if (np > 0) --np;
                 }
-                setBits(bits, firstBucket_ + k, activated, 0);
             }
         }
         if (!anyActive) return;
         for (int k = 0; k < buckets_; ++k) {
             std::uint32_t act = active[k];
-            std::uint32_t cleared = 0;
             while (act) {
                 const int i = __builtin_ctz(act);
                 act &= act - 1;
@@ -163,9 +163,8 @@ public:
                     m = bit ? m + s / 2 : m - s / 2;
                 }
                 slot = negative ? -m : m;
-                if (m == 0) cleared |= 1u << i;
+                if (m == 0) setBits(bits, firstBucket_ + k, 0, 1u << i);
             }
-            if (cleared) setBits(bits, firstBucket_ + k, 0, cleared);
         }
     }
 
@@ -250,8 +249,14 @@ const PlaceTables& placeTables() {
 
 }  // namespace
 
-void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane) {
-    // Every sample of the plane is written exactly once below: no clearing.
+namespace {
+
+// Coefficients of every block to their places in the plane (bottom-up rows).
+// Every sample of the plane is written exactly once: no clearing.
+// With the decoder's bit index, blocks whose coefficients 256 .. 1023 (the
+// samples with an odd row or column) are all zero read only the others.
+void placeCoefficients(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane,
+                       const std::uint64_t* nonZeroBits = nullptr) {
     if (plane.size() != static_cast<std::size_t>(width) * height) {
         plane.clear();
         plane.resize(static_cast<std::size_t>(width) * height);
@@ -264,6 +269,23 @@ void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int heigh
         for (int bx = 0; bx < bw; ++bx) {
             const std::int32_t* block = &coef[(static_cast<std::size_t>(by) * bw + bx) * 1024];
             const int cols = std::min(32, width - bx * 32);
+            if (nonZeroBits) {
+                const std::uint64_t* bits = nonZeroBits + (static_cast<std::size_t>(by) * bw + bx) * 16;
+                std::uint64_t high = 0;
+                for (int k = 4; k < 16; ++k) high |= bits[k];
+                if (!high) {
+                    for (int r = 0; r < rows; ++r) {
+                        std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
+                        if (r & 1) {
+                            std::fill_n(dst, cols, 0);
+                            continue;
+                        }
+                        const std::uint16_t* idx = coefAt + r * 32;
+                        for (int c = 0; c < cols; ++c) dst[c] = (c & 1) ? 0 : block[idx[c]];
+                    }
+                    continue;
+                }
+            }
             for (int r = 0; r < rows; ++r) {
                 std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
                 const std::uint16_t* idx = coefAt + r * 32;
@@ -271,6 +293,12 @@ void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int heigh
             }
         }
     }
+}
+
+}  // namespace
+
+void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane) {
+    placeCoefficients(coef, width, height, plane);
     iw44InverseTransform(plane.data(), width, height);
 }
 
@@ -370,23 +398,27 @@ void merge(std::int32_t* __restrict t, const std::int32_t* __restrict e, const s
 }
 
 // The last level (every column, then every row, samples one apart) of the
-// inverse transform on a w x h plane.
-void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t* e, std::int32_t* o) {
-    // Columns, done row by row so memory is walked in order and each row is
-    // one vector loop.
+// inverse transform on a w x h plane, in one sweep down the plane: each row
+// gets its column step as soon as the rows it reads are ready and its row
+// step once no column step reads it any more, so only about ten rows are in
+// use at a time. `done(y, row)` sees every row once it is final.
+template <class Done>
+void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t* e, std::int32_t* o, Done&& done) {
     const long K = height - 1;
     const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
-    auto rowAt = [&](long k) -> const std::int32_t* {
-        return (k < 0 || k > K) ? zeros.data() : plane + k * static_cast<std::ptrdiff_t>(width);
+    auto rowAt = [&](long k) -> std::int32_t* {
+        return (k < 0 || k > K) ? const_cast<std::int32_t*>(zeros.data()) : plane + k * static_cast<std::ptrdiff_t>(width);
     };
-    for (long k = 0; k <= K; k += 2) {
-        std::int32_t* __restrict p = plane + k * static_cast<std::ptrdiff_t>(width);
+    // Column step of an even row: lifting from the odd rows around it.
+    auto lift = [&](long k) {
+        std::int32_t* __restrict p = rowAt(k);
         const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1), *__restrict c = rowAt(k - 3),
                                        *__restrict d = rowAt(k + 3);
         for (int x = 0; x < width; ++x) p[x] = sub(p[x], interp(a[x], b[x], c[x], d[x], 16, 5));
-    }
-    for (long k = 1; k <= K; k += 2) {
-        std::int32_t* __restrict p = plane + k * static_cast<std::ptrdiff_t>(width);
+    };
+    // Column step of an odd row: prediction from the lifted even rows.
+    auto predict = [&](long k) {
+        std::int32_t* __restrict p = rowAt(k);
         const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1);
         if (k - 3 >= 0 && k + 3 <= K) {
             const std::int32_t *__restrict c = rowAt(k - 3), *__restrict d = rowAt(k + 3);
@@ -396,26 +428,43 @@ void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t
         } else {
             for (int x = 0; x < width; ++x) p[x] = add(p[x], a[x]);
         }
-    }
-    // Rows, each split into its even and odd halves.
+    };
+    // Row step, on the row split into its even and odd halves.
     const long W = width - 1;
     const long ne = W / 2 + 1, no = (W + 1) / 2;
     o[no] = o[no + 1] = 0;
-    for (int y = 0; y < height; ++y) {
-        std::int32_t* p = plane + static_cast<std::size_t>(y) * width;
+    auto row = [&](long y) {
+        std::int32_t* p = rowAt(y);
         split(p, e, o, no);
         if (ne > no) e[no] = p[2 * no];
         inverseSplitLine(e, o, ne, no, W);
         merge(p, e, o, no);
         if (ne > no) p[2 * no] = e[no];
+        done(y, p);
+    };
+    // Even row k lifts from odd rows k - 3 .. k + 3, odd row j predicts from
+    // even rows j - 3 .. j + 3: after lifting row k, odd row k - 3 can be
+    // predicted and finished, and even row k - 6 is read by no one else.
+    for (long k = 0; k <= K + 6; k += 2) {
+        if (k <= K) lift(k);
+        if (k - 3 >= 1 && k - 3 <= K) {
+            predict(k - 3);
+            row(k - 3);
+        }
+        if (k - 6 >= 0 && k - 6 <= K) row(k - 6);
     }
 }
+
+struct Ignore {
+    void operator()(long, const std::int32_t*) const {}
+};
 
 // Levels 2^(levels - 1) .. 1. The coarser levels only touch samples whose
 // coordinates are both even, and act on them exactly as one level less acts
 // on the plane of those samples alone: they run on a packed copy, so every
 // level walks contiguous memory.
-void inverseLevels(std::int32_t* plane, int width, int height, int levels) {
+template <class Done>
+void inverseLevels(std::int32_t* plane, int width, int height, int levels, Done&& done) {
     std::vector<std::int32_t> e(static_cast<std::size_t>(width) / 2 + 2), o(static_cast<std::size_t>(width) / 2 + 6, 0);
     if (levels > 1) {
         const int w2 = (width + 1) / 2, h2 = (height + 1) / 2;
@@ -427,7 +476,7 @@ void inverseLevels(std::int32_t* plane, int width, int height, int levels) {
             split(src, dst, o.data() + 2, pairs);
             if (w2 > pairs) dst[pairs] = src[2 * pairs];
         }
-        inverseLevels(packed.data(), w2, h2, levels - 1);
+        inverseLevels(packed.data(), w2, h2, levels - 1, Ignore{});
         for (int y = 0; y < h2; ++y) {
             std::int32_t* row = plane + static_cast<std::size_t>(2 * y) * width;
             const std::int32_t* src = packed.data() + static_cast<std::size_t>(y) * w2;
@@ -437,12 +486,14 @@ void inverseLevels(std::int32_t* plane, int width, int height, int levels) {
             if (w2 > pairs) row[2 * pairs] = src[pairs];
         }
     }
-    inverseFinestLevel(plane, width, height, e.data(), o.data() + 2);
+    inverseFinestLevel(plane, width, height, e.data(), o.data() + 2, done);
 }
 
 }  // namespace
 
-void iw44InverseTransform(std::int32_t* plane, int width, int height) { inverseLevels(plane, width, height, 5); }
+void iw44InverseTransform(std::int32_t* plane, int width, int height) {
+    inverseLevels(plane, width, height, 5, Ignore{});
+}
 
 void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
     for (int s = 1; s <= 16; s <<= 1) {
@@ -505,8 +556,12 @@ RgbImage Iw44Decoder::image() const {
     std::vector<std::int32_t> plane;
     std::vector<std::int8_t> bytes(n * comp_.size());
     for (std::size_t i = 0; i < comp_.size(); ++i) {
-        iw44Reconstruct(comp_[i].coef, w, h, plane);
-        planeToBytes(plane.data(), bytes.data() + i * n, n);
+        placeCoefficients(comp_[i].coef, w, h, plane, comp_[i].nonZeroBits.data());
+        std::int8_t* to = bytes.data() + i * n;
+        // Each row becomes bytes as soon as the transform is done with it.
+        inverseLevels(plane.data(), w, h, 5, [&](long y, const std::int32_t* row) {
+            planeToBytes(row, to + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w));
+        });
     }
     RgbImage out;
     out.width = w;
@@ -519,7 +574,35 @@ RgbImage Iw44Decoder::image() const {
         if (info_.colour) {
             const std::int8_t* __restrict pb = py + n;
             const std::int8_t* __restrict pr = py + 2 * n;
-            for (int x = 0; x < w; ++x) yCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
+            int x = 0;
+#ifdef __SSE2__
+            // Eight pixels at a time in 16-bit lanes; packing with unsigned
+            // saturation is the clamp to 0..255. Each pixel is stored as four
+            // bytes, the fourth overwritten by the next pixel, so the loop
+            // stops one pixel short of the row's end.
+            const __m128i bias = _mm_set1_epi16(128);
+            const __m128i zero = _mm_setzero_si128();
+            auto widen = [](const std::int8_t* v) {
+                const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+                return _mm_srai_epi16(_mm_unpacklo_epi8(b, b), 8);
+            };
+            for (; x + 8 < w; x += 8) {
+                const __m128i yy = _mm_add_epi16(widen(py + x), bias);
+                const __m128i cb = widen(pb + x), cr = widen(pr + x);
+                const __m128i cr3 = _mm_add_epi16(_mm_add_epi16(cr, cr), cr);
+                const __m128i r = _mm_add_epi16(yy, _mm_srai_epi16(cr3, 1));
+                const __m128i g = _mm_sub_epi16(yy, _mm_srai_epi16(_mm_add_epi16(cb, cr3), 2));
+                const __m128i cb7 = _mm_sub_epi16(_mm_slli_epi16(cb, 3), cb);
+                const __m128i b = _mm_add_epi16(yy, _mm_srai_epi16(cb7, 2));
+                const __m128i rg = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_packus_epi16(g, g));
+                const __m128i bz = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), zero);
+                alignas(16) std::uint32_t px[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, bz));
+                _mm_store_si128(reinterpret_cast<__m128i*>(px + 4), _mm_unpackhi_epi16(rg, bz));
+                for (int i = 0; i < 8; ++i) std::memcpy(dst + 3 * (x + i), &px[i], 4);
+            }
+#endif
+            for (; x < w; ++x) yCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
         } else {
             for (int x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
         }

@@ -287,9 +287,12 @@ Result<RgbImage> Page::render(const RenderOptions& options) {
     // Background columns one to one with output columns: rows are copied whole.
     bool bgRun = useBackground && ow > 0;
     for (int ox = 1; bgRun && ox < ow; ++ox) bgRun = bgX[ox] == bgX[0] + ox;
-    RgbImage out(ow, oh);
+    // The output is the whole background as it is: one copy.
+    bool whole = !useMask && bgRun && bgX[0] == 0 && ow == background_->width && oh == background_->height;
+    for (int oy = 0; whole && oy < oh; ++oy) whole = bgMap->y((sy[oy] + std::max(sy[oy + 1], sy[oy] + 1) - 1) / 2) == oy;
+    RgbImage out = whole ? *background_ : RgbImage(ow, oh);
     const std::uint64_t bandBudget = std::max<std::uint64_t>(1u << 22, static_cast<std::uint64_t>(SW) * 4);
-    for (int oy = 0; oy < oh; ++oy) {
+    for (int oy = 0; !whole && oy < oh; ++oy) {
         const int y0 = sy[oy], y1 = std::max(sy[oy + 1], y0 + 1);
         if (useMask && (ink.empty() || y1 > SY1 || y0 < SY0)) {
             // Next band: as many output rows as fit the budget.

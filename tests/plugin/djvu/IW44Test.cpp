@@ -121,6 +121,67 @@ TEST(IW44, ReconstructionMatchesThePlainDefinition) {
     }
 }
 
+// Decodes with the coding routine the encoder shares (block bands straight
+// from the coefficients), chunk by chunk, keeping what it had after a
+// failing chunk as the decoder does.
+RgbImage plainDecode(const std::vector<std::vector<std::uint8_t>>& chunks) {
+    struct Bits {
+        ZPDecoder& zp;
+        int bit(ZpContext& c, int) { return zp.decode(c); }
+        int raw(int) { return zp.decodeRaw(); }
+    };
+    const auto& head = chunks.front();
+    const bool colour = (head[2] & 0x80) == 0;
+    const int w = (head[4] << 8) | head[5], h = (head[6] << 8) | head[7];
+    int delay = head[8] & 0x7F;
+    const std::size_t blocks = static_cast<std::size_t>((w + 31) / 32) * ((h + 31) / 32);
+    std::vector<Iw44Component> comp(colour ? 3 : 1);
+    for (auto& c : comp) c.init(blocks);
+    for (std::size_t n = 0; n < chunks.size(); ++n) {
+        const std::size_t pos = n == 0 ? 9 : 2;
+        ZPDecoder zp(chunks[n].data() + pos, chunks[n].size() - pos);
+        Bits bits{zp};
+        try {
+            for (int s = 0; s < chunks[n][1]; ++s) {
+                const int present = (!colour || delay > 0) ? 1 : 3;
+                for (int ci = 0; ci < present; ++ci)
+                    if (comp[ci].bandCodable())
+                        for (std::size_t b = 0; b < blocks; ++b) iw44CodeBlockBand(comp[ci], b, nullptr, comp[ci].band, bits);
+                for (int ci = 0; ci < present; ++ci) comp[ci].endSlice();
+                if (delay > 0) --delay;
+            }
+        } catch (const DecodeError&) {
+        }
+    }
+    std::vector<std::vector<std::int32_t>> planes(comp.size());
+    for (std::size_t i = 0; i < comp.size(); ++i) iw44Reconstruct(comp[i].coef, w, h, planes[i]);
+    return iw44ToRgb(planes, w, h, colour);
+}
+
+TEST(IW44, DamagedChunksDecodeAsTheCodingRoutineReadsThem) {
+    // Flipped bytes and cut chunks: whatever the decoder makes of them, and
+    // of the chunks after a failing one, must be what the shared coding
+    // routine makes of them.
+    std::mt19937 rng(4);
+    const RgbImage photo = makePhoto(70, 45, 2);
+    for (int trial = 0; trial < 24; ++trial) {
+        auto chunks = encodeIw44(photo, trial % 3 != 0, {60, 30, 30}, trial % 2 ? 5 : 0);
+        auto& victim = chunks[trial % 3];
+        const std::size_t first = trial % 3 == 0 ? 9 : 2;
+        ASSERT_GT(victim.size(), first + 8);
+        for (int k = 0; k < 3; ++k) victim[first + rng() % (victim.size() - first)] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+        if (trial % 4 == 1) victim.resize(first + (victim.size() - first) / 3);
+        Iw44Decoder dec;
+        for (const auto& c : chunks) {
+            try {
+                dec.decodeChunk(c.data(), c.size());
+            } catch (const DecodeError&) {
+            }
+        }
+        ASSERT_EQ(dec.image(), plainDecode(chunks)) << "trial " << trial;
+    }
+}
+
 TEST(IW44, FlatImagesDecodeFlat) {
     // A uniform area must reconstruct exactly, at the page's edges too.
     for (int level : {255, 0, 128}) {
