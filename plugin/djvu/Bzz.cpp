@@ -38,10 +38,7 @@ std::vector<std::uint8_t> bzzDecode(const std::uint8_t* data, std::size_t size) 
         int fshift = 0;
         if (zp.decodeRaw()) fshift = zp.decodeRaw() ? 2 : 1;
 
-        std::array<std::uint8_t, 256> mtf;
-        for (int j = 0; j < 256; ++j) mtf[j] = static_cast<std::uint8_t>(j);
-        std::array<std::uint32_t, 4> freq{};
-        std::uint32_t fadd = 4;
+        bzz::MoveToFront mtf(fshift);
         int mtfno = 3;
         std::int64_t markerpos = -1;
         block.assign(blocksize, 0);
@@ -72,22 +69,8 @@ std::vector<std::uint8_t> bzzDecode(const std::uint8_t* data, std::size_t size) 
                 markerpos = i;
                 continue;
             }
-            const std::uint8_t value = mtf[mtfno];
-            block[i] = value;
-            fadd = fadd + (fadd >> fshift);
-            if (fadd > 0x10000000) {
-                fadd >>= 24;
-                for (auto& f : freq) f >>= 24;
-            }
-            const std::uint32_t fc = fadd + (mtfno < 4 ? freq[mtfno] : 0);
-            int k = mtfno;
-            for (; k > 3; --k) mtf[k] = mtf[k - 1];
-            for (; k > 0 && fc >= freq[k - 1]; --k) {
-                mtf[k] = mtf[k - 1];
-                freq[k] = freq[k - 1];
-            }
-            mtf[k] = value;
-            freq[k] = fc;
+            block[i] = mtf.at(mtfno);
+            mtf.promote(mtfno);
         }
         if (markerpos < 0) fail("BZZ block without end marker");
 

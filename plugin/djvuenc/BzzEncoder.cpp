@@ -60,17 +60,13 @@ void encodeBlock(ZPEncoder& zp, std::array<ZpContext, bzz::kContexts>& ctx, cons
 
     raw(zp, static_cast<std::uint32_t>(blocksize), 24);
     zp.encodeRaw(0);  // fshift 0
-    const int fshift = 0;
-    std::array<std::uint8_t, 256> mtf;
-    for (int j = 0; j < 256; ++j) mtf[j] = static_cast<std::uint8_t>(j);
-    std::array<std::uint32_t, 4> freq{};
-    std::uint32_t fadd = 4;
+    djvu::bzz::MoveToFront mtf(0);
     int mtfno = 3;
     for (std::size_t i = 0; i < blocksize; ++i) {
         const int c = mtfno < 2 ? mtfno : 2;
         const int symbol = symbols[i];
         int rank = 256;
-        if (symbol != 256) rank = static_cast<int>(std::find(mtf.begin(), mtf.end(), symbol) - mtf.begin());
+        if (symbol != 256) rank = mtf.rankOf(static_cast<std::uint8_t>(symbol));
         // The decision tree of the decoder.
         zp.encode(rank == 0, ctx[c]);
         if (rank != 0) {
@@ -91,21 +87,7 @@ void encodeBlock(ZPEncoder& zp, std::array<ZpContext, bzz::kContexts>& ctx, cons
         }
         mtfno = rank;
         if (rank == 256) continue;
-        const std::uint8_t value = static_cast<std::uint8_t>(symbol);
-        fadd = fadd + (fadd >> fshift);
-        if (fadd > 0x10000000) {
-            fadd >>= 24;
-            for (auto& f : freq) f >>= 24;
-        }
-        const std::uint32_t fc = fadd + (mtfno < 4 ? freq[mtfno] : 0);
-        int k = mtfno;
-        for (; k > 3; --k) mtf[k] = mtf[k - 1];
-        for (; k > 0 && fc >= freq[k - 1]; --k) {
-            mtf[k] = mtf[k - 1];
-            freq[k] = freq[k - 1];
-        }
-        mtf[k] = value;
-        freq[k] = fc;
+        mtf.promote(rank);
     }
 }
 
