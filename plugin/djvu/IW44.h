@@ -44,6 +44,9 @@ struct Iw44Component {
     ZpContext increaseCtx = 0;
 
     void init(std::size_t blocks);
+    // Coefficient i (0 .. 1023) of a block. Readers outside the decoding
+    // ask through this and find the non-zero ones through nonZeroBits.
+    std::int32_t value(std::size_t block, int i) const { return coef[block * 1024 + static_cast<std::size_t>(i)]; }
     // False when no coefficient of the current band can be coded (every
     // step is zero or still too large): the slice skips the component.
     bool bandCodable() const;

@@ -1,0 +1,417 @@
+// Reconstruction of IW44 layers: coefficients to their places in the plane,
+// the inverse (and, for the encoder, forward) wavelet transform, and the
+// conversion of the samples to RGB.
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "plugin/djvu/IW44.h"
+
+namespace djvu {
+
+namespace {
+
+// Position in the block (row * 32 + column, rows counted upward) of every
+// coefficient index, and the reverse.
+struct PlaceTables {
+    std::uint16_t coefAt[1024];  // row * 32 + column -> coefficient index
+};
+const PlaceTables& placeTables() {
+    static const PlaceTables t = [] {
+        PlaceTables p{};
+        const auto& place = iw44::placement();
+        for (int i = 0; i < 1024; ++i) p.coefAt[place[i].row * 32 + place[i].col] = static_cast<std::uint16_t>(i);
+        return p;
+    }();
+    return t;
+}
+
+}  // namespace
+
+namespace {
+
+// Coefficients of every block to their places in the plane (bottom-up rows).
+// Every sample of the plane is written exactly once: no clearing.
+// With the decoder's bit index, blocks whose coefficients 256 .. 1023 (the
+// samples with an odd row or column) are all zero read only the others.
+void placeCoefficients(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane,
+                       const std::uint64_t* nonZeroBits = nullptr) {
+    if (plane.size() != static_cast<std::size_t>(width) * height) {
+        plane.clear();
+        plane.resize(static_cast<std::size_t>(width) * height);
+    }
+    const int bw = (width + 31) / 32;
+    const int bh = (height + 31) / 32;
+    const std::uint16_t* coefAt = placeTables().coefAt;
+    for (int by = 0; by < bh; ++by) {
+        const int rows = std::min(32, height - by * 32);
+        for (int bx = 0; bx < bw; ++bx) {
+            const std::int32_t* block = &coef[(static_cast<std::size_t>(by) * bw + bx) * 1024];
+            const int cols = std::min(32, width - bx * 32);
+            if (nonZeroBits) {
+                const std::uint64_t* bits = nonZeroBits + (static_cast<std::size_t>(by) * bw + bx) * 16;
+                std::uint64_t high = 0;
+                for (int k = 4; k < 16; ++k) high |= bits[k];
+                if (!high) {
+                    for (int r = 0; r < rows; ++r) {
+                        std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
+                        if (r & 1) {
+                            std::fill_n(dst, cols, 0);
+                            continue;
+                        }
+                        const std::uint16_t* idx = coefAt + r * 32;
+                        for (int c = 0; c < cols; ++c) dst[c] = (c & 1) ? 0 : block[idx[c]];
+                    }
+                    continue;
+                }
+            }
+            for (int r = 0; r < rows; ++r) {
+                std::int32_t* dst = &plane[static_cast<std::size_t>(by * 32 + r) * width + bx * 32];
+                const std::uint16_t* idx = coefAt + r * 32;
+                for (int c = 0; c < cols; ++c) dst[c] = block[idx[c]];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+// The decoder's non-zero coefficients to their places in a cleared plane.
+void placeDecoded(const Iw44Component& c, int width, int height, std::vector<std::int32_t>& plane) {
+    plane.assign(static_cast<std::size_t>(width) * height, 0);
+    const int bw = (width + 31) / 32;
+    const auto& place = iw44::placement();
+    const std::size_t blocks = c.nonZeroBits.size() / 16;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const int x0 = static_cast<int>(b % bw) * 32, y0 = static_cast<int>(b / bw) * 32;
+        for (int w = 0; w < 16; ++w) {
+            std::uint64_t bits = c.nonZeroBits[b * 16 + w];
+            while (bits) {
+                const int i = w * 64 + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                const int x = x0 + place[i].col, y = y0 + place[i].row;
+                if (x < width && y < height) plane[static_cast<std::size_t>(y) * width + x] = c.value(b, i);
+            }
+        }
+    }
+}
+}  // namespace
+
+void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane) {
+    placeCoefficients(coef, width, height, plane);
+    iw44InverseTransform(plane.data(), width, height);
+}
+
+namespace {
+
+// Arithmetic is modulo 2^32 (unsigned, converted back), so hostile data
+// cannot overflow; real data stays far inside the range and is exact.
+inline std::int32_t mod(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+inline std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// ⌊(9(a + b) − (c + d) + r) / 2^n⌋.
+inline std::int32_t interp(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::uint32_t r, int n) {
+    return mod(9u * (u(a) + u(b)) - (u(c) + u(d)) + r) >> n;
+}
+// ⌊(a + b + 1) / 2⌋.
+inline std::int32_t average(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b) + 1u) >> 1; }
+inline std::int32_t add(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b)); }
+inline std::int32_t sub(std::int32_t a, std::int32_t b) { return mod(u(a) - u(b)); }
+
+// The forward 1-D step (used by the encoder) on a contiguous line t[0..K]
+// that has three zero samples on each side.
+inline std::int32_t predictAt(const std::int32_t* t, long k, long K) {
+    if (k - 3 >= 0 && k + 3 <= K) return interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 8, 4);
+    if (k + 1 <= K) return average(t[k - 1], t[k + 1]);
+    return t[k - 1];
+}
+
+void forwardLine(std::int32_t* t, long K) {
+    for (long k = 1; k <= K; k += 2) t[k] = sub(t[k], predictAt(t, k, K));
+    for (long k = 0; k <= K; k += 2) t[k] = add(t[k], interp(t[k - 1], t[k + 1], t[k - 3], t[k + 3], 16, 5));
+}
+
+// Applies the forward step to every line of a set: lines start at `base +
+// j * lineStep` for j < count, samples `stride` apart, K + 1 samples each.
+void forwardLines(std::int32_t* base, int count, std::ptrdiff_t lineStep, std::ptrdiff_t stride, long K) {
+    std::vector<std::int32_t> buffer(static_cast<std::size_t>(K) + 7, 0);
+    std::int32_t* t = buffer.data() + 3;
+    for (int j = 0; j < count; ++j) {
+        std::int32_t* p = base + j * lineStep;
+        for (long k = 0; k <= K; ++k) t[k] = p[k * stride];
+        forwardLine(t, K);
+        for (long k = 0; k <= K; ++k) p[k * stride] = t[k];
+    }
+}
+
+// Inverse 1-D step on a line c_0..c_K held as its even samples e[j] = c_2j
+// (j < ne) and odd samples o[j] = c_2j+1 (j < no). Split this way, every
+// loop walks contiguous memory without branches. `o` must read as zero at
+// o[-2], o[-1] and from o[no] to o[ne].
+void inverseSplitLine(std::int32_t* __restrict e, std::int32_t* __restrict o, long ne, long no, long K) {
+    // Lifting of the evens: c_k -= (9(c_k-1 + c_k+1) - (c_k-3 + c_k+3) + 16) >> 5.
+    for (long j = 0; j < ne; ++j) e[j] = sub(e[j], interp(o[j - 1], o[j], o[j - 2], o[j + 1], 16, 5));
+    // Prediction of the odds k = 2j + 1 from the lifted evens.
+    if (no == 0) return;
+    o[0] = add(o[0], K >= 2 ? average(e[0], e[1]) : e[0]);
+    // Four taps where k - 3 >= 0 and k + 3 <= K.
+    const long interiorEnd = std::clamp((K - 4) / 2 + 1, 1L, no);
+    long j = 1;
+    for (; j < interiorEnd; ++j) o[j] = add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4));
+    for (; j < no; ++j) o[j] = add(o[j], 2 * j + 2 <= K ? average(e[j], e[j + 1]) : e[j]);
+}
+
+// Even samples t[2j] to e[j] and odd samples t[2j + 1] to o[j], j < n.
+void split(const std::int32_t* __restrict t, std::int32_t* __restrict e, std::int32_t* __restrict o, long n) {
+    long j = 0;
+#ifdef __SSE2__
+    for (; j + 4 <= n; j += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2 * j));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 2 * j + 4));
+        a = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 2, 0));
+        b = _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + j), _mm_unpacklo_epi64(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + j), _mm_unpackhi_epi64(a, b));
+    }
+#endif
+    for (; j < n; ++j) {
+        e[j] = t[2 * j];
+        o[j] = t[2 * j + 1];
+    }
+}
+
+// The reverse of split.
+void merge(std::int32_t* __restrict t, const std::int32_t* __restrict e, const std::int32_t* __restrict o, long n) {
+    long j = 0;
+#ifdef __SSE2__
+    for (; j + 4 <= n; j += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j), _mm_unpacklo_epi32(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j + 4), _mm_unpackhi_epi32(a, b));
+    }
+#endif
+    for (; j < n; ++j) {
+        t[2 * j] = e[j];
+        t[2 * j + 1] = o[j];
+    }
+}
+
+// The last level (every column, then every row, samples one apart) of the
+// inverse transform on a w x h plane, in one sweep down the plane: each row
+// gets its column step as soon as the rows it reads are ready and its row
+// step once no column step reads it any more, so only about ten rows are in
+// use at a time. `done(y, row)` sees every row once it is final.
+template <class Done>
+void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t* e, std::int32_t* o, Done&& done) {
+    const long K = height - 1;
+    const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
+    auto rowAt = [&](long k) -> std::int32_t* {
+        return (k < 0 || k > K) ? const_cast<std::int32_t*>(zeros.data()) : plane + k * static_cast<std::ptrdiff_t>(width);
+    };
+    // Column step of an even row: lifting from the odd rows around it.
+    auto lift = [&](long k) {
+        std::int32_t* __restrict p = rowAt(k);
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1), *__restrict c = rowAt(k - 3),
+                                       *__restrict d = rowAt(k + 3);
+        for (int x = 0; x < width; ++x) p[x] = sub(p[x], interp(a[x], b[x], c[x], d[x], 16, 5));
+    };
+    // Column step of an odd row: prediction from the lifted even rows.
+    auto predict = [&](long k) {
+        std::int32_t* __restrict p = rowAt(k);
+        const std::int32_t *__restrict a = rowAt(k - 1), *__restrict b = rowAt(k + 1);
+        if (k - 3 >= 0 && k + 3 <= K) {
+            const std::int32_t *__restrict c = rowAt(k - 3), *__restrict d = rowAt(k + 3);
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], interp(a[x], b[x], c[x], d[x], 8, 4));
+        } else if (k + 1 <= K) {
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], average(a[x], b[x]));
+        } else {
+            for (int x = 0; x < width; ++x) p[x] = add(p[x], a[x]);
+        }
+    };
+    // Row step, on the row split into its even and odd halves.
+    const long W = width - 1;
+    const long ne = W / 2 + 1, no = (W + 1) / 2;
+    o[no] = o[no + 1] = 0;
+    auto row = [&](long y) {
+        std::int32_t* p = rowAt(y);
+        split(p, e, o, no);
+        if (ne > no) e[no] = p[2 * no];
+        inverseSplitLine(e, o, ne, no, W);
+        merge(p, e, o, no);
+        if (ne > no) p[2 * no] = e[no];
+        done(y, p);
+    };
+    // Even row k lifts from odd rows k - 3 .. k + 3, odd row j predicts from
+    // even rows j - 3 .. j + 3: after lifting row k, odd row k - 3 can be
+    // predicted and finished, and even row k - 6 is read by no one else.
+    for (long k = 0; k <= K + 6; k += 2) {
+        if (k <= K) lift(k);
+        if (k - 3 >= 1 && k - 3 <= K) {
+            predict(k - 3);
+            row(k - 3);
+        }
+        if (k - 6 >= 0 && k - 6 <= K) row(k - 6);
+    }
+}
+
+struct Ignore {
+    void operator()(long, const std::int32_t*) const {}
+};
+
+// Levels 2^(levels - 1) .. 1. The coarser levels only touch samples whose
+// coordinates are both even, and act on them exactly as one level less acts
+// on the plane of those samples alone: they run on a packed copy, so every
+// level walks contiguous memory.
+template <class Done>
+void inverseLevels(std::int32_t* plane, int width, int height, int levels, Done&& done) {
+    std::vector<std::int32_t> e(static_cast<std::size_t>(width) / 2 + 2), o(static_cast<std::size_t>(width) / 2 + 6, 0);
+    if (levels > 1) {
+        const int w2 = (width + 1) / 2, h2 = (height + 1) / 2;
+        std::vector<std::int32_t> packed(static_cast<std::size_t>(w2) * h2);
+        const long pairs = width / 2;
+        for (int y = 0; y < h2; ++y) {
+            const std::int32_t* src = plane + static_cast<std::size_t>(2 * y) * width;
+            std::int32_t* dst = packed.data() + static_cast<std::size_t>(y) * w2;
+            split(src, dst, o.data() + 2, pairs);
+            if (w2 > pairs) dst[pairs] = src[2 * pairs];
+        }
+        inverseLevels(packed.data(), w2, h2, levels - 1, Ignore{});
+        for (int y = 0; y < h2; ++y) {
+            std::int32_t* row = plane + static_cast<std::size_t>(2 * y) * width;
+            const std::int32_t* src = packed.data() + static_cast<std::size_t>(y) * w2;
+            // Odd samples of the row stay as they are.
+            split(row, e.data(), o.data() + 2, pairs);
+            merge(row, src, o.data() + 2, pairs);
+            if (w2 > pairs) row[2 * pairs] = src[pairs];
+        }
+    }
+    inverseFinestLevel(plane, width, height, e.data(), o.data() + 2, done);
+}
+
+}  // namespace
+
+void iw44InverseTransform(std::int32_t* plane, int width, int height) {
+    inverseLevels(plane, width, height, 5, Ignore{});
+}
+
+void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
+    for (int s = 1; s <= 16; s <<= 1) {
+        forwardLines(plane, (height - 1) / s + 1, static_cast<std::ptrdiff_t>(width) * s, s, (width - 1) / s);
+        forwardLines(plane, (width - 1) / s + 1, s, static_cast<std::ptrdiff_t>(width) * s, (height - 1) / s);
+    }
+}
+
+namespace {
+inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// A sample to the signed byte range: round off the 6 fractional bits.
+inline int toByte(std::int32_t x) { return clampInt(add(x, 32) >> 6, -128, 127); }
+}  // namespace
+
+namespace {
+inline void yCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
+    // R = Y + 3/2 Cr, G = Y - 1/4 Cb - 3/4 Cr, B = Y + 7/4 Cb; fractions
+    // round toward minus infinity, results clamp to 0..255.
+    rgb[0] = static_cast<std::uint8_t>(clampInt(y + ((3 * cr) >> 1), 0, 255));
+    rgb[1] = static_cast<std::uint8_t>(clampInt(y - ((cb + 3 * cr) >> 2), 0, 255));
+    rgb[2] = static_cast<std::uint8_t>(clampInt(y + ((7 * cb) >> 2), 0, 255));
+}
+
+// Samples (6 fractional bits) to signed bytes.
+void planeToBytes(const std::int32_t* __restrict p, std::int8_t* __restrict out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int8_t>(toByte(p[i]));
+}
+}  // namespace
+
+void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) { yCbCrToRgb(y, cb, cr, rgb); }
+
+RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour) {
+    RgbImage out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const std::size_t src = static_cast<std::size_t>(height - 1 - y) * width;  // planes are bottom-up
+        std::uint8_t* __restrict dst = out.at(0, y);
+        const std::int32_t* __restrict py = &planes[0][src];
+        if (colour) {
+            const std::int32_t* __restrict pb = &planes[1][src];
+            const std::int32_t* __restrict pr = &planes[2][src];
+            for (int x = 0; x < width; ++x) yCbCrToRgb(toByte(py[x]) + 128, toByte(pb[x]), toByte(pr[x]), dst + 3 * x);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t v = static_cast<std::uint8_t>(127 - toByte(py[x]));
+                dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = v;
+            }
+        }
+    }
+    return out;
+}
+
+RgbImage Iw44Decoder::image() const {
+    if (!started()) return RgbImage();
+    const int w = info_.width, h = info_.height;
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    // One sample plane serves every component in turn; each is kept as bytes.
+    std::vector<std::int32_t> plane;
+    std::vector<std::int8_t> bytes(n * comp_.size());
+    for (std::size_t i = 0; i < comp_.size(); ++i) {
+        placeDecoded(comp_[i], w, h, plane);
+        std::int8_t* to = bytes.data() + i * n;
+        // Each row becomes bytes as soon as the transform is done with it.
+        inverseLevels(plane.data(), w, h, 5, [&](long y, const std::int32_t* row) {
+            planeToBytes(row, to + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w));
+        });
+    }
+    RgbImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(n * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t src = static_cast<std::size_t>(h - 1 - y) * w;  // planes are bottom-up
+        const std::int8_t* __restrict py = bytes.data() + src;
+        std::uint8_t* __restrict dst = out.at(0, y);
+        if (info_.colour) {
+            const std::int8_t* __restrict pb = py + n;
+            const std::int8_t* __restrict pr = py + 2 * n;
+            int x = 0;
+#ifdef __SSE2__
+            // Eight pixels at a time in 16-bit lanes; packing with unsigned
+            // saturation is the clamp to 0..255. Each pixel is stored as four
+            // bytes, the fourth overwritten by the next pixel, so the loop
+            // stops one pixel short of the row's end.
+            const __m128i bias = _mm_set1_epi16(128);
+            const __m128i zero = _mm_setzero_si128();
+            auto widen = [](const std::int8_t* v) {
+                const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+                return _mm_srai_epi16(_mm_unpacklo_epi8(b, b), 8);
+            };
+            for (; x + 8 < w; x += 8) {
+                const __m128i yy = _mm_add_epi16(widen(py + x), bias);
+                const __m128i cb = widen(pb + x), cr = widen(pr + x);
+                const __m128i cr3 = _mm_add_epi16(_mm_add_epi16(cr, cr), cr);
+                const __m128i r = _mm_add_epi16(yy, _mm_srai_epi16(cr3, 1));
+                const __m128i g = _mm_sub_epi16(yy, _mm_srai_epi16(_mm_add_epi16(cb, cr3), 2));
+                const __m128i cb7 = _mm_sub_epi16(_mm_slli_epi16(cb, 3), cb);
+                const __m128i b = _mm_add_epi16(yy, _mm_srai_epi16(cb7, 2));
+                const __m128i rg = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_packus_epi16(g, g));
+                const __m128i bz = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), zero);
+                alignas(16) std::uint32_t px[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, bz));
+                _mm_store_si128(reinterpret_cast<__m128i*>(px + 4), _mm_unpackhi_epi16(rg, bz));
+                for (int i = 0; i < 8; ++i) std::memcpy(dst + 3 * (x + i), &px[i], 4);
+            }
+#endif
+            for (; x < w; ++x) yCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
+        } else {
+            for (int x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
+        }
+    }
+    return out;
+}
+
+}  // namespace djvu
