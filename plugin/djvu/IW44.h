@@ -212,6 +212,9 @@ void iw44InverseTransform(std::int32_t* plane, int width, int height);
 void iw44ForwardTransform(std::int32_t* plane, int width, int height);
 // Samples of the components to RGB (rows from the top).
 RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour);
+// The decoder's reconstruction: what iw44Reconstruct and iw44ToRgb make of
+// the same coefficients, computed without a full plane of them.
+RgbImage iw44Image(const std::vector<Iw44Component>& components, int width, int height, bool colour);
 // The colour conversion, kept in one place.
 void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb);
 

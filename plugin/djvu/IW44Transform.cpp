@@ -79,28 +79,6 @@ void placeCoefficients(const std::vector<std::int32_t>& coef, int width, int hei
 
 }  // namespace
 
-namespace {
-// The decoder's non-zero coefficients to their places in a cleared plane.
-void placeDecoded(const Iw44Component& c, int width, int height, std::vector<std::int32_t>& plane) {
-    plane.assign(static_cast<std::size_t>(width) * height, 0);
-    const int bw = (width + 31) / 32;
-    const auto& place = iw44::placement();
-    const std::size_t blocks = c.nonZeroBits.size() / 16;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const int x0 = static_cast<int>(b % bw) * 32, y0 = static_cast<int>(b / bw) * 32;
-        for (int w = 0; w < 16; ++w) {
-            std::uint64_t bits = c.nonZeroBits[b * 16 + w];
-            while (bits) {
-                const int i = w * 64 + __builtin_ctzll(bits);
-                bits &= bits - 1;
-                const int x = x0 + place[i].col, y = y0 + place[i].row;
-                if (x < width && y < height) plane[static_cast<std::size_t>(y) * width + x] = c.value(b, i);
-            }
-        }
-    }
-}
-}  // namespace
-
 void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int height, std::vector<std::int32_t>& plane) {
     placeCoefficients(coef, width, height, plane);
     iw44InverseTransform(plane.data(), width, height);
@@ -321,10 +299,6 @@ inline void yCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
     rgb[2] = static_cast<std::uint8_t>(clampInt(y + ((7 * cb) >> 2), 0, 255));
 }
 
-// Samples (6 fractional bits) to signed bytes.
-void planeToBytes(const std::int32_t* __restrict p, std::int8_t* __restrict out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int8_t>(toByte(p[i]));
-}
 }  // namespace
 
 void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) { yCbCrToRgb(y, cb, cr, rgb); }
@@ -347,68 +321,6 @@ RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int wid
                 const std::uint8_t v = static_cast<std::uint8_t>(127 - toByte(py[x]));
                 dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = v;
             }
-        }
-    }
-    return out;
-}
-
-RgbImage Iw44Decoder::image() const {
-    if (!started()) return RgbImage();
-    const int w = info_.width, h = info_.height;
-    const std::size_t n = static_cast<std::size_t>(w) * h;
-    // One sample plane serves every component in turn; each is kept as bytes.
-    std::vector<std::int32_t> plane;
-    std::vector<std::int8_t> bytes(n * comp_.size());
-    for (std::size_t i = 0; i < comp_.size(); ++i) {
-        placeDecoded(comp_[i], w, h, plane);
-        std::int8_t* to = bytes.data() + i * n;
-        // Each row becomes bytes as soon as the transform is done with it.
-        inverseLevels(plane.data(), w, h, 5, [&](long y, const std::int32_t* row) {
-            planeToBytes(row, to + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w));
-        });
-    }
-    RgbImage out;
-    out.width = w;
-    out.height = h;
-    out.pixels.resize(n * 3);
-    for (int y = 0; y < h; ++y) {
-        const std::size_t src = static_cast<std::size_t>(h - 1 - y) * w;  // planes are bottom-up
-        const std::int8_t* __restrict py = bytes.data() + src;
-        std::uint8_t* __restrict dst = out.at(0, y);
-        if (info_.colour) {
-            const std::int8_t* __restrict pb = py + n;
-            const std::int8_t* __restrict pr = py + 2 * n;
-            int x = 0;
-#ifdef __SSE2__
-            // Eight pixels at a time in 16-bit lanes; packing with unsigned
-            // saturation is the clamp to 0..255. Each pixel is stored as four
-            // bytes, the fourth overwritten by the next pixel, so the loop
-            // stops one pixel short of the row's end.
-            const __m128i bias = _mm_set1_epi16(128);
-            const __m128i zero = _mm_setzero_si128();
-            auto widen = [](const std::int8_t* v) {
-                const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
-                return _mm_srai_epi16(_mm_unpacklo_epi8(b, b), 8);
-            };
-            for (; x + 8 < w; x += 8) {
-                const __m128i yy = _mm_add_epi16(widen(py + x), bias);
-                const __m128i cb = widen(pb + x), cr = widen(pr + x);
-                const __m128i cr3 = _mm_add_epi16(_mm_add_epi16(cr, cr), cr);
-                const __m128i r = _mm_add_epi16(yy, _mm_srai_epi16(cr3, 1));
-                const __m128i g = _mm_sub_epi16(yy, _mm_srai_epi16(_mm_add_epi16(cb, cr3), 2));
-                const __m128i cb7 = _mm_sub_epi16(_mm_slli_epi16(cb, 3), cb);
-                const __m128i b = _mm_add_epi16(yy, _mm_srai_epi16(cb7, 2));
-                const __m128i rg = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_packus_epi16(g, g));
-                const __m128i bz = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), zero);
-                alignas(16) std::uint32_t px[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, bz));
-                _mm_store_si128(reinterpret_cast<__m128i*>(px + 4), _mm_unpackhi_epi16(rg, bz));
-                for (int i = 0; i < 8; ++i) std::memcpy(dst + 3 * (x + i), &px[i], 4);
-            }
-#endif
-            for (; x < w; ++x) yCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
-        } else {
-            for (int x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
         }
     }
     return out;

@@ -93,30 +93,63 @@ RgbImage toRgb(const std::vector<std::vector<std::int32_t>>& planes, int w, int 
 }
 }  // namespace plain
 
+// Random coefficients, dense and sparse, on sizes that cut blocks in every
+// way; the last cases wrap around.
+struct CoefficientCase {
+    int w, h;
+    int range;    // coefficients drawn from [-range, range)
+    int density;  // one coefficient in `density` is non-zero
+};
+const CoefficientCase kCoefficientCases[] = {
+    {1, 1, 1 << 14, 1},     {2, 3, 1 << 14, 1},     {5, 1, 1 << 14, 2},  {1, 9, 1 << 14, 2},
+    {33, 31, 1 << 14, 3},   {64, 64, 1 << 12, 8},   {70, 97, 1 << 14, 20}, {131, 45, 1 << 10, 1},
+    {301, 203, 1 << 13, 40}, {257, 130, 1 << 12, 900}, {40, 40, 1 << 30, 1}, {97, 33, 1 << 30, 4}};
+
+std::vector<std::int32_t> randomCoefficients(std::mt19937& rng, const CoefficientCase& c) {
+    const std::size_t blocks = static_cast<std::size_t>((c.w + 31) / 32) * ((c.h + 31) / 32);
+    std::vector<std::int32_t> coef(blocks * 1024);
+    for (auto& v : coef)
+        v = rng() % c.density ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(rng() % (2u * c.range)) - c.range);
+    return coef;
+}
+
 TEST(IW44, ReconstructionMatchesThePlainDefinition) {
     std::mt19937 rng(9);
-    struct Case {
-        int w, h;
-        int range;      // coefficients drawn from [-range, range)
-        int density;    // one coefficient in `density` is non-zero
-    };
-    const Case cases[] = {{1, 1, 1 << 14, 1},  {2, 3, 1 << 14, 1},   {5, 1, 1 << 14, 2},     {1, 9, 1 << 14, 2},
-                          {33, 31, 1 << 14, 3}, {64, 64, 1 << 12, 8}, {70, 97, 1 << 14, 20},  {131, 45, 1 << 10, 1},
-                          {40, 40, 1 << 30, 1}, {97, 33, 1 << 30, 4}};  // the last two wrap around
-    for (const Case& c : cases) {
-        const std::size_t blocks = static_cast<std::size_t>((c.w + 31) / 32) * ((c.h + 31) / 32);
+    for (const CoefficientCase& c : kCoefficientCases) {
         for (int components : {1, 3}) {
             std::vector<std::vector<std::int32_t>> coef(components), expected(components), planes(components);
             for (int k = 0; k < components; ++k) {
-                coef[k].resize(blocks * 1024);
-                for (auto& v : coef[k])
-                    v = rng() % c.density ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(rng() % (2u * c.range)) - c.range);
+                coef[k] = randomCoefficients(rng, c);
                 expected[k] = plain::reconstruct(coef[k], c.w, c.h);
                 iw44Reconstruct(coef[k], c.w, c.h, planes[k]);
                 ASSERT_EQ(planes[k], expected[k]) << c.w << "x" << c.h << " range " << c.range;
             }
             EXPECT_EQ(iw44ToRgb(planes, c.w, c.h, components == 3), plain::toRgb(expected, c.w, c.h))
                 << c.w << "x" << c.h << " components " << components;
+        }
+    }
+}
+
+TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
+    // The decoder's own reconstruction works from the decoded components
+    // (values and non-zero index) level by level; it must give the same
+    // pixels as the plain definition.
+    std::mt19937 rng(11);
+    for (const CoefficientCase& c : kCoefficientCases) {
+        const std::size_t blocks = static_cast<std::size_t>((c.w + 31) / 32) * ((c.h + 31) / 32);
+        for (int components : {1, 3}) {
+            std::vector<std::vector<std::int32_t>> expected(components);
+            std::vector<Iw44Component> decoded(components);
+            for (int k = 0; k < components; ++k) {
+                const auto coef = randomCoefficients(rng, c);
+                expected[k] = plain::reconstruct(coef, c.w, c.h);
+                decoded[k].init(blocks);
+                decoded[k].coef = coef;
+                for (std::size_t i = 0; i < coef.size(); ++i)
+                    if (coef[i]) decoded[k].nonZeroBits[i / 64] |= std::uint64_t{1} << (i % 64);
+            }
+            EXPECT_EQ(iw44Image(decoded, c.w, c.h, components == 3), plain::toRgb(expected, c.w, c.h))
+                << c.w << "x" << c.h << " density " << c.density << " components " << components;
         }
     }
 }

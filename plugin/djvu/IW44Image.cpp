@@ -1,0 +1,407 @@
+// The decoder's reconstruction of an IW44 layer. It computes exactly what
+// the plain transform computes, level by level from the coarsest, but never
+// builds a full plane of coefficients:
+// - the samples of a level with both coordinates even are the output of the
+//   coarser level, read in place;
+// - only the rows that hold non-zero coefficients of the level get storage;
+// - every row is kept split into its even and odd columns, so each step is
+//   a straight loop over contiguous memory;
+// - a step whose inputs are all zero changes nothing and is skipped, which
+//   on smooth images leaves little more than the interpolation itself;
+// - the finest level goes straight to bytes, row by row.
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "plugin/djvu/IW44.h"
+
+// The row loops are built twice on x86-64, for AVX2 and for any processor,
+// and the loader picks the one the machine runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define IW44_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define IW44_KERNEL
+#endif
+
+namespace djvu {
+
+namespace {
+
+using Sample = std::int32_t;
+
+// Arithmetic modulo 2^32, as in the plain transform: hostile data wraps
+// instead of overflowing, real data stays exact.
+inline Sample wrap(std::uint32_t v) { return static_cast<Sample>(v); }
+inline std::uint32_t u(Sample v) { return static_cast<std::uint32_t>(v); }
+// ⌊(9(a + b) − (c + d) + r) / 2^n⌋.
+inline Sample interp(Sample a, Sample b, Sample c, Sample d, std::uint32_t r, int n) {
+    return wrap(9u * (u(a) + u(b)) - (u(c) + u(d)) + r) >> n;
+}
+inline Sample average(Sample a, Sample b) { return wrap(u(a) + u(b) + 1u) >> 1; }
+inline Sample add(Sample a, Sample b) { return wrap(u(a) + u(b)); }
+inline Sample sub(Sample a, Sample b) { return wrap(u(a) - u(b)); }
+
+// ---- Row loops. Every one writes a buffer no input aliases. ----
+
+// Lifting across rows: out = in − ⌊(9(a + b) − (c + d) + 16) / 32⌋.
+IW44_KERNEL void liftAcross(Sample* __restrict out, const Sample* __restrict in, const Sample* __restrict a,
+                            const Sample* __restrict b, const Sample* __restrict c, const Sample* __restrict d, long n) {
+    for (long x = 0; x < n; ++x) out[x] = sub(in[x], interp(a[x], b[x], c[x], d[x], 16, 5));
+}
+// Prediction across rows, four taps: out = in + ⌊(9(a + b) − (c + d) + 8) / 16⌋.
+IW44_KERNEL void predictAcross(Sample* __restrict out, const Sample* __restrict in, const Sample* __restrict a,
+                               const Sample* __restrict b, const Sample* __restrict c, const Sample* __restrict d, long n) {
+    for (long x = 0; x < n; ++x) out[x] = add(in[x], interp(a[x], b[x], c[x], d[x], 8, 4));
+}
+// Prediction across rows near the edges: the average of two, or a copy.
+IW44_KERNEL void averageAcross(Sample* __restrict out, const Sample* __restrict in, const Sample* __restrict a,
+                               const Sample* __restrict b, long n) {
+    for (long x = 0; x < n; ++x) out[x] = add(in[x], average(a[x], b[x]));
+}
+IW44_KERNEL void addAcross(Sample* __restrict out, const Sample* __restrict in, const Sample* __restrict a, long n) {
+    for (long x = 0; x < n; ++x) out[x] = add(in[x], a[x]);
+}
+
+// Lifting along a row held as evens e and odds o: every even sample k = 2j
+// loses ⌊(9(c_k−1 + c_k+1) − (c_k−3 + c_k+3) + 16) / 32⌋. `o` reads as zero
+// at o[-2], o[-1] and from o[no] on.
+IW44_KERNEL void liftAlong(Sample* __restrict out, const Sample* __restrict e, const Sample* __restrict o, long ne) {
+    for (long j = 0; j < ne; ++j) out[j] = sub(e[j], interp(o[j - 1], o[j], o[j - 2], o[j + 1], 16, 5));
+}
+// Four-tap prediction along a row for odd samples j in [from, to).
+IW44_KERNEL void predictAlong(Sample* __restrict out, const Sample* __restrict o, const Sample* __restrict e, long from,
+                              long to) {
+    for (long j = from; j < to; ++j) out[j] = add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4));
+}
+
+// Evens and odds interleaved into one row of n samples.
+IW44_KERNEL void interleave(Sample* __restrict row, const Sample* __restrict e, const Sample* __restrict o, long n) {
+    const long pairs = n / 2;
+    for (long j = 0; j < pairs; ++j) {
+        row[2 * j] = e[j];
+        row[2 * j + 1] = o[j];
+    }
+    if (n & 1) row[n - 1] = e[pairs];
+}
+
+// A sample (6 fractional bits) rounded to a signed byte.
+inline std::int8_t toByte(Sample x) {
+    const Sample v = add(x, 32) >> 6;
+    return static_cast<std::int8_t>(v < -128 ? -128 : (v > 127 ? 127 : v));
+}
+IW44_KERNEL void interleaveBytes(std::int8_t* __restrict row, const Sample* __restrict e, const Sample* __restrict o, long n) {
+    const long pairs = n / 2;
+    for (long j = 0; j < pairs; ++j) {
+        row[2 * j] = toByte(e[j]);
+        row[2 * j + 1] = toByte(o[j]);
+    }
+    if (n & 1) row[n - 1] = toByte(e[pairs]);
+}
+
+// ---- Rows of one level ----
+
+// A row split into evens and odds, each with two zero samples of margin on
+// both sides so the loops along the row may read past the ends.
+constexpr long kMargin = 2;
+
+class SplitRows {
+public:
+    void reset(long ne, long no, std::size_t rows) {
+        ne_ = ne;
+        no_ = no;
+        stride_ = ne + no + 4 * kMargin;
+        storage_.assign(rows * static_cast<std::size_t>(stride_), 0);
+    }
+    Sample* even(std::size_t r) { return storage_.data() + r * static_cast<std::size_t>(stride_) + kMargin; }
+    Sample* odd(std::size_t r) { return even(r) + ne_ + 2 * kMargin; }
+    const Sample* even(std::size_t r) const { return storage_.data() + r * static_cast<std::size_t>(stride_) + kMargin; }
+    const Sample* odd(std::size_t r) const { return even(r) + ne_ + 2 * kMargin; }
+
+private:
+    long ne_ = 0, no_ = 0, stride_ = 0;
+    std::vector<Sample> storage_;
+};
+
+// The coefficients one level adds to the coarser output: per row of the
+// level, its samples at even columns (odd rows only) and odd columns, or
+// nothing when all are zero.
+class LevelDetail {
+public:
+    // Level `shift` (sample spacing 2^shift in the layer) of component c,
+    // whose grid is n x m samples.
+    void collect(const Iw44Component& c, int width, int height, int shift, long n, long m) {
+        ne_ = (n + 1) / 2;
+        no_ = n / 2;
+        slot_.assign(static_cast<std::size_t>(m), -1);
+        used_ = 0;
+        const int first = shift == 0 ? 256 : (shift == 1 ? 64 : (shift == 2 ? 16 : (shift == 3 ? 4 : 1)));
+        const int last = first == 1 ? 4 : first * 4;
+        const int bw = (width + 31) / 32;
+        const auto& place = iw44::placement();
+        const std::size_t blocks = c.nonZeroBits.size() / 16;
+        std::vector<std::size_t> rows;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t b = 0; b < blocks; ++b) {
+                const int x0 = static_cast<int>(b % bw) * 32, y0 = static_cast<int>(b / bw) * 32;
+                for (int word = first / 64; word <= (last - 1) / 64; ++word) {
+                    std::uint64_t bits = c.nonZeroBits[b * 16 + word];
+                    if (!bits) continue;
+                    const int lo = std::max(first - word * 64, 0), hi = std::min(last - word * 64, 64);
+                    if (hi < 64) bits &= (std::uint64_t{1} << hi) - 1;
+                    bits &= ~std::uint64_t{0} << lo;
+                    while (bits) {
+                        const int i = word * 64 + __builtin_ctzll(bits);
+                        bits &= bits - 1;
+                        const int x = x0 + place[i].col, y = y0 + place[i].row;
+                        if (x >= width || y >= height) continue;
+                        const long gx = x >> shift, gy = y >> shift;
+                        std::int32_t& s = slot_[static_cast<std::size_t>(gy)];
+                        if (pass == 0) {
+                            if (s < 0) s = used_++;
+                            continue;
+                        }
+                        Sample* row = (gx & 1) ? odd(s) : even(s);
+                        row[gx >> 1] = c.value(b, i);
+                    }
+                }
+            }
+            if (pass == 0) {
+                if (used_ == 0) return;
+                rows_.reset(ne_, no_, static_cast<std::size_t>(used_));
+            }
+        }
+    }
+    // Null when the row has no coefficient at even (or odd) columns.
+    const Sample* even(long y) const { return rowOf(y) < 0 ? nullptr : rows_.even(static_cast<std::size_t>(rowOf(y))); }
+    const Sample* odd(long y) const { return rowOf(y) < 0 ? nullptr : rows_.odd(static_cast<std::size_t>(rowOf(y))); }
+
+private:
+    std::int32_t rowOf(long y) const { return slot_[static_cast<std::size_t>(y)]; }
+    Sample* even(std::int32_t s) { return rows_.even(static_cast<std::size_t>(s)); }
+    Sample* odd(std::int32_t s) { return rows_.odd(static_cast<std::size_t>(s)); }
+
+    long ne_ = 0, no_ = 0;
+    std::vector<std::int32_t> slot_;
+    std::int32_t used_ = 0;
+    SplitRows rows_;
+};
+
+// One level of the inverse transform on an n x m grid: the coarse output
+// (ceil(n/2) x ceil(m/2), rows contiguous) plus the level's coefficients in,
+// every finished row (as evens and odds) out through `sink(y, e, o)`, in
+// an order that keeps only about ten rows alive.
+class LevelSweep {
+public:
+    LevelSweep(long n, long m) : n_(n), m_(m), ne_((n + 1) / 2), no_(n / 2) {
+        zeros_.assign(static_cast<std::size_t>(ne_ + no_ + 4 * kMargin), 0);
+        ring_.reset(ne_, no_, kRing);
+        scratch_.reset(ne_, no_, 1);
+    }
+
+    template <class Sink>
+    void run(const Sample* coarse, const LevelDetail& detail, Sink&& sink) {
+        coarse_ = coarse;
+        detail_ = &detail;
+        const long K = m_ - 1;
+        // Even row k lifts from odd rows k - 3 .. k + 3, odd row j predicts
+        // from even rows j - 3 .. j + 3: after lifting row k, odd row k - 3
+        // can be predicted and finished, and even row k - 6 is read by no
+        // one else.
+        for (long k = 0; k <= K + 6; k += 2) {
+            if (k <= K) liftRow(k);
+            if (k - 3 >= 1 && k - 3 <= K) {
+                predictRow(k - 3);
+                finishRow(k - 3, sink);
+            }
+            if (k - 6 >= 0 && k - 6 <= K) finishRow(k - 6, sink);
+        }
+    }
+
+private:
+    static constexpr std::size_t kRing = 16;
+    struct Row {
+        const Sample* e = nullptr;  // null: all zero
+        const Sample* o = nullptr;
+    };
+
+    const Sample* zero() const { return zeros_.data() + kMargin; }
+    // Odd row j as coded (before its column step), or zeros outside the grid.
+    Row rawOdd(long j) const {
+        if (j < 0 || j >= m_) return {};
+        return {detail_->even(j), detail_->odd(j)};
+    }
+    Sample* slotEven(long y) { return ring_.even(static_cast<std::size_t>(y) % kRing); }
+    Sample* slotOdd(long y) { return ring_.odd(static_cast<std::size_t>(y) % kRing); }
+
+    // Column step of even row k: lifting from the coded odd rows around it.
+    void liftRow(long k) {
+        Row& r = rows_[static_cast<std::size_t>(k) % kRing];
+        r.e = coarse_ + (k / 2) * ne_;
+        r.o = detail_->odd(k);
+        const Row a = rawOdd(k - 1), b = rawOdd(k + 1), c = rawOdd(k - 3), d = rawOdd(k + 3);
+        if (a.e || b.e || c.e || d.e) {
+            liftAcross(slotEven(k), r.e, or0(a.e), or0(b.e), or0(c.e), or0(d.e), ne_);
+            r.e = slotEven(k);
+        }
+        if (a.o || b.o || c.o || d.o) {
+            liftAcross(slotOdd(k), or0(r.o), or0(a.o), or0(b.o), or0(c.o), or0(d.o), no_);
+            r.o = slotOdd(k);
+        }
+    }
+
+    // Column step of odd row k: prediction from the lifted even rows.
+    void predictRow(long k) {
+        const long K = m_ - 1;
+        Row& r = rows_[static_cast<std::size_t>(k) % kRing];
+        const Row raw = rawOdd(k);
+        const Row& a = rows_[static_cast<std::size_t>(k - 1) % kRing];
+        if (k - 3 >= 0 && k + 3 <= K) {
+            const Row& b = rows_[static_cast<std::size_t>(k + 1) % kRing];
+            const Row& c = rows_[static_cast<std::size_t>(k - 3) % kRing];
+            const Row& d = rows_[static_cast<std::size_t>(k + 3) % kRing];
+            r.e = across(slotEven(k), raw.e, a.e, b.e, c.e, d.e, ne_, true);
+            r.o = across(slotOdd(k), raw.o, a.o, b.o, c.o, d.o, no_, true);
+        } else if (k + 1 <= K) {
+            const Row& b = rows_[static_cast<std::size_t>(k + 1) % kRing];
+            r.e = across(slotEven(k), raw.e, a.e, b.e, nullptr, nullptr, ne_, false);
+            r.o = across(slotOdd(k), raw.o, a.o, b.o, nullptr, nullptr, no_, false);
+        } else {
+            r.e = copyAcross(slotEven(k), raw.e, a.e, ne_);
+            r.o = copyAcross(slotOdd(k), raw.o, a.o, no_);
+        }
+    }
+    const Sample* across(Sample* out, const Sample* in, const Sample* a, const Sample* b, const Sample* c,
+                         const Sample* d, long n, bool fourTaps) {
+        if (!a && !b && !c && !d) return in;  // adds nothing
+        if (fourTaps)
+            predictAcross(out, or0(in), or0(a), or0(b), or0(c), or0(d), n);
+        else
+            averageAcross(out, or0(in), or0(a), or0(b), n);
+        return out;
+    }
+    const Sample* copyAcross(Sample* out, const Sample* in, const Sample* a, long n) {
+        if (!a) return in;
+        addAcross(out, or0(in), a, n);
+        return out;
+    }
+
+    // Row step and hand-over of row y.
+    template <class Sink>
+    void finishRow(long y, Sink& sink) {
+        const Row& r = rows_[static_cast<std::size_t>(y) % kRing];
+        const Sample* e = or0(r.e);
+        if (r.o) {
+            liftAlong(scratch_.even(0), e, r.o, ne_);
+            e = scratch_.even(0);
+        }
+        const Sample* o = or0(r.o);
+        if (no_ > 0) {
+            Sample* out = scratch_.odd(0);
+            const long K = n_ - 1;
+            out[0] = add(o[0], K >= 2 ? average(e[0], e[1]) : e[0]);
+            // Four taps where k - 3 >= 0 and k + 3 <= K.
+            const long interiorEnd = std::clamp((K - 4) / 2 + 1, 1L, no_);
+            predictAlong(out, o, e, 1, interiorEnd);
+            for (long j = interiorEnd; j < no_; ++j) out[j] = add(o[j], 2 * j + 2 <= K ? average(e[j], e[j + 1]) : e[j]);
+            o = out;
+        }
+        sink(y, e, o);
+    }
+
+    const Sample* or0(const Sample* p) const { return p ? p : zero(); }
+
+    long n_, m_, ne_, no_;
+    const Sample* coarse_ = nullptr;
+    const LevelDetail* detail_ = nullptr;
+    std::vector<Sample> zeros_;
+    SplitRows ring_, scratch_;
+    Row rows_[kRing];
+};
+
+}  // namespace
+
+RgbImage Iw44Decoder::image() const {
+    if (!started()) return RgbImage();
+    return iw44Image(comp_, info_.width, info_.height, info_.colour);
+}
+
+RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, bool colour) {
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    std::vector<std::int8_t> bytes(n * components.size());
+    std::vector<Sample> coarse, finer;
+    LevelDetail detail;
+    for (std::size_t ci = 0; ci < components.size(); ++ci) {
+        const Iw44Component& c = components[ci];
+        // The coarsest samples: coefficient 0 of every block.
+        const long bw = (w + 31) / 32, bh = (h + 31) / 32;
+        coarse.resize(static_cast<std::size_t>(bw * bh));
+        for (std::size_t b = 0; b < coarse.size(); ++b) coarse[b] = c.value(b, 0);
+        for (int shift = 4; shift >= 0; --shift) {
+            const long gw = ((w - 1) >> shift) + 1, gh = ((h - 1) >> shift) + 1;
+            detail.collect(c, w, h, shift, gw, gh);
+            LevelSweep sweep(gw, gh);
+            if (shift > 0) {
+                finer.resize(static_cast<std::size_t>(gw * gh));
+                sweep.run(coarse.data(), detail, [&](long y, const Sample* e, const Sample* o) {
+                    interleave(finer.data() + y * gw, e, o, gw);
+                });
+                coarse.swap(finer);
+            } else {
+                // Rows are bottom-up in the layer, top-down in the image.
+                std::int8_t* to = bytes.data() + ci * n;
+                sweep.run(coarse.data(), detail, [&](long y, const Sample* e, const Sample* o) {
+                    interleaveBytes(to + static_cast<std::size_t>(h - 1 - y) * w, e, o, w);
+                });
+            }
+        }
+    }
+    RgbImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(n * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::int8_t* __restrict py = bytes.data() + static_cast<std::size_t>(y) * w;
+        std::uint8_t* __restrict dst = out.at(0, y);
+        if (colour) {
+            const std::int8_t* __restrict pb = py + n;
+            const std::int8_t* __restrict pr = py + 2 * n;
+            int x = 0;
+#ifdef __SSE2__
+            // Eight pixels at a time in 16-bit lanes; packing with unsigned
+            // saturation is the clamp to 0..255. Each pixel is stored as four
+            // bytes, the fourth overwritten by the next pixel, so the loop
+            // stops one pixel short of the row's end.
+            const __m128i bias = _mm_set1_epi16(128);
+            const __m128i zero = _mm_setzero_si128();
+            auto widen = [](const std::int8_t* v) {
+                const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+                return _mm_srai_epi16(_mm_unpacklo_epi8(b, b), 8);
+            };
+            for (; x + 8 < w; x += 8) {
+                const __m128i yy = _mm_add_epi16(widen(py + x), bias);
+                const __m128i cb = widen(pb + x), cr = widen(pr + x);
+                const __m128i cr3 = _mm_add_epi16(_mm_add_epi16(cr, cr), cr);
+                const __m128i r = _mm_add_epi16(yy, _mm_srai_epi16(cr3, 1));
+                const __m128i g = _mm_sub_epi16(yy, _mm_srai_epi16(_mm_add_epi16(cb, cr3), 2));
+                const __m128i cb7 = _mm_sub_epi16(_mm_slli_epi16(cb, 3), cb);
+                const __m128i b = _mm_add_epi16(yy, _mm_srai_epi16(cb7, 2));
+                const __m128i rg = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_packus_epi16(g, g));
+                const __m128i bz = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), zero);
+                alignas(16) std::uint32_t px[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, bz));
+                _mm_store_si128(reinterpret_cast<__m128i*>(px + 4), _mm_unpackhi_epi16(rg, bz));
+                for (int i = 0; i < 8; ++i) std::memcpy(dst + 3 * (x + i), &px[i], 4);
+            }
+#endif
+            for (; x < w; ++x) iw44YCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
+        } else {
+            for (int x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
+        }
+    }
+    return out;
+}
+
+}  // namespace djvu
