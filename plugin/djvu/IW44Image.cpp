@@ -10,11 +10,6 @@
 //   on smooth images leaves little more than the interpolation itself;
 // - the finest level goes straight to bytes, row by row.
 #include <algorithm>
-#include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "plugin/djvu/IW44.h"
 
@@ -99,6 +94,24 @@ IW44_KERNEL void interleaveBytes(std::int8_t* __restrict row, const Sample* __re
         row[2 * j + 1] = toByte(o[j]);
     }
     if (n & 1) row[n - 1] = toByte(e[pairs]);
+}
+
+// One row of pixels from luminance and chrominance bytes: R = Y + 3/2 Cr,
+// G = Y − 1/4 Cb − 3/4 Cr, B = Y + 7/4 Cb, fractions rounded toward minus
+// infinity, results clamped to 0..255.
+inline std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+IW44_KERNEL void colourRow(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py, const std::int8_t* __restrict pb,
+                           const std::int8_t* __restrict pr, long n) {
+    for (long x = 0; x < n; ++x) {
+        const int y = py[x] + 128, cb = pb[x], cr = pr[x];
+        rgb[3 * x] = clampByte(y + ((3 * cr) >> 1));
+        rgb[3 * x + 1] = clampByte(y - ((cb + 3 * cr) >> 2));
+        rgb[3 * x + 2] = clampByte(y + ((7 * cb) >> 2));
+    }
+}
+// Grey images: large coefficients are dark.
+IW44_KERNEL void greyRow(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py, long n) {
+    for (long x = 0; x < n; ++x) rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
 }
 
 // ---- Rows of one level ----
@@ -201,23 +214,32 @@ public:
         scratch_.reset(ne_, no_, 1);
     }
 
+    // Sweeps the level: `coarse` (rows contiguous) and `detail` must live
+    // until the last step.
     template <class Sink>
     void run(const Sample* coarse, const LevelDetail& detail, Sink&& sink) {
+        begin(coarse, detail);
+        for (long k = 0; k < stepEnd(); k += 2) step(k, sink);
+    }
+    void begin(const Sample* coarse, const LevelDetail& detail) {
         coarse_ = coarse;
         detail_ = &detail;
+    }
+    long stepEnd() const { return m_ + 6; }
+    // Step k (even): lifts even row k, then finishes odd row k - 3 and even
+    // row k - 6. Even row k lifts from odd rows k - 3 .. k + 3 and odd row j
+    // predicts from even rows j - 3 .. j + 3, so after lifting row k, odd
+    // row k - 3 can be predicted and finished, and even row k - 6 is read by
+    // no one else.
+    template <class Sink>
+    void step(long k, Sink&& sink) {
         const long K = m_ - 1;
-        // Even row k lifts from odd rows k - 3 .. k + 3, odd row j predicts
-        // from even rows j - 3 .. j + 3: after lifting row k, odd row k - 3
-        // can be predicted and finished, and even row k - 6 is read by no
-        // one else.
-        for (long k = 0; k <= K + 6; k += 2) {
-            if (k <= K) liftRow(k);
-            if (k - 3 >= 1 && k - 3 <= K) {
-                predictRow(k - 3);
-                finishRow(k - 3, sink);
-            }
-            if (k - 6 >= 0 && k - 6 <= K) finishRow(k - 6, sink);
+        if (k <= K) liftRow(k);
+        if (k - 3 >= 1 && k - 3 <= K) {
+            predictRow(k - 3);
+            finishRow(k - 3, sink);
         }
+        if (k - 6 >= 0 && k - 6 <= K) finishRow(k - 6, sink);
     }
 
 private:
@@ -329,77 +351,59 @@ RgbImage Iw44Decoder::image() const {
 }
 
 RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, bool colour) {
-    const std::size_t n = static_cast<std::size_t>(w) * h;
-    std::vector<std::int8_t> bytes(n * components.size());
-    std::vector<Sample> coarse, finer;
+    const std::size_t count = components.size();
+    // Every level but the finest, one component after another.
+    std::vector<std::vector<Sample>> coarse(count);
+    std::vector<Sample> finer;
     LevelDetail detail;
-    for (std::size_t ci = 0; ci < components.size(); ++ci) {
+    for (std::size_t ci = 0; ci < count; ++ci) {
         const Iw44Component& c = components[ci];
         // The coarsest samples: coefficient 0 of every block.
         const long bw = (w + 31) / 32, bh = (h + 31) / 32;
-        coarse.resize(static_cast<std::size_t>(bw * bh));
-        for (std::size_t b = 0; b < coarse.size(); ++b) coarse[b] = c.value(b, 0);
-        for (int shift = 4; shift >= 0; --shift) {
+        coarse[ci].resize(static_cast<std::size_t>(bw * bh));
+        for (std::size_t b = 0; b < coarse[ci].size(); ++b) coarse[ci][b] = c.value(b, 0);
+        for (int shift = 4; shift >= 1; --shift) {
             const long gw = ((w - 1) >> shift) + 1, gh = ((h - 1) >> shift) + 1;
             detail.collect(c, w, h, shift, gw, gh);
             LevelSweep sweep(gw, gh);
-            if (shift > 0) {
-                finer.resize(static_cast<std::size_t>(gw * gh));
-                sweep.run(coarse.data(), detail, [&](long y, const Sample* e, const Sample* o) {
-                    interleave(finer.data() + y * gw, e, o, gw);
-                });
-                coarse.swap(finer);
-            } else {
-                // Rows are bottom-up in the layer, top-down in the image.
-                std::int8_t* to = bytes.data() + ci * n;
-                sweep.run(coarse.data(), detail, [&](long y, const Sample* e, const Sample* o) {
-                    interleaveBytes(to + static_cast<std::size_t>(h - 1 - y) * w, e, o, w);
-                });
-            }
+            finer.resize(static_cast<std::size_t>(gw * gh));
+            sweep.run(coarse[ci].data(), detail, [&](long y, const Sample* e, const Sample* o) {
+                interleave(finer.data() + y * gw, e, o, gw);
+            });
+            coarse[ci].swap(finer);
         }
     }
+    // The finest level of every component in step, so each finished row of
+    // pixels is converted while its bytes are still in the cache.
+    std::vector<LevelDetail> details(count);
+    std::vector<LevelSweep> sweeps;
+    for (std::size_t ci = 0; ci < count; ++ci) {
+        details[ci].collect(components[ci], w, h, 0, w, h);
+        sweeps.emplace_back(w, h);
+        sweeps[ci].begin(coarse[ci].data(), details[ci]);
+    }
+    // A step finishes one odd and one even row: a row of bytes for each
+    // parity and component.
+    std::vector<std::int8_t> bytes(static_cast<std::size_t>(w) * 2 * count);
+    auto rowBytes = [&](std::size_t ci, long y) { return bytes.data() + (ci * 2 + static_cast<std::size_t>(y & 1)) * w; };
     RgbImage out;
     out.width = w;
     out.height = h;
-    out.pixels.resize(n * 3);
-    for (int y = 0; y < h; ++y) {
-        const std::int8_t* __restrict py = bytes.data() + static_cast<std::size_t>(y) * w;
-        std::uint8_t* __restrict dst = out.at(0, y);
-        if (colour) {
-            const std::int8_t* __restrict pb = py + n;
-            const std::int8_t* __restrict pr = py + 2 * n;
-            int x = 0;
-#ifdef __SSE2__
-            // Eight pixels at a time in 16-bit lanes; packing with unsigned
-            // saturation is the clamp to 0..255. Each pixel is stored as four
-            // bytes, the fourth overwritten by the next pixel, so the loop
-            // stops one pixel short of the row's end.
-            const __m128i bias = _mm_set1_epi16(128);
-            const __m128i zero = _mm_setzero_si128();
-            auto widen = [](const std::int8_t* v) {
-                const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
-                return _mm_srai_epi16(_mm_unpacklo_epi8(b, b), 8);
-            };
-            for (; x + 8 < w; x += 8) {
-                const __m128i yy = _mm_add_epi16(widen(py + x), bias);
-                const __m128i cb = widen(pb + x), cr = widen(pr + x);
-                const __m128i cr3 = _mm_add_epi16(_mm_add_epi16(cr, cr), cr);
-                const __m128i r = _mm_add_epi16(yy, _mm_srai_epi16(cr3, 1));
-                const __m128i g = _mm_sub_epi16(yy, _mm_srai_epi16(_mm_add_epi16(cb, cr3), 2));
-                const __m128i cb7 = _mm_sub_epi16(_mm_slli_epi16(cb, 3), cb);
-                const __m128i b = _mm_add_epi16(yy, _mm_srai_epi16(cb7, 2));
-                const __m128i rg = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_packus_epi16(g, g));
-                const __m128i bz = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), zero);
-                alignas(16) std::uint32_t px[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, bz));
-                _mm_store_si128(reinterpret_cast<__m128i*>(px + 4), _mm_unpackhi_epi16(rg, bz));
-                for (int i = 0; i < 8; ++i) std::memcpy(dst + 3 * (x + i), &px[i], 4);
-            }
-#endif
-            for (; x < w; ++x) iw44YCbCrToRgb(py[x] + 128, pb[x], pr[x], dst + 3 * x);
-        } else {
-            for (int x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
-        }
+    out.pixels.resize(static_cast<std::size_t>(w) * h * 3);
+    // Rows are bottom-up in the layer, top-down in the image.
+    auto emit = [&](long y) {
+        if (y < 0 || y >= h) return;
+        std::uint8_t* to = out.at(0, static_cast<int>(h - 1 - y));
+        if (colour)
+            colourRow(to, rowBytes(0, y), rowBytes(1, y), rowBytes(2, y), w);
+        else
+            greyRow(to, rowBytes(0, y), w);
+    };
+    for (long k = 0; k < sweeps[0].stepEnd(); k += 2) {
+        for (std::size_t ci = 0; ci < count; ++ci)
+            sweeps[ci].step(k, [&](long y, const Sample* e, const Sample* o) { interleaveBytes(rowBytes(ci, y), e, o, w); });
+        emit(k - 3);
+        emit(k - 6);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // IW44 layers: the input is split into chunks at the lengths its first bytes give.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "plugin/djvu/IW44.h"
 
@@ -27,6 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         pos += len;
     }
-    if (dec.started() && static_cast<std::uint64_t>(dec.info().width) * dec.info().height <= (1u << 20)) (void)dec.image();
+    if (!dec.started()) return 0;
+    const int w = dec.info().width, h = dec.info().height;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(w) * h;
+    if (pixels > (1u << 20)) return 0;
+    const RgbImage image = dec.image();
+    // Small layers: the decoder's reconstruction must equal the plain one
+    // on the same coefficients, whatever they are.
+    if (pixels <= (1u << 16)) {
+        const auto& comps = dec.components();
+        const std::size_t blocks = static_cast<std::size_t>((w + 31) / 32) * ((h + 31) / 32);
+        std::vector<std::vector<std::int32_t>> planes(comps.size());
+        for (std::size_t c = 0; c < comps.size(); ++c) {
+            std::vector<std::int32_t> coef(blocks * 1024);
+            for (std::size_t b = 0; b < blocks; ++b)
+                for (int i = 0; i < 1024; ++i) coef[b * 1024 + i] = comps[c].value(b, i);
+            iw44Reconstruct(coef, w, h, planes[c]);
+        }
+        if (!(iw44ToRgb(planes, w, h, dec.info().colour) == image)) __builtin_trap();
+    }
     return 0;
 }
