@@ -138,68 +138,140 @@ private:
     std::vector<Sample> storage_;
 };
 
-// The coefficients one level adds to the coarser output: per row of the
-// level, its samples at even columns (odd rows only) and odd columns, or
-// nothing when all are zero.
+// The coefficients one level adds to the coarser output, per row of the
+// level: its samples at even columns (odd rows only) and at odd columns, or
+// nothing when all are zero. Rows are gathered a strip of blocks at a time,
+// just ahead of the sweep, into two strips used in turn, so the scattered
+// writes stay in the cache and a sparse level costs next to nothing.
 class LevelDetail {
 public:
-    // Level `shift` (sample spacing 2^shift in the layer) of component c,
-    // whose grid is n x m samples.
-    void collect(const Iw44Component& c, int width, int height, int shift, long n, long m) {
-        ne_ = (n + 1) / 2;
-        no_ = n / 2;
-        slot_.assign(static_cast<std::size_t>(m), -1);
-        used_ = 0;
-        const int first = shift == 0 ? 256 : (shift == 1 ? 64 : (shift == 2 ? 16 : (shift == 3 ? 4 : 1)));
-        const int last = first == 1 ? 4 : first * 4;
-        const int bw = (width + 31) / 32;
+    // Level `shift` (sample spacing 2^shift in the layer) of component c.
+    void begin(const Iw44Component& c, int width, int height, int shift) {
+        c_ = &c;
+        width_ = width;
+        height_ = height;
+        shift_ = shift;
+        bw_ = (width + 31) / 32;
+        bh_ = (height + 31) / 32;
+        n_ = ((width - 1) >> shift) + 1;
+        m_ = ((height - 1) >> shift) + 1;
+        ne_ = (n_ + 1) / 2;
+        no_ = n_ / 2;
+        first_ = shift == 0 ? 256 : (shift == 1 ? 64 : (shift == 2 ? 16 : (shift == 3 ? 4 : 1)));
+        last_ = first_ == 1 ? 4 : first_ * 4;
+        // A strip is at least eight rows high: the sweep reads the coded rows
+        // from three before to three after the row it works on.
+        const int blockRows = 32 >> shift;
+        stripBlocks_ = (8 + blockRows - 1) / blockRows;
+        stripRows_ = static_cast<long>(stripBlocks_) * blockRows;
+        stride_ = ne_ + no_ + 4 * kMargin;
+        for (auto& strip : strips_) {
+            strip.rows.reset(ne_, no_, static_cast<std::size_t>(stripRows_));
+            strip.flags.assign(static_cast<std::size_t>(stripRows_), 0);
+            strip.index = -1;
+        }
+        // Where each coefficient of the level goes in a strip, relative to
+        // its block's first row and first column.
         const auto& place = iw44::placement();
-        const std::size_t blocks = c.nonZeroBits.size() / 16;
-        std::vector<std::size_t> rows;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (std::size_t b = 0; b < blocks; ++b) {
-                const int x0 = static_cast<int>(b % bw) * 32, y0 = static_cast<int>(b / bw) * 32;
-                for (int word = first / 64; word <= (last - 1) / 64; ++word) {
-                    std::uint64_t bits = c.nonZeroBits[b * 16 + word];
+        offset_.resize(static_cast<std::size_t>(last_ - first_));
+        for (int i = first_; i < last_; ++i) {
+            const int row = place[i].row >> shift, col = place[i].col >> shift;
+            offset_[static_cast<std::size_t>(i - first_)] =
+                static_cast<std::int32_t>(row * stride_ + ((col & 1) ? ne_ + 2 * kMargin : 0) + (col >> 1));
+        }
+        next_ = 0;
+    }
+
+    // Makes the coded rows up to `y` available.
+    void prepare(long y) {
+        y = std::min(y, m_ - 1);
+        while (next_ * stripRows_ <= y) collect(next_++);
+    }
+    // Null when the row has no coefficient at even (or odd) columns.
+    const Sample* even(long y) const { return row(y, 1) ? stripOf(y).rows.even(rowIn(y)) : nullptr; }
+    const Sample* odd(long y) const { return row(y, 2) ? stripOf(y).rows.odd(rowIn(y)) : nullptr; }
+
+private:
+    struct Strip {
+        SplitRows rows;
+        std::vector<std::uint8_t> flags;  // per row: 1 evens, 2 odds hold coefficients
+        long index = -1;
+    };
+    const Strip& stripOf(long y) const { return strips_[static_cast<std::size_t>(y / stripRows_) & 1]; }
+    std::size_t rowIn(long y) const { return static_cast<std::size_t>(y % stripRows_); }
+    bool row(long y, std::uint8_t part) const { return (stripOf(y).flags[rowIn(y)] & part) != 0; }
+
+    void collect(long index) {
+        Strip& strip = strips_[static_cast<std::size_t>(index) & 1];
+        // Clear what the strip's previous use wrote.
+        for (std::size_t r = 0; r < strip.flags.size(); ++r)
+            if (strip.flags[r]) {
+                std::fill_n(strip.rows.even(r) - kMargin, stride_, 0);
+                strip.flags[r] = 0;
+            }
+        strip.index = index;
+        const int blockRows = 32 >> shift_;
+        const auto& place = iw44::placement();
+        const int by0 = static_cast<int>(index) * stripBlocks_;
+        const int by1 = std::min(by0 + stripBlocks_, bh_);
+        Sample* base = strip.rows.even(0);
+        for (int by = by0; by < by1; ++by) {
+            const bool topEdge = (by + 1) * 32 > height_;
+            for (int bx = 0; bx < bw_; ++bx) {
+                const std::size_t b = static_cast<std::size_t>(by) * bw_ + bx;
+                const bool edge = topEdge || (bx + 1) * 32 > width_;
+                const long blockRow = static_cast<long>(by - by0) * blockRows;
+                Sample* at = base + blockRow * stride_ + static_cast<long>(bx) * (16 >> shift_);
+                bool any = false;
+                for (int word = first_ / 64; word <= (last_ - 1) / 64; ++word) {
+                    std::uint64_t bits = c_->nonZeroBits[b * 16 + static_cast<std::size_t>(word)];
                     if (!bits) continue;
-                    const int lo = std::max(first - word * 64, 0), hi = std::min(last - word * 64, 64);
+                    const int lo = std::max(first_ - word * 64, 0), hi = std::min(last_ - word * 64, 64);
                     if (hi < 64) bits &= (std::uint64_t{1} << hi) - 1;
                     bits &= ~std::uint64_t{0} << lo;
-                    while (bits) {
-                        const int i = word * 64 + __builtin_ctzll(bits);
-                        bits &= bits - 1;
-                        const int x = x0 + place[i].col, y = y0 + place[i].row;
-                        if (x >= width || y >= height) continue;
-                        const long gx = x >> shift, gy = y >> shift;
-                        std::int32_t& s = slot_[static_cast<std::size_t>(gy)];
-                        if (pass == 0) {
-                            if (s < 0) s = used_++;
-                            continue;
+                    if (!bits) continue;
+                    if (edge) {
+                        // Coefficients outside the layer are dropped.
+                        while (bits) {
+                            const int i = word * 64 + __builtin_ctzll(bits);
+                            bits &= bits - 1;
+                            const int x = bx * 32 + place[i].col, y = by * 32 + place[i].row;
+                            if (x >= width_ || y >= height_) continue;
+                            at[offset_[static_cast<std::size_t>(i - first_)]] = c_->value(b, i);
+                            strip.flags[static_cast<std::size_t>(blockRow + (place[i].row >> shift_))] |=
+                                ((place[i].col >> shift_) & 1) ? 2 : 1;
                         }
-                        Sample* row = (gx & 1) ? odd(s) : even(s);
-                        row[gx >> 1] = c.value(b, i);
+                        continue;
+                    }
+                    any = true;
+                    if (__builtin_popcountll(bits) >= 24) {
+                        // Mostly non-zero: copy the whole word, zeros and all.
+                        for (int i = word * 64 + lo; i < word * 64 + hi; ++i) at[offset_[static_cast<std::size_t>(i - first_)]] = c_->value(b, i);
+                    } else {
+                        while (bits) {
+                            const int i = word * 64 + __builtin_ctzll(bits);
+                            bits &= bits - 1;
+                            at[offset_[static_cast<std::size_t>(i - first_)]] = c_->value(b, i);
+                        }
                     }
                 }
-            }
-            if (pass == 0) {
-                if (used_ == 0) return;
-                rows_.reset(ne_, no_, static_cast<std::size_t>(used_));
+                // Inside the layer every row of the block may now hold
+                // coefficients: marking them all only costs skipped shortcuts.
+                if (any)
+                    for (int r = 0; r < blockRows; ++r) strip.flags[static_cast<std::size_t>(blockRow + r)] = 3;
             }
         }
     }
-    // Null when the row has no coefficient at even (or odd) columns.
-    const Sample* even(long y) const { return rowOf(y) < 0 ? nullptr : rows_.even(static_cast<std::size_t>(rowOf(y))); }
-    const Sample* odd(long y) const { return rowOf(y) < 0 ? nullptr : rows_.odd(static_cast<std::size_t>(rowOf(y))); }
 
-private:
-    std::int32_t rowOf(long y) const { return slot_[static_cast<std::size_t>(y)]; }
-    Sample* even(std::int32_t s) { return rows_.even(static_cast<std::size_t>(s)); }
-    Sample* odd(std::int32_t s) { return rows_.odd(static_cast<std::size_t>(s)); }
-
-    long ne_ = 0, no_ = 0;
-    std::vector<std::int32_t> slot_;
-    std::int32_t used_ = 0;
-    SplitRows rows_;
+    const Iw44Component* c_ = nullptr;
+    int width_ = 0, height_ = 0, shift_ = 0, bw_ = 0, bh_ = 0;
+    long n_ = 0, m_ = 0, ne_ = 0, no_ = 0, stride_ = 0;
+    int first_ = 0, last_ = 0;
+    int stripBlocks_ = 1;
+    long stripRows_ = 8;
+    long next_ = 0;
+    Strip strips_[2];
+    std::vector<std::int32_t> offset_;
 };
 
 // One level of the inverse transform on an n x m grid: the coarse output
@@ -217,11 +289,11 @@ public:
     // Sweeps the level: `coarse` (rows contiguous) and `detail` must live
     // until the last step.
     template <class Sink>
-    void run(const Sample* coarse, const LevelDetail& detail, Sink&& sink) {
+    void run(const Sample* coarse, LevelDetail& detail, Sink&& sink) {
         begin(coarse, detail);
         for (long k = 0; k < stepEnd(); k += 2) step(k, sink);
     }
-    void begin(const Sample* coarse, const LevelDetail& detail) {
+    void begin(const Sample* coarse, LevelDetail& detail) {
         coarse_ = coarse;
         detail_ = &detail;
     }
@@ -234,6 +306,7 @@ public:
     template <class Sink>
     void step(long k, Sink&& sink) {
         const long K = m_ - 1;
+        detail_->prepare(k + 3);
         if (k <= K) liftRow(k);
         if (k - 3 >= 1 && k - 3 <= K) {
             predictRow(k - 3);
@@ -337,7 +410,7 @@ private:
 
     long n_, m_, ne_, no_;
     const Sample* coarse_ = nullptr;
-    const LevelDetail* detail_ = nullptr;
+    LevelDetail* detail_ = nullptr;
     std::vector<Sample> zeros_;
     SplitRows ring_, scratch_;
     Row rows_[kRing];
@@ -364,7 +437,7 @@ RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, b
         for (std::size_t b = 0; b < coarse[ci].size(); ++b) coarse[ci][b] = c.value(b, 0);
         for (int shift = 4; shift >= 1; --shift) {
             const long gw = ((w - 1) >> shift) + 1, gh = ((h - 1) >> shift) + 1;
-            detail.collect(c, w, h, shift, gw, gh);
+            detail.begin(c, w, h, shift);
             LevelSweep sweep(gw, gh);
             finer.resize(static_cast<std::size_t>(gw * gh));
             sweep.run(coarse[ci].data(), detail, [&](long y, const Sample* e, const Sample* o) {
@@ -378,7 +451,7 @@ RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, b
     std::vector<LevelDetail> details(count);
     std::vector<LevelSweep> sweeps;
     for (std::size_t ci = 0; ci < count; ++ci) {
-        details[ci].collect(components[ci], w, h, 0, w, h);
+        details[ci].begin(components[ci], w, h, 0);
         sweeps.emplace_back(w, h);
         sweeps[ci].begin(coarse[ci].data(), details[ci]);
     }
