@@ -81,14 +81,35 @@ RgbImage photo(int w, int h) {
     return img;
 }
 
+// The same scene with fine texture and strong noise: most wavelet
+// coefficients are coded, the hard case for the IW44 decoder.
+RgbImage texturedPhoto(int w, int h) {
+    RgbImage img(w, h);
+    std::mt19937 rng(6);
+    auto level = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            const double fx = x / double(w), fy = y / double(h);
+            const double t = 30 * std::sin(x * 0.21 + std::sin(y * 0.05) * 4) * std::cos(y * 0.17 + x * 0.013);
+            p[0] = level(127 + 70 * std::sin(fx * 9 + fy * 3) + t + static_cast<int>(rng() % 24) - 12);
+            p[1] = level(127 + 70 * std::cos(fx * 5 - fy * 7) + 0.8 * t + static_cast<int>(rng() % 24) - 12);
+            p[2] = level(127 + 60 * std::sin(fx * fy * 20) - 0.6 * t + static_cast<int>(rng() % 24) - 12);
+        }
+    return img;
+}
+
 struct Fixtures {
     std::vector<std::uint8_t> letter;
     std::vector<std::uint8_t> colourPage;
+    std::vector<std::uint8_t> texturedPage;
     std::vector<std::uint8_t> book;  // 500 pages
     std::vector<unsigned char> jpegGrey;
     std::vector<unsigned char> jpegColour;
+    std::vector<unsigned char> jpegTextured;
     double jpegGreySeconds = 0;
     double jpegColourSeconds = 0;
+    double jpegTexturedSeconds = 0;
 };
 
 std::vector<unsigned char> compressJpeg(const RgbImage& img, bool grey) {
@@ -150,6 +171,10 @@ const Fixtures& fixtures() {
         colour.backgroundSlices = {74, 15, 10};
         f.colourPage = encodePage(colour);
         f.jpegColour = compressJpeg(pic, false);
+        const RgbImage textured = texturedPhoto(pic.width, pic.height);
+        colour.background = textured;
+        f.texturedPage = encodePage(colour);
+        f.jpegTextured = compressJpeg(textured, false);
         // 500 bilevel pages of 150 dpi (one coded page repeated under 500 ids).
         PageSpec small = letterPage();
         small.width = 1275;
@@ -166,6 +191,7 @@ const Fixtures& fixtures() {
         f.book = encodeBundle(entries);
         f.jpegGreySeconds = medianJpeg(f.jpegGrey, true);
         f.jpegColourSeconds = medianJpeg(f.jpegColour, false);
+        f.jpegTexturedSeconds = medianJpeg(f.jpegTextured, false);
         return f;
     }();
     return f;
@@ -224,6 +250,19 @@ void BM_Iw44Colour2MP(benchmark::State& state) {
     renderPage(state, f.colourPage, 1.0, f.jpegColourSeconds);
 }
 BENCHMARK(BM_Iw44Colour2MP)->Unit(benchmark::kMillisecond);
+
+void BM_JpegTextured2MP(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    for (auto _ : state) decodeJpeg(f.jpegTextured, false);
+    state.counters["file_KiB"] = static_cast<double>(f.jpegTextured.size()) / 1024;
+}
+BENCHMARK(BM_JpegTextured2MP)->Unit(benchmark::kMillisecond);
+
+void BM_Iw44Textured2MP(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    renderPage(state, f.texturedPage, 1.0, f.jpegTexturedSeconds);
+}
+BENCHMARK(BM_Iw44Textured2MP)->Unit(benchmark::kMillisecond);
 
 void BM_Open500PagesRenderPage250(benchmark::State& state) {
     const Fixtures& f = fixtures();
