@@ -119,7 +119,7 @@ std::vector<unsigned char> compressJpeg(const RgbImage& img, bool grey) {
         src.resize(static_cast<std::size_t>(img.width) * img.height);
         for (std::size_t i = 0; i < src.size(); ++i) src[i] = img.pixels[3 * i];
     } else {
-        src = img.pixels;
+        src.assign(img.pixels.begin(), img.pixels.end());
     }
     unsigned char* out = nullptr;
     unsigned long size = 0;

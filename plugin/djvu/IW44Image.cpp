@@ -426,8 +426,10 @@ RgbImage Iw44Decoder::image() const {
 RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, bool colour) {
     const std::size_t count = components.size();
     // Every level but the finest, one component after another.
-    std::vector<std::vector<Sample>> coarse(count);
-    std::vector<Sample> finer;
+    // Planes of finished levels: every sample is written before it is read.
+    using Plane = std::vector<Sample, UninitialisedAllocator<Sample>>;
+    std::vector<Plane> coarse(count);
+    Plane finer;
     LevelDetail detail;
     for (std::size_t ci = 0; ci < count; ++ci) {
         const Iw44Component& c = components[ci];
