@@ -215,6 +215,10 @@ RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int wid
 // The decoder's reconstruction: what iw44Reconstruct and iw44ToRgb make of
 // the same coefficients, computed without a full plane of them.
 RgbImage iw44Image(const std::vector<Iw44Component>& components, int width, int height, bool colour);
+// Turns the hand-written vector code of the reconstruction on or off (it is
+// on where the processor has it), so tests can check both paths; returns
+// the previous setting.
+bool iw44HandWrittenSimd(bool on);
 // The colour conversion, kept in one place.
 void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb);
 

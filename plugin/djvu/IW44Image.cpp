@@ -13,6 +13,11 @@
 
 #include "plugin/djvu/IW44.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define IW44_HAVE_AVX2_CODE 1
+#endif
+
 // The row loops are built twice on x86-64, for AVX2 and for any processor,
 // and the loader picks the one the machine runs.
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -66,41 +71,37 @@ IW44_KERNEL void addAcross(Sample* __restrict out, const Sample* __restrict in, 
 IW44_KERNEL void liftAlong(Sample* __restrict out, const Sample* __restrict e, const Sample* __restrict o, long ne) {
     for (long j = 0; j < ne; ++j) out[j] = sub(e[j], interp(o[j - 1], o[j], o[j - 2], o[j + 1], 16, 5));
 }
-// Four-tap prediction along a row for odd samples j in [from, to).
-IW44_KERNEL void predictAlong(Sample* __restrict out, const Sample* __restrict o, const Sample* __restrict e, long from,
-                              long to) {
-    for (long j = from; j < to; ++j) out[j] = add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4));
-}
-
-// Evens and odds interleaved into one row of n samples.
-IW44_KERNEL void interleave(Sample* __restrict row, const Sample* __restrict e, const Sample* __restrict o, long n) {
-    const long pairs = n / 2;
-    for (long j = 0; j < pairs; ++j) {
-        row[2 * j] = e[j];
-        row[2 * j + 1] = o[j];
-    }
-    if (n & 1) row[n - 1] = e[pairs];
-}
 
 // A sample (6 fractional bits) rounded to a signed byte.
 inline std::int8_t toByte(Sample x) {
     const Sample v = add(x, 32) >> 6;
     return static_cast<std::int8_t>(v < -128 ? -128 : (v > 127 ? 127 : v));
 }
-IW44_KERNEL void interleaveBytes(std::int8_t* __restrict row, const Sample* __restrict e, const Sample* __restrict o, long n) {
-    const long pairs = n / 2;
-    for (long j = 0; j < pairs; ++j) {
-        row[2 * j] = toByte(e[j]);
-        row[2 * j + 1] = toByte(o[j]);
+
+// Four-tap prediction along a row for the odd samples j in [from, to),
+// written out interleaved with the evens: out[2j] = e[j], out[2j + 1] =
+// o[j] + ⌊(9(e[j] + e[j+1]) − (e[j−1] + e[j+2]) + 8) / 16⌋; as samples or
+// rounded to bytes.
+IW44_KERNEL void predictInterleave(Sample* __restrict out, const Sample* __restrict e, const Sample* __restrict o, long from,
+                                   long to) {
+    for (long j = from; j < to; ++j) {
+        out[2 * j] = e[j];
+        out[2 * j + 1] = add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4));
     }
-    if (n & 1) row[n - 1] = toByte(e[pairs]);
+}
+IW44_KERNEL void predictInterleaveLoop(std::int8_t* __restrict out, const Sample* __restrict e, const Sample* __restrict o,
+                                       long from, long to) {
+    for (long j = from; j < to; ++j) {
+        out[2 * j] = toByte(e[j]);
+        out[2 * j + 1] = toByte(add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4)));
+    }
 }
 
 // One row of pixels from luminance and chrominance bytes: R = Y + 3/2 Cr,
 // G = Y − 1/4 Cb − 3/4 Cr, B = Y + 7/4 Cb, fractions rounded toward minus
 // infinity, results clamped to 0..255.
 inline std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-IW44_KERNEL void colourRow(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py, const std::int8_t* __restrict pb,
+IW44_KERNEL void colourRowLoop(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py, const std::int8_t* __restrict pb,
                            const std::int8_t* __restrict pr, long n) {
     for (long x = 0; x < n; ++x) {
         const int y = py[x] + 128, cb = pb[x], cr = pr[x];
@@ -109,6 +110,104 @@ IW44_KERNEL void colourRow(std::uint8_t* __restrict rgb, const std::int8_t* __re
         rgb[3 * x + 2] = clampByte(y + ((7 * cb) >> 2));
     }
 }
+#ifdef IW44_HAVE_AVX2_CODE
+// Hand-written AVX2 versions of the two loops the compiler vectorises
+// poorly: narrowing to bytes and the three-way interleave of RGB.
+
+#define IW44_AVX2 __attribute__((target("avx2")))
+IW44_AVX2 inline __m256i load8(const Sample* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+IW44_AVX2 inline __m256i widen16(const std::int8_t* p) {
+    return _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+// Sixteen saturated bytes, in order, from sixteen 16-bit lanes.
+IW44_AVX2 inline __m128i narrow16(__m256i v) {
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+IW44_AVX2 void predictInterleaveAvx2(std::int8_t* __restrict out, const Sample* __restrict e,
+                                                           const Sample* __restrict o, long from, long to) {
+    const __m256i eight = _mm256_set1_epi32(8), half = _mm256_set1_epi32(32);
+    long j = from;
+    for (; j + 8 <= to; j += 8) {
+        const __m256i e0 = load8(e + j);
+        const __m256i sum = _mm256_add_epi32(e0, load8(e + j + 1));
+        __m256i p = _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(sum, 3), sum),
+                                     _mm256_add_epi32(load8(e + j - 1), load8(e + j + 2)));
+        p = _mm256_add_epi32(load8(o + j), _mm256_srai_epi32(_mm256_add_epi32(p, eight), 4));
+        const __m256i even = _mm256_srai_epi32(_mm256_add_epi32(e0, half), 6);
+        const __m256i odd = _mm256_srai_epi32(_mm256_add_epi32(p, half), 6);
+        // Per 128-bit lane: e0 o0 e1 o1 e2 o2 e3 o3 as 16 bits, then bytes;
+        // saturating packs are the clamp to -128..127.
+        const __m256i words = _mm256_packs_epi32(_mm256_unpacklo_epi32(even, odd), _mm256_unpackhi_epi32(even, odd));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(words, words), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), _mm256_castsi256_si128(bytes));
+    }
+    for (; j < to; ++j) {
+        out[2 * j] = toByte(e[j]);
+        out[2 * j + 1] = toByte(add(o[j], interp(e[j], e[j + 1], e[j - 1], e[j + 2], 8, 4)));
+    }
+}
+
+// Byte k of 48 holds channel k % 3 of pixel k / 3: the shuffle that picks
+// channel `c` for output block `t`.
+struct RgbShuffles {
+    alignas(16) std::int8_t mask[3][3][16];  // [block][channel][byte]
+    constexpr RgbShuffles() : mask{} {
+        for (int t = 0; t < 3; ++t)
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 16; ++i) {
+                    const int k = 16 * t + i;
+                    mask[t][c][i] = static_cast<std::int8_t>(k % 3 == c ? k / 3 : -1);
+                }
+    }
+};
+constexpr RgbShuffles kRgbShuffles;
+
+IW44_AVX2 void colourRowAvx2(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py,
+                                                   const std::int8_t* __restrict pb, const std::int8_t* __restrict pr, long n) {
+    const __m256i bias = _mm256_set1_epi16(128);
+    long x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m256i y = _mm256_add_epi16(widen16(py + x), bias);
+        const __m256i cb = widen16(pb + x), cr = widen16(pr + x);
+        const __m256i cr3 = _mm256_add_epi16(_mm256_add_epi16(cr, cr), cr);
+        const __m128i r = narrow16(_mm256_add_epi16(y, _mm256_srai_epi16(cr3, 1)));
+        const __m128i g = narrow16(_mm256_sub_epi16(y, _mm256_srai_epi16(_mm256_add_epi16(cb, cr3), 2)));
+        const __m128i b = narrow16(_mm256_add_epi16(y, _mm256_srai_epi16(_mm256_sub_epi16(_mm256_slli_epi16(cb, 3), cb), 2)));
+        for (int t = 0; t < 3; ++t) {
+            const auto* m = reinterpret_cast<const __m128i*>(kRgbShuffles.mask[t]);
+            const __m128i block = _mm_or_si128(
+                _mm_or_si128(_mm_shuffle_epi8(r, _mm_load_si128(m)), _mm_shuffle_epi8(g, _mm_load_si128(m + 1))),
+                _mm_shuffle_epi8(b, _mm_load_si128(m + 2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * x + 16 * t), block);
+        }
+    }
+    if (x < n) colourRowLoop(rgb + 3 * x, py + x, pb + x, pr + x, n - x);
+}
+
+bool avx2Allowed = true;
+bool avx2() {
+    static const bool present = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return present && avx2Allowed;
+}
+#endif
+
+void colourRow(std::uint8_t* rgb, const std::int8_t* py, const std::int8_t* pb, const std::int8_t* pr, long n) {
+#ifdef IW44_HAVE_AVX2_CODE
+    if (avx2()) return colourRowAvx2(rgb, py, pb, pr, n);
+#endif
+    colourRowLoop(rgb, py, pb, pr, n);
+}
+void predictInterleave(std::int8_t* out, const Sample* e, const Sample* o, long from, long to) {
+#ifdef IW44_HAVE_AVX2_CODE
+    if (avx2()) return predictInterleaveAvx2(out, e, o, from, to);
+#endif
+    predictInterleaveLoop(out, e, o, from, to);
+}
+
 // Grey images: large coefficients are dark.
 IW44_KERNEL void greyRow(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py, long n) {
     for (long x = 0; x < n; ++x) rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = static_cast<std::uint8_t>(127 - py[x]);
@@ -276,7 +375,7 @@ private:
 
 // One level of the inverse transform on an n x m grid: the coarse output
 // (ceil(n/2) x ceil(m/2), rows contiguous) plus the level's coefficients in,
-// every finished row (as evens and odds) out through `sink(y, e, o)`, in
+// every finished row written where `sink(y)` points (samples or bytes), in
 // an order that keeps only about ten rows alive.
 class LevelSweep {
 public:
@@ -393,18 +492,26 @@ private:
             e = scratch_.even(0);
         }
         const Sample* o = or0(r.o);
-        if (no_ > 0) {
-            Sample* out = scratch_.odd(0);
-            const long K = n_ - 1;
-            out[0] = add(o[0], K >= 2 ? average(e[0], e[1]) : e[0]);
-            // Four taps where k - 3 >= 0 and k + 3 <= K.
-            const long interiorEnd = std::clamp((K - 4) / 2 + 1, 1L, no_);
-            predictAlong(out, o, e, 1, interiorEnd);
-            for (long j = interiorEnd; j < no_; ++j) out[j] = add(o[j], 2 * j + 2 <= K ? average(e[j], e[j + 1]) : e[j]);
-            o = out;
+        auto* out = sink(y);
+        if (no_ == 0) {
+            out[0] = convert(out, e[0]);
+            return;
         }
-        sink(y, e, o);
+        // Prediction of the odds from the lifted evens, written out with them.
+        const long K = n_ - 1;
+        out[0] = convert(out, e[0]);
+        out[1] = convert(out, add(o[0], K >= 2 ? average(e[0], e[1]) : e[0]));
+        // Four taps where k - 3 >= 0 and k + 3 <= K.
+        const long interiorEnd = std::clamp((K - 4) / 2 + 1, 1L, no_);
+        predictInterleave(out, e, o, 1, interiorEnd);
+        for (long j = interiorEnd; j < no_; ++j) {
+            out[2 * j] = convert(out, e[j]);
+            out[2 * j + 1] = convert(out, add(o[j], 2 * j + 2 <= K ? average(e[j], e[j + 1]) : e[j]));
+        }
+        if (ne_ > no_) out[2 * no_] = convert(out, e[no_]);
     }
+    static Sample convert(const Sample*, Sample v) { return v; }
+    static std::int8_t convert(const std::int8_t*, Sample v) { return toByte(v); }
 
     const Sample* or0(const Sample* p) const { return p ? p : zero(); }
 
@@ -417,6 +524,17 @@ private:
 };
 
 }  // namespace
+
+bool iw44HandWrittenSimd(bool on) {
+#ifdef IW44_HAVE_AVX2_CODE
+    const bool was = avx2Allowed;
+    avx2Allowed = on;
+    return was;
+#else
+    (void)on;
+    return false;
+#endif
+}
 
 RgbImage Iw44Decoder::image() const {
     if (!started()) return RgbImage();
@@ -442,9 +560,7 @@ RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, b
             detail.begin(c, w, h, shift);
             LevelSweep sweep(gw, gh);
             finer.resize(static_cast<std::size_t>(gw * gh));
-            sweep.run(coarse[ci].data(), detail, [&](long y, const Sample* e, const Sample* o) {
-                interleave(finer.data() + y * gw, e, o, gw);
-            });
+            sweep.run(coarse[ci].data(), detail, [&](long y) { return finer.data() + y * gw; });
             coarse[ci].swap(finer);
         }
     }
@@ -476,7 +592,7 @@ RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, b
     };
     for (long k = 0; k < sweeps[0].stepEnd(); k += 2) {
         for (std::size_t ci = 0; ci < count; ++ci)
-            sweeps[ci].step(k, [&](long y, const Sample* e, const Sample* o) { interleaveBytes(rowBytes(ci, y), e, o, w); });
+            sweeps[ci].step(k, [&](long y) { return rowBytes(ci, y); });
         emit(k - 3);
         emit(k - 6);
     }

@@ -148,8 +148,15 @@ TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
                 for (std::size_t i = 0; i < coef.size(); ++i)
                     if (coef[i]) decoded[k].nonZeroBits[i / 64] |= std::uint64_t{1} << (i % 64);
             }
-            EXPECT_EQ(iw44Image(decoded, c.w, c.h, components == 3), plain::toRgb(expected, c.w, c.h))
-                << c.w << "x" << c.h << " density " << c.density << " components " << components;
+            // With and without the hand-written vector code.
+            const RgbImage plainImage = plain::toRgb(expected, c.w, c.h);
+            for (bool simd : {true, false}) {
+                const bool was = iw44HandWrittenSimd(simd);
+                const RgbImage image = iw44Image(decoded, c.w, c.h, components == 3);
+                iw44HandWrittenSimd(was);
+                EXPECT_EQ(image, plainImage) << c.w << "x" << c.h << " density " << c.density << " components "
+                                             << components << (simd ? " vector code" : " loops");
+            }
         }
     }
 }
