@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -40,9 +41,28 @@ struct RgbImage {
     RgbImage() = default;
     RgbImage(int w, int h, std::uint8_t fill = 255)
         : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 3, fill) {}
+    // Copies move the bytes in one block (a vector with its own allocator
+    // would copy them one by one).
+    RgbImage(const RgbImage& other) : width(other.width), height(other.height) { copyPixels(other); }
+    RgbImage& operator=(const RgbImage& other) {
+        if (this != &other) {
+            width = other.width;
+            height = other.height;
+            copyPixels(other);
+        }
+        return *this;
+    }
+    RgbImage(RgbImage&&) noexcept = default;
+    RgbImage& operator=(RgbImage&&) noexcept = default;
     std::uint8_t* at(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 3]; }
     const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * 3]; }
     bool operator==(const RgbImage&) const = default;
+
+private:
+    void copyPixels(const RgbImage& other) {
+        pixels.resize(other.pixels.size());
+        if (!pixels.empty()) std::memcpy(pixels.data(), other.pixels.data(), pixels.size());
+    }
 };
 
 }  // namespace djvu
