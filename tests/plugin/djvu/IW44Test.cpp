@@ -135,7 +135,7 @@ RgbImage plainDecode(const std::vector<std::vector<std::uint8_t>>& chunks) {
     const int w = (head[4] << 8) | head[5], h = (head[6] << 8) | head[7];
     int delay = head[8] & 0x7F;
     const std::size_t blocks = static_cast<std::size_t>((w + 31) / 32) * ((h + 31) / 32);
-    std::vector<Iw44Component> comp(colour ? 3 : 1);
+    std::vector<Iw44DenseComponent> comp(colour ? 3 : 1);
     for (auto& c : comp) c.init(blocks);
     for (std::size_t n = 0; n < chunks.size(); ++n) {
         const std::size_t pos = n == 0 ? 9 : 2;
