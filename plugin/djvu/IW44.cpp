@@ -105,11 +105,12 @@ public:
     }
 
     void run(std::size_t blocks) {
-        for (std::size_t b = 0; b < blocks; ++b) block(b);
+        ZPDecoder::Local zp(zp_);
+        for (std::size_t b = 0; b < blocks; ++b) block(b, zp);
     }
 
 private:
-    void block(std::size_t b) {
+    [[gnu::always_inline]] void block(std::size_t b, ZPDecoder::Local& zp) {
         std::uint64_t* bits = &c_.nonZeroBits[b * 16];
         // Active (non-zero, codable) and potential (zero, codable) coefficients
         // of the band, bit j standing for coefficient first + j.
@@ -127,12 +128,21 @@ private:
             // Nothing to refine. A block band of 16 buckets is one decision
             // away from being done.
             if (!anyPotential) return;
-            if (Buckets == 16 && !zp_.decode(c_.bucketsCtx)) return;
-            activate(b, bits, potential, 0);
+            if (Buckets == 16 && !zp.decode(c_.bucketsCtx)) return;
+            activate(b, bits, potential, 0, zp);
             return;
         }
-        if (anyPotential) activate(b, bits, potential, 4);
-        refine(b, bits, active);
+        if (anyPotential) activate(b, bits, potential, 4, zp);
+        refine(b, bits, active, zp);
+    }
+
+    // Set bits of a 16-bit value (no population-count instruction is
+    // assumed of the target).
+    static int bitCount16(std::uint32_t v) {
+        v = v - ((v >> 1) & 0x5555);
+        v = (v & 0x3333) + ((v >> 2) & 0x3333);
+        v = (v + (v >> 4)) & 0x0F0F;
+        return static_cast<int>((v + (v >> 8)) & 0x1F);
     }
 
     static std::uint32_t bucketOf(const std::uint64_t* words, int k) {
@@ -142,7 +152,7 @@ private:
     // Which potential buckets hold newly active coefficients, then which of
     // their coefficients; `activeBase` is 4 when the block band has active
     // coefficients, else 0.
-    void activate(std::size_t b, std::uint64_t* bits, const std::uint64_t* potential, int activeBase) {
+    [[gnu::always_inline]] void activate(std::size_t b, std::uint64_t* bits, const std::uint64_t* potential, int activeBase, ZPDecoder::Local& zp) {
         std::uint32_t decodeBucket = 0;
         ZpContext* coefCtx = c_.coefCtx[band_];
         for (int k = 0; k < Buckets; ++k) {
@@ -150,25 +160,25 @@ private:
             int n = activeBase;
             if (band_ > 0) {
                 // Zero coefficients among 4j .. 4j + 3, j the bucket's number
-                // (all four zero counts as three).
+                // (all four zero counts as three), by the four index bits.
+                static constexpr std::uint8_t kZeros[16] = {3, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
                 const int t = 4 * (firstBucket_ + k);
-                const int zeros = 4 - __builtin_popcountll((bits[t >> 6] >> (t & 63)) & 0xF);
-                n += zeros == 4 ? 3 : zeros;
+                n += kZeros[(bits[t >> 6] >> (t & 63)) & 0xF];
             }
-            if (zp_.decode(coefCtx[n])) decodeBucket |= 1u << k;
+            if (zp.decode(coefCtx[n])) decodeBucket |= 1u << k;
         }
         const int base = activeBase * 2;
         while (decodeBucket) {
             const int k = __builtin_ctz(decodeBucket);
             decodeBucket &= decodeBucket - 1;
             std::uint32_t pot = bucketOf(potential, k);
-            int np = __builtin_popcount(pot);
+            int np = bitCount16(pot);
             std::int32_t* q = nullptr;
             while (pot) {
                 const int i = __builtin_ctz(pot);
                 pot &= pot - 1;
-                if (zp_.decode(c_.activateCtx[base + (np < 7 ? np : 7)])) {
-                    const int negative = zp_.decodeRaw();
+                if (zp.decode(c_.activateCtx[base + (np < 7 ? np : 7)])) {
+                    const int negative = zp.decodeRaw();
                     const std::int32_t v = (3 * step_[i]) / 2;
                     if (!q) q = c_.bucket(b, firstBucket_ + k);
                     q[i] = negative ? -v : v;
@@ -184,7 +194,7 @@ private:
     }
 
     // Refines the coefficients that were active before this band started.
-    void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active) {
+    [[gnu::always_inline]] void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active, ZPDecoder::Local& zp) {
         const std::uint32_t* bucketAt = &c_.bucketAt[b * 64];
         std::int32_t* store = c_.buckets.data();
         for (int w = 0; w < kWords; ++w) {
@@ -196,7 +206,7 @@ private:
                 std::int32_t& slot = store[std::size_t{bucketAt[at >> 4]} * 16 + static_cast<std::size_t>(at & 15)];
                 const bool negative = slot < 0;
                 std::int32_t m = negative ? -slot : slot;
-                const int bit = m <= 3 * s ? zp_.decode(c_.increaseCtx) : zp_.decodeRaw();
+                const int bit = m <= 3 * s ? zp.decode(c_.increaseCtx) : zp.decodeRaw();
                 if (s == 1) {
                     if (!bit) m -= 1;
                 } else {
