@@ -129,6 +129,12 @@ private:
             // away from being done.
             if (!anyPotential) return;
             if (Buckets == 16 && !zp.decode(c_.bucketsCtx)) return;
+            if (Buckets == 4) {
+                // All zero with all-zero parents (common on a sparse page):
+                // four decisions in one context, usually all "no".
+                const int t = 4 * firstBucket_;
+                if (((bits[t >> 6] >> (t & 63)) & 0xFFFF) == 0 && zp.decodeZeros(c_.coefCtx[band_][3], 4)) return;
+            }
             activate(b, bits, potential, 0, zp);
             return;
         }

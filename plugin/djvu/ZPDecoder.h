@@ -54,10 +54,14 @@ public:
     // The decoder itself must not be used while one of these is alive.
     class Local {
     public:
-        explicit Local(ZPDecoder& zp) : zp_(zp), a_(zp.a_), fence_(zp.fence_) {}
+        explicit Local(ZPDecoder& zp) : zp_(zp), a_(zp.a_), code_(zp.code_), fence_(zp.fence_) {}
         Local(const Local&) = delete;
         Local& operator=(const Local&) = delete;
-        ~Local() { zp_.a_ = a_; }
+        ~Local() {
+            zp_.a_ = a_;
+            zp_.code_ = code_;
+            zp_.fence_ = fence_;
+        }
 
         int decode(ZpContext& ctx) {
             const unsigned k = ctx;
@@ -67,22 +71,48 @@ public:
                 return static_cast<int>(k & 1);
             }
             zp_.a_ = a_;
+            zp_.code_ = code_;
             const int bit = zp_.decodeSlow(ctx, z);
             a_ = zp_.a_;
+            code_ = zp_.code_;
             fence_ = zp_.fence_;
             return bit;
         }
+        // True when `count` decisions in the context would all give 0 on
+        // the fast path, and then takes them: the interval only grows on it,
+        // so its last value staying under the fence covers every one.
+        // Otherwise nothing is decoded.
+        bool decodeZeros(const ZpContext& ctx, unsigned count) {
+            const unsigned k = ctx;
+            const std::uint32_t z = a_ + count * zp::kP[k];
+            if ((k & 1) != 0 || z > fence_) return false;
+            a_ = z;
+            return true;
+        }
+        // As ZPDecoder::decodeRaw, which always renormalises.
         int decodeRaw() {
-            zp_.a_ = a_;
-            const int bit = zp_.decodeRaw();
-            a_ = zp_.a_;
-            fence_ = zp_.fence_;
+            const std::uint32_t z = 0x8000 + ((3 * a_) >> 3);
+            int bit = 0;
+            if (code_ >= z) {
+                a_ = z;
+            } else {
+                a_ = (a_ + 0x10000 - z) & 0xFFFF;
+                code_ = (code_ + 0x10000 - z) & 0xFFFF;
+                bit = 1;
+            }
+            if (a_ >= 0x8000) {
+                const unsigned n = static_cast<unsigned>(__builtin_clz(~(a_ << 16)));
+                a_ = (a_ << n) & 0xFFFF;
+                code_ = ((code_ << n) | static_cast<std::uint32_t>(zp_.nextBits(n))) & 0xFFFF;
+            }
+            fence_ = code_ < 0x7FFF ? code_ : 0x7FFF;
             return bit;
         }
 
     private:
         ZPDecoder& zp_;
         std::uint32_t a_;
+        std::uint32_t code_;
         std::uint32_t fence_;
     };
 
