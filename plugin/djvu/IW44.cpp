@@ -41,15 +41,27 @@ const std::array<Place, 1024>& placement() {
 
 }  // namespace iw44
 
-void Iw44Component::init(std::size_t blocks) {
-    coef.assign(blocks * 1024, 0);
-    nonZero.assign(blocks * 10, 0);
-    nonZeroBits.assign(blocks * 16, 0);
+void Iw44CodingState::resetSteps() {
     std::copy(std::begin(iw44::kInitialSteps), std::end(iw44::kInitialSteps), step.begin());
     band = 0;
 }
 
-bool Iw44Component::bandCodable() const {
+void Iw44DenseComponent::init(std::size_t blocks) {
+    coef.assign(blocks * 1024, 0);
+    nonZero.assign(blocks * 10, 0);
+    resetSteps();
+}
+
+void Iw44Component::init(std::size_t blocks) {
+    nonZeroBits.assign(blocks * 16, 0);
+    bucketAt.assign(blocks * 64, 0);
+    buckets.clear();
+    buckets.reserve((blocks * 64 + 1) * 16);
+    buckets.resize(16, 0);  // the shared zero bucket
+    resetSteps();
+}
+
+bool Iw44CodingState::bandCodable() const {
     const int from = band == 0 ? 0 : band + 6;
     const int to = band == 0 ? 6 : band + 6;
     for (int e = from; e <= to; ++e)
@@ -57,7 +69,7 @@ bool Iw44Component::bandCodable() const {
     return false;
 }
 
-void Iw44Component::endSlice() {
+void Iw44CodingState::endSlice() {
     const int from = band == 0 ? 0 : band + 6;
     const int to = band == 0 ? 6 : band + 6;
     for (int e = from; e <= to; ++e) step[e] /= 2;
@@ -66,118 +78,183 @@ void Iw44Component::endSlice() {
 
 namespace {
 
-// Decodes one block band (the decoder's side of iw44CodeBlockBand, same
-// decisions in the same order) working from the non-zero bit index: blocks
-// and buckets without anything to code cost a few bit operations.
-// `valid` has bit i set when coefficient first + i has a codable step
-// (0 < step < 0x8000); `steps` gives the step of each of them.
+// Decodes one band of every block (the decoder's side of iw44CodeBlockBand,
+// same decisions in the same order) working from the non-zero bit index, so
+// blocks and buckets without anything to code cost a few bit operations and
+// the one decision they need. `Buckets` is the band's bucket count: 1 (bands
+// 0-3: 16 bits of one index word), 4 (bands 4-6: one whole word) or 16
+// (bands 7-9: four words).
+template <int Buckets>
 class BandDecoder {
 public:
-    BandDecoder(Iw44Component& c, ZPDecoder& zp) : c_(c), zp_(zp) {
+    static constexpr int kWords = Buckets == 16 ? 4 : 1;
+
+    // `valid` has bit i set when coefficient first + i of a bucket has a
+    // codable step (0 < step < 0x8000), `steps` gives the step of each; both
+    // are the same for every bucket of the band.
+    BandDecoder(Iw44Component& c, ZPDecoder& zp, std::uint32_t valid, const std::int32_t* steps) : c_(c), zp_(zp) {
         band_ = c.band;
         first_ = iw44::kBandFirst[band_];
-        buckets_ = (iw44::kBandFirst[band_ + 1] - first_) / 16;
         firstBucket_ = first_ / 16;
-        if (band_ == 0) {
-            for (int i = 0; i < 16; ++i) {
-                step_[i] = c.step[iw44::stepEntry(i)];
-                if (step_[i] > 0 && step_[i] < 0x8000) valid_ |= 1u << i;
+        word_ = first_ / 64;
+        shift_ = first_ % 64;
+        std::uint64_t v = valid;
+        if (Buckets > 1) v = v | v << 16 | v << 32 | v << 48;
+        valid_ = v;
+        for (int i = 0; i < 16; ++i) step_[i] = steps[i];
+    }
+
+    void run(std::size_t blocks) {
+        ZPDecoder::Local zp(zp_);
+        for (std::size_t b = 0; b < blocks; ++b) block(b, zp);
+    }
+
+private:
+    [[gnu::always_inline]] void block(std::size_t b, ZPDecoder::Local& zp) {
+        std::uint64_t* bits = &c_.nonZeroBits[b * 16];
+        // Active (non-zero, codable) and potential (zero, codable) coefficients
+        // of the band, bit j standing for coefficient first + j.
+        std::uint64_t active[kWords], potential[kWords];
+        std::uint64_t anyActive = 0, anyPotential = 0;
+        for (int w = 0; w < kWords; ++w) {
+            std::uint64_t nz = bits[word_ + w];
+            if (Buckets == 1) nz = (nz >> shift_) & 0xFFFF;
+            active[w] = nz & valid_;
+            potential[w] = ~nz & valid_;
+            anyActive |= active[w];
+            anyPotential |= potential[w];
+        }
+        if (!anyActive) {
+            // Nothing to refine. A block band of 16 buckets is one decision
+            // away from being done.
+            if (!anyPotential) return;
+            if (Buckets == 16 && !zp.decode(c_.bucketsCtx)) return;
+            if (Buckets == 4) {
+                // All zero with all-zero parents (common on a sparse page):
+                // four decisions in one context, usually all "no".
+                const int t = 4 * firstBucket_;
+                if (((bits[t >> 6] >> (t & 63)) & 0xFFFF) == 0 && zp.decodeZeros(c_.coefCtx[band_][3], 4)) return;
             }
-        } else {
-            const std::int32_t s = c.step[band_ + 6];
-            for (int i = 0; i < 16; ++i) step_[i] = s;
-            valid_ = (s > 0 && s < 0x8000) ? 0xFFFF : 0;
+            activate(b, bits, potential, 0, zp);
+            return;
+        }
+        if (anyPotential) activate(b, bits, potential, 4, zp);
+        refine(b, bits, active, zp);
+    }
+
+    // Set bits of a 16-bit value (no population-count instruction is
+    // assumed of the target).
+    static int bitCount16(std::uint32_t v) {
+        v = v - ((v >> 1) & 0x5555);
+        v = (v & 0x3333) + ((v >> 2) & 0x3333);
+        v = (v + (v >> 4)) & 0x0F0F;
+        return static_cast<int>((v + (v >> 8)) & 0x1F);
+    }
+
+    static std::uint32_t bucketOf(const std::uint64_t* words, int k) {
+        return static_cast<std::uint32_t>(words[k >> 2] >> (16 * (k & 3))) & 0xFFFF;
+    }
+
+    // Which potential buckets hold newly active coefficients, then which of
+    // their coefficients; `activeBase` is 4 when the block band has active
+    // coefficients, else 0.
+    [[gnu::always_inline]] void activate(std::size_t b, std::uint64_t* bits, const std::uint64_t* potential, int activeBase, ZPDecoder::Local& zp) {
+        std::uint32_t decodeBucket = 0;
+        ZpContext* coefCtx = c_.coefCtx[band_];
+        for (int k = 0; k < Buckets; ++k) {
+            if (!bucketOf(potential, k)) continue;
+            int n = activeBase;
+            if (band_ > 0) {
+                // Zero coefficients among 4j .. 4j + 3, j the bucket's number
+                // (all four zero counts as three), by the four index bits.
+                static constexpr std::uint8_t kZeros[16] = {3, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
+                const int t = 4 * (firstBucket_ + k);
+                n += kZeros[(bits[t >> 6] >> (t & 63)) & 0xF];
+            }
+            if (zp.decode(coefCtx[n])) decodeBucket |= 1u << k;
+        }
+        const int base = activeBase * 2;
+        while (decodeBucket) {
+            const int k = __builtin_ctz(decodeBucket);
+            decodeBucket &= decodeBucket - 1;
+            std::uint32_t pot = bucketOf(potential, k);
+            int np = bitCount16(pot);
+            std::int32_t* q = nullptr;
+            while (pot) {
+                const int i = __builtin_ctz(pot);
+                pot &= pot - 1;
+                if (zp.decode(c_.activateCtx[base + (np < 7 ? np : 7)])) {
+                    const int negative = zp.decodeRaw();
+                    const std::int32_t v = (3 * step_[i]) / 2;
+                    if (!q) q = c_.bucket(b, firstBucket_ + k);
+                    q[i] = negative ? -v : v;
+                    // The index follows every change at once, so a chunk
+                    // that fails half-way leaves it true to the coefficients.
+                    const int at = first_ + k * 16 + i;
+                    bits[at >> 6] |= std::uint64_t{1} << (at & 63);
+                    np = 0;
+                }
+                if (np > 0) --np;
+            }
         }
     }
-    // False when no coefficient of the band can be coded.
-    bool any() const { return valid_ != 0; }
 
-    void block(std::size_t b) {
-        std::uint64_t* bits = &c_.nonZeroBits[b * 16];
-        std::uint16_t active[16], potential[16];
-        bool anyActive = false, anyPotential = false;
-        for (int k = 0; k < buckets_; ++k) {
-            const std::uint32_t nz = bucketBits(bits, firstBucket_ + k);
-            active[k] = static_cast<std::uint16_t>(nz & valid_);
-            potential[k] = static_cast<std::uint16_t>(~nz & valid_);
-            anyActive |= active[k] != 0;
-            anyPotential |= potential[k] != 0;
-        }
-        if (!anyActive && !anyPotential) return;
-        std::int32_t* q = &c_.coef[b * 1024 + first_];
-        if (anyPotential && (buckets_ < 16 || anyActive || zp_.decode(c_.bucketsCtx))) {
-            // Which potential buckets hold newly active coefficients.
-            std::uint16_t decodeBucket = 0;
-            for (int k = 0; k < buckets_; ++k) {
-                if (!potential[k]) continue;
-                int n = 0;
-                if (band_ > 0) {
-                    // Zero coefficients among 4j .. 4j + 3, j the bucket's number.
-                    const int t = 4 * (firstBucket_ + k);
-                    n = 4 - __builtin_popcountll((bits[t >> 6] >> (t & 63)) & 0xF);
-                    if (n == 4) n = 3;
-                }
-                if (anyActive) n += 4;
-                if (zp_.decode(c_.coefCtx[band_][n])) decodeBucket |= static_cast<std::uint16_t>(1u << k);
-            }
-            for (int k = 0; k < buckets_; ++k) {
-                if (!(decodeBucket >> k & 1)) continue;
-                std::uint32_t pot = potential[k];
-                int np = __builtin_popcount(pot);
-                const int base = anyActive ? 8 : 0;
-                while (pot) {
-                    const int i = __builtin_ctz(pot);
-                    pot &= pot - 1;
-                    if (zp_.decode(c_.activateCtx[base + (np < 7 ? np : 7)])) {
-                        const int negative = zp_.decodeRaw();
-                        const std::int32_t v = (3 * step_[i]) / 2;
-                        q[k * 16 + i] = negative ? -v : v;
-                        // The index follows every change at once, so a chunk
-                        // that fails half-way leaves it true to the coefficients.
-                        setBits(bits, firstBucket_ + k, 1u << i, 0);
-                        np = 0;
-                    }
-                    if (np > 0) --np;
-                }
-            }
-        }
-        if (!anyActive) return;
-        for (int k = 0; k < buckets_; ++k) {
-            std::uint32_t act = active[k];
+    // Refines the coefficients that were active before this band started.
+    [[gnu::always_inline]] void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active, ZPDecoder::Local& zp) {
+        const std::uint32_t* bucketAt = &c_.bucketAt[b * 64];
+        std::int32_t* store = c_.buckets.data();
+        for (int w = 0; w < kWords; ++w) {
+            std::uint64_t act = active[w];
             while (act) {
-                const int i = __builtin_ctz(act);
+                const int at = first_ + w * 64 + __builtin_ctzll(act);
                 act &= act - 1;
-                const std::int32_t s = step_[i];
-                std::int32_t& slot = q[k * 16 + i];
+                const std::int32_t s = step_[at & 15];
+                std::int32_t& slot = store[std::size_t{bucketAt[at >> 4]} * 16 + static_cast<std::size_t>(at & 15)];
                 const bool negative = slot < 0;
                 std::int32_t m = negative ? -slot : slot;
-                const int bit = m <= 3 * s ? zp_.decode(c_.increaseCtx) : zp_.decodeRaw();
+                const int bit = m <= 3 * s ? zp.decode(c_.increaseCtx) : zp.decodeRaw();
                 if (s == 1) {
                     if (!bit) m -= 1;
                 } else {
                     m = bit ? m + s / 2 : m - s / 2;
                 }
                 slot = negative ? -m : m;
-                if (m == 0) setBits(bits, firstBucket_ + k, 0, 1u << i);
+                if (m == 0) bits[at >> 6] &= ~(std::uint64_t{1} << (at & 63));
             }
         }
     }
 
-private:
-    static std::uint32_t bucketBits(const std::uint64_t* bits, int bucket) {
-        return static_cast<std::uint32_t>(bits[bucket >> 2] >> (16 * (bucket & 3))) & 0xFFFF;
-    }
-    static void setBits(std::uint64_t* bits, int bucket, std::uint32_t set, std::uint32_t clear) {
-        const int shift = 16 * (bucket & 3);
-        bits[bucket >> 2] = (bits[bucket >> 2] | (std::uint64_t{set} << shift)) & ~(std::uint64_t{clear} << shift);
-    }
-
     Iw44Component& c_;
     ZPDecoder& zp_;
-    int band_ = 0, first_ = 0, buckets_ = 0, firstBucket_ = 0;
-    std::uint32_t valid_ = 0;
+    int band_ = 0, first_ = 0, firstBucket_ = 0, word_ = 0, shift_ = 0;
+    std::uint64_t valid_ = 0;
     std::int32_t step_[16] = {};
 };
+
+// Decodes the current band of a component in every block.
+void decodeBand(Iw44Component& c, ZPDecoder& zp, std::size_t blocks) {
+    const int band = c.band;
+    std::int32_t steps[16];
+    std::uint32_t valid = 0;
+    if (band == 0) {
+        for (int i = 0; i < 16; ++i) {
+            steps[i] = c.step[iw44::stepEntry(i)];
+            if (steps[i] > 0 && steps[i] < 0x8000) valid |= 1u << i;
+        }
+    } else {
+        const std::int32_t s = c.step[band + 6];
+        for (int i = 0; i < 16; ++i) steps[i] = s;
+        valid = (s > 0 && s < 0x8000) ? 0xFFFF : 0;
+    }
+    if (!valid) return;
+    const int buckets = (iw44::kBandFirst[band + 1] - iw44::kBandFirst[band]) / 16;
+    if (buckets == 1)
+        BandDecoder<1>(c, zp, valid, steps).run(blocks);
+    else if (buckets == 4)
+        BandDecoder<4>(c, zp, valid, steps).run(blocks);
+    else
+        BandDecoder<16>(c, zp, valid, steps).run(blocks);
+}
 
 }  // namespace
 
@@ -214,10 +291,7 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         const int present = (!info_.colour || delay_ > 0) ? 1 : 3;
         for (int ci = 0; ci < present; ++ci) {
             Iw44Component& c = comp_[ci];
-            if (!c.bandCodable()) continue;
-            BandDecoder band(c, zp);
-            if (!band.any()) continue;
-            for (std::size_t b = 0; b < blocks; ++b) band.block(b);
+            if (c.bandCodable()) decodeBand(c, zp, blocks);
         }
         for (int ci = 0; ci < present; ++ci) comp_[ci].endSlice();
         if (delay_ > 0) --delay_;

@@ -27,15 +27,10 @@ struct Place {
 const std::array<Place, 1024>& placement();
 }  // namespace iw44
 
-struct Iw44Component {
-    std::vector<std::int32_t> coef;  // 1024 per block, blocks from the bottom-left
-    // Per block and band: may hold a non-zero coefficient. Lets all-zero
-    // block bands skip reading their coefficients.
-    std::vector<std::uint8_t> nonZero;
-    // The decoder's index of the same: bit i % 64 of word block * 16 + i / 64
-    // is set when coefficient i of the block is non-zero, so flags and
-    // contexts come from 128 bytes a block instead of the coefficients.
-    std::vector<std::uint64_t> nonZeroBits;
+// What both sides of the coding keep per component besides the
+// coefficients: the quantisation steps, the band the next slice codes and
+// the adaptive contexts.
+struct Iw44CodingState {
     std::array<std::int32_t, 16> step;
     int band = 0;
     ZpContext bucketsCtx = 0;
@@ -43,10 +38,8 @@ struct Iw44Component {
     ZpContext activateCtx[16] = {};
     ZpContext increaseCtx = 0;
 
-    void init(std::size_t blocks);
-    // Coefficient i (0 .. 1023) of a block. Readers outside the decoding
-    // ask through this and find the non-zero ones through nonZeroBits.
-    std::int32_t value(std::size_t block, int i) const { return coef[block * 1024 + static_cast<std::size_t>(i)]; }
+    // Initial steps, band 0 (the contexts keep their values).
+    void resetSteps();
     // False when no coefficient of the current band can be coded (every
     // step is zero or still too large): the slice skips the component.
     bool bandCodable() const;
@@ -54,11 +47,56 @@ struct Iw44Component {
     void endSlice();
 };
 
+// Coefficients held densely, 1024 per block: the encoder's side, which
+// knows every coefficient anyway.
+struct Iw44DenseComponent : Iw44CodingState {
+    std::vector<std::int32_t> coef;  // 1024 per block, blocks from the bottom-left
+    // Per block and band: may hold a non-zero coefficient. Lets all-zero
+    // block bands skip reading their coefficients.
+    std::vector<std::uint8_t> nonZero;
+
+    void init(std::size_t blocks);
+};
+
+// The decoder's coefficients. A block is 64 buckets of 16 coefficients; a
+// bucket gets storage when its first coefficient becomes non-zero, so a
+// sparse page touches little memory. Every unallocated bucket shares the
+// zero bucket at number 0.
+struct Iw44Component : Iw44CodingState {
+    // Bit i % 64 of word block * 16 + i / 64 is set when coefficient i of
+    // the block is non-zero; flags and contexts come from these 128 bytes a
+    // block instead of the coefficients.
+    std::vector<std::uint64_t> nonZeroBits;
+    // Per block 64 bucket numbers into `buckets`.
+    std::vector<std::uint32_t> bucketAt;
+    // 16 coefficients per bucket; capacity for every bucket of the layer is
+    // reserved up front (address space only, touched as buckets are made),
+    // so storage never moves and never exceeds the dense size.
+    std::vector<std::int32_t> buckets;
+
+    void init(std::size_t blocks);
+    // Coefficient i (0 .. 1023) of a block. Readers outside the decoding
+    // ask through this and find the non-zero ones through nonZeroBits.
+    std::int32_t value(std::size_t block, int i) const {
+        return buckets[std::size_t{bucketAt[block * 64 + static_cast<std::size_t>(i >> 4)]} * 16 + static_cast<std::size_t>(i & 15)];
+    }
+    // The 16 coefficients of bucket k (0 .. 63) of a block, made on demand.
+    std::int32_t* bucket(std::size_t block, int k) {
+        std::uint32_t& at = bucketAt[block * 64 + static_cast<std::size_t>(k)];
+        if (at == 0) {
+            if (buckets.size() == buckets.capacity()) buckets.reserve(bucketAt.size() * 16 + 16);
+            at = static_cast<std::uint32_t>(buckets.size() / 16);
+            buckets.resize(buckets.size() + 16, 0);
+        }
+        return &buckets[std::size_t{at} * 16];
+    }
+};
+
 // Codes one block band. `Coder::bit(ctx, want)` and `Coder::raw(want)`
 // return a decision: the decoder ignores `want`, the encoder codes it.
 // `truth` holds the encoder's exact coefficients (null when decoding).
 template <class Coder>
-void iw44CodeBlockBand(Iw44Component& c, std::size_t block, const std::int32_t* truth, int band, Coder& coder) {
+void iw44CodeBlockBand(Iw44DenseComponent& c, std::size_t block, const std::int32_t* truth, int band, Coder& coder) {
     std::int32_t* q = &c.coef[block * 1024];
     std::uint8_t& nonZero = c.nonZero[block * 10 + band];
     const int first = iw44::kBandFirst[band];

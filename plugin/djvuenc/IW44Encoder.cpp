@@ -56,7 +56,7 @@ Iw44Encoder::Iw44Encoder(const RgbImage& image, bool colour, int delay) {
             }
         }
     const auto& place = iw44::placement();
-    comp_.assign(n, Iw44Component{});
+    comp_.assign(n, Iw44DenseComponent{});
     truth_.assign(n, std::vector<std::int32_t>(blocks_ * 1024, 0));
     for (int c = 0; c < n; ++c) {
         comp_[c].init(blocks_);
@@ -90,7 +90,7 @@ std::vector<std::uint8_t> Iw44Encoder::encodeChunk(int slices) {
     for (int s = 0; s < slices; ++s) {
         const int present = (!info_.colour || delay_ > 0) ? 1 : 3;
         for (int ci = 0; ci < present; ++ci) {
-            Iw44Component& c = comp_[ci];
+            Iw44DenseComponent& c = comp_[ci];
             for (std::size_t b = 0; b < blocks_; ++b)
                 iw44CodeBlockBand(c, b, &truth_[ci][b * 1024], c.band, bits);
         }

@@ -29,7 +29,7 @@ private:
     int slices_ = 0;
     int delay_ = 0;
     std::size_t blocks_ = 0;
-    std::vector<Iw44Component> comp_;
+    std::vector<Iw44DenseComponent> comp_;
     std::vector<std::vector<std::int32_t>> truth_;
 };
 

@@ -144,9 +144,11 @@ TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
                 const auto coef = randomCoefficients(rng, c);
                 expected[k] = plain::reconstruct(coef, c.w, c.h);
                 decoded[k].init(blocks);
-                decoded[k].coef = coef;
                 for (std::size_t i = 0; i < coef.size(); ++i)
-                    if (coef[i]) decoded[k].nonZeroBits[i / 64] |= std::uint64_t{1} << (i % 64);
+                    if (coef[i]) {
+                        decoded[k].bucket(i / 1024, static_cast<int>(i % 1024 / 16))[i % 16] = coef[i];
+                        decoded[k].nonZeroBits[i / 64] |= std::uint64_t{1} << (i % 64);
+                    }
             }
             // With and without the hand-written vector code.
             const RgbImage plainImage = plain::toRgb(expected, c.w, c.h);
@@ -175,7 +177,7 @@ RgbImage plainDecode(const std::vector<std::vector<std::uint8_t>>& chunks) {
     const int w = (head[4] << 8) | head[5], h = (head[6] << 8) | head[7];
     int delay = head[8] & 0x7F;
     const std::size_t blocks = static_cast<std::size_t>((w + 31) / 32) * ((h + 31) / 32);
-    std::vector<Iw44Component> comp(colour ? 3 : 1);
+    std::vector<Iw44DenseComponent> comp(colour ? 3 : 1);
     for (auto& c : comp) c.init(blocks);
     for (std::size_t n = 0; n < chunks.size(); ++n) {
         const std::size_t pos = n == 0 ? 9 : 2;
