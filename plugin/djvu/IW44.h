@@ -80,6 +80,12 @@ struct Iw44Component : Iw44CodingState {
     std::int32_t value(std::size_t block, int i) const {
         return buckets[std::size_t{bucketAt[block * 64 + static_cast<std::size_t>(i >> 4)]} * 16 + static_cast<std::size_t>(i & 15)];
     }
+    // The 16 coefficients of bucket k (0 .. 63) of a block, or null while
+    // the bucket has never held a non-zero coefficient.
+    const std::int32_t* bucketValues(std::size_t block, int k) const {
+        const std::uint32_t at = bucketAt[block * 64 + static_cast<std::size_t>(k)];
+        return at ? &buckets[std::size_t{at} * 16] : nullptr;
+    }
     // The 16 coefficients of bucket k (0 .. 63) of a block, made on demand.
     std::int32_t* bucket(std::size_t block, int k) {
         std::uint32_t& at = bucketAt[block * 64 + static_cast<std::size_t>(k)];

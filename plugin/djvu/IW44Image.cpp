@@ -267,16 +267,18 @@ public:
         for (auto& strip : strips_) {
             strip.rows.reset(ne_, no_, static_cast<std::size_t>(stripRows_));
             strip.flags.assign(static_cast<std::size_t>(stripRows_), 0);
+            strip.written.assign(static_cast<std::size_t>(stripBlocks_) * bw_, 0);
             strip.index = -1;
         }
-        // Where each coefficient of the level goes in a strip, relative to
-        // its block's first row and first column.
+        // Which coefficient of the level lands on each place of a block's
+        // part of the strip: per row of the block, its evens then its odds
+        // (-1 where the place belongs to the coarser level).
+        const int blockCols = 16 >> shift;
+        source_.assign(static_cast<std::size_t>(blockRows) * 2 * blockCols, -1);
         const auto& place = iw44::placement();
-        offset_.resize(static_cast<std::size_t>(last_ - first_));
         for (int i = first_; i < last_; ++i) {
             const int row = place[i].row >> shift, col = place[i].col >> shift;
-            offset_[static_cast<std::size_t>(i - first_)] =
-                static_cast<std::int32_t>(row * stride_ + ((col & 1) ? ne_ + 2 * kMargin : 0) + (col >> 1));
+            source_[static_cast<std::size_t>((row * 2 + (col & 1)) * blockCols + (col >> 1))] = static_cast<std::int16_t>(i);
         }
         next_ = 0;
     }
@@ -293,7 +295,8 @@ public:
 private:
     struct Strip {
         SplitRows rows;
-        std::vector<std::uint8_t> flags;  // per row: 1 evens, 2 odds hold coefficients
+        std::vector<std::uint8_t> flags;    // per row: 1 evens, 2 odds may hold coefficients
+        std::vector<std::uint8_t> written;  // per block: its places hold what it wrote last
         long index = -1;
     };
     const Strip& stripOf(long y) const { return strips_[static_cast<std::size_t>(y / stripRows_) & 1]; }
@@ -302,64 +305,61 @@ private:
 
     void collect(long index) {
         Strip& strip = strips_[static_cast<std::size_t>(index) & 1];
-        // Clear what the strip's previous use wrote.
-        for (std::size_t r = 0; r < strip.flags.size(); ++r)
-            if (strip.flags[r]) {
-                std::fill_n(strip.rows.even(r) - kMargin, stride_, 0);
-                strip.flags[r] = 0;
-            }
+        std::fill(strip.flags.begin(), strip.flags.end(), 0);
         strip.index = index;
-        const int blockRows = 32 >> shift_;
-        const auto& place = iw44::placement();
+        const int blockRows = 32 >> shift_, blockCols = 16 >> shift_;
         const int by0 = static_cast<int>(index) * stripBlocks_;
         const int by1 = std::min(by0 + stripBlocks_, bh_);
         Sample* base = strip.rows.even(0);
         for (int by = by0; by < by1; ++by) {
-            const bool topEdge = (by + 1) * 32 > height_;
             for (int bx = 0; bx < bw_; ++bx) {
                 const std::size_t b = static_cast<std::size_t>(by) * bw_ + bx;
-                const bool edge = topEdge || (bx + 1) * 32 > width_;
                 const long blockRow = static_cast<long>(by - by0) * blockRows;
-                Sample* at = base + blockRow * stride_ + static_cast<long>(bx) * (16 >> shift_);
+                Sample* at = base + blockRow * stride_ + static_cast<long>(bx) * blockCols;
+                std::uint8_t& written = strip.written[static_cast<std::size_t>(by - by0) * bw_ + bx];
                 bool any = false;
-                for (int word = first_ / 64; word <= (last_ - 1) / 64; ++word) {
-                    std::uint64_t bits = c_->nonZeroBits[b * 16 + static_cast<std::size_t>(word)];
-                    if (!bits) continue;
-                    const int lo = std::max(first_ - word * 64, 0), hi = std::min(last_ - word * 64, 64);
-                    if (hi < 64) bits &= (std::uint64_t{1} << hi) - 1;
-                    bits &= ~std::uint64_t{0} << lo;
-                    if (!bits) continue;
-                    if (edge) {
-                        // Coefficients outside the layer are dropped.
-                        while (bits) {
-                            const int i = word * 64 + __builtin_ctzll(bits);
-                            bits &= bits - 1;
-                            const int x = bx * 32 + place[i].col, y = by * 32 + place[i].row;
-                            if (x >= width_ || y >= height_) continue;
-                            at[offset_[static_cast<std::size_t>(i - first_)]] = c_->value(b, i);
-                            strip.flags[static_cast<std::size_t>(blockRow + (place[i].row >> shift_))] |=
-                                ((place[i].col >> shift_) & 1) ? 2 : 1;
-                        }
-                        continue;
-                    }
-                    any = true;
-                    if (__builtin_popcountll(bits) >= 24) {
-                        // Mostly non-zero: copy the whole word, zeros and all.
-                        for (int i = word * 64 + lo; i < word * 64 + hi; ++i) at[offset_[static_cast<std::size_t>(i - first_)]] = c_->value(b, i);
-                    } else {
-                        while (bits) {
-                            const int i = word * 64 + __builtin_ctzll(bits);
-                            bits &= bits - 1;
-                            at[offset_[static_cast<std::size_t>(i - first_)]] = c_->value(b, i);
+                for (int k = first_ / 16; k <= (last_ - 1) / 16 && !any; ++k) any = c_->bucketValues(b, k) != nullptr;
+                if (!any) {
+                    // Nothing here now: clear what the strip's last use put here.
+                    if (written) {
+                        const long col = static_cast<long>(bx) * blockCols;
+                        const long evens = std::min<long>(blockCols, ne_ - col), odds = std::min<long>(blockCols, no_ - col);
+                        for (int r = 0; r < blockRows; ++r) {
+                            std::fill_n(at + r * stride_, evens, 0);
+                            if (odds > 0) std::fill_n(at + r * stride_ + ne_ + 2 * kMargin, odds, 0);
                         }
                     }
+                    written = 0;
+                    continue;
                 }
-                // Inside the layer every row of the block may now hold
-                // coefficients: marking them all only costs skipped shortcuts.
-                if (any)
-                    for (int r = 0; r < blockRows; ++r) strip.flags[static_cast<std::size_t>(blockRow + r)] = 3;
+                // Every place of the block is written, zeros included, so the
+                // strip never needs clearing where blocks hold coefficients.
+                // Rows are filled in order, each value fetched from its bucket.
+                const std::int32_t* bucket[64];
+                for (int k = first_ / 16; k <= (last_ - 1) / 16; ++k) {
+                    const std::int32_t* q = c_->bucketValues(b, k);
+                    bucket[k] = q ? q : kZeroBucket;
+                }
+                const long col = static_cast<long>(bx) * blockCols;
+                const int evens = static_cast<int>(std::min<long>(blockCols, ne_ - col));
+                const int odds = static_cast<int>(std::min<long>(blockCols, no_ - col));
+                const int rows = static_cast<int>(std::min<long>(blockRows, m_ - (static_cast<long>(by) * blockRows)));
+                for (int r = 0; r < rows; ++r) {
+                    const std::int16_t* from = &source_[static_cast<std::size_t>(r * 2 * blockCols)];
+                    Sample* row = at + r * stride_;
+                    if (from[0] >= 0) gather(row, from, bucket, evens);
+                    gather(row + ne_ + 2 * kMargin, from + blockCols, bucket, odds);
+                }
+                written = 1;
+                // Marking every row of the block only costs skipped shortcuts.
+                for (int r = 0; r < blockRows; ++r) strip.flags[static_cast<std::size_t>(blockRow + r)] = 3;
             }
         }
+    }
+
+    static constexpr std::int32_t kZeroBucket[16] = {};
+    static void gather(Sample* __restrict row, const std::int16_t* __restrict from, const std::int32_t* const* bucket, int n) {
+        for (int c = 0; c < n; ++c) row[c] = bucket[from[c] >> 4][from[c] & 15];
     }
 
     const Iw44Component* c_ = nullptr;
@@ -370,7 +370,7 @@ private:
     long stripRows_ = 8;
     long next_ = 0;
     Strip strips_[2];
-    std::vector<std::int32_t> offset_;
+    std::vector<std::int16_t> source_;
 };
 
 // One level of the inverse transform on an n x m grid: the coarse output
