@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "plugin/djvu/IW44.h"
+#include "plugin/djvu/IW44Arithmetic.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -32,17 +33,11 @@ namespace {
 
 using Sample = std::int32_t;
 
-// Arithmetic modulo 2^32, as in the plain transform: hostile data wraps
-// instead of overflowing, real data stays exact.
-inline Sample wrap(std::uint32_t v) { return static_cast<Sample>(v); }
-inline std::uint32_t u(Sample v) { return static_cast<std::uint32_t>(v); }
-// ⌊(9(a + b) − (c + d) + r) / 2^n⌋.
-inline Sample interp(Sample a, Sample b, Sample c, Sample d, std::uint32_t r, int n) {
-    return wrap(9u * (u(a) + u(b)) - (u(c) + u(d)) + r) >> n;
-}
-inline Sample average(Sample a, Sample b) { return wrap(u(a) + u(b) + 1u) >> 1; }
-inline Sample add(Sample a, Sample b) { return wrap(u(a) + u(b)); }
-inline Sample sub(Sample a, Sample b) { return wrap(u(a) - u(b)); }
+using iw44::add;
+using iw44::average;
+using iw44::interp;
+using iw44::sub;
+using iw44::toByte;
 
 // ---- Row loops. Every one writes a buffer no input aliases. ----
 
@@ -72,11 +67,6 @@ IW44_KERNEL void liftAlong(Sample* __restrict out, const Sample* __restrict e, c
     for (long j = 0; j < ne; ++j) out[j] = sub(e[j], interp(o[j - 1], o[j], o[j - 2], o[j + 1], 16, 5));
 }
 
-// A sample (6 fractional bits) rounded to a signed byte.
-inline std::int8_t toByte(Sample x) {
-    const Sample v = add(x, 32) >> 6;
-    return static_cast<std::int8_t>(v < -128 ? -128 : (v > 127 ? 127 : v));
-}
 
 // Four-tap prediction along a row for the odd samples j in [from, to),
 // written out interleaved with the evens: out[2j] = e[j], out[2j + 1] =

@@ -9,6 +9,7 @@
 #endif
 
 #include "plugin/djvu/IW44.h"
+#include "plugin/djvu/IW44Arithmetic.h"
 
 namespace djvu {
 
@@ -86,19 +87,10 @@ void iw44Reconstruct(const std::vector<std::int32_t>& coef, int width, int heigh
 
 namespace {
 
-// Arithmetic is modulo 2^32 (unsigned, converted back), so hostile data
-// cannot overflow; real data stays far inside the range and is exact.
-inline std::int32_t mod(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-inline std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
-// ⌊(9(a + b) − (c + d) + r) / 2^n⌋.
-inline std::int32_t interp(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::uint32_t r, int n) {
-    return mod(9u * (u(a) + u(b)) - (u(c) + u(d)) + r) >> n;
-}
-// ⌊(a + b + 1) / 2⌋.
-inline std::int32_t average(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b) + 1u) >> 1; }
-inline std::int32_t add(std::int32_t a, std::int32_t b) { return mod(u(a) + u(b)); }
-inline std::int32_t sub(std::int32_t a, std::int32_t b) { return mod(u(a) - u(b)); }
+using iw44::add;
+using iw44::average;
+using iw44::interp;
+using iw44::sub;
 
 // The forward 1-D step (used by the encoder) on a contiguous line t[0..K]
 // that has three zero samples on each side.
@@ -286,8 +278,7 @@ void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
 
 namespace {
 inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-// A sample to the signed byte range: round off the 6 fractional bits.
-inline int toByte(std::int32_t x) { return clampInt(add(x, 32) >> 6, -128, 127); }
+using iw44::toByte;
 }  // namespace
 
 namespace {
