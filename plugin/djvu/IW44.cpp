@@ -54,10 +54,10 @@ void Iw44DenseComponent::init(std::size_t blocks) {
 
 void Iw44Component::init(std::size_t blocks) {
     nonZeroBits.assign(blocks * 16, 0);
-    bucketAt.assign(blocks * 64, 0);
-    buckets.clear();
-    buckets.reserve((blocks * 64 + 1) * 16);
-    buckets.resize(16, 0);  // the shared zero bucket
+    bandBase.assign(blocks * 10, 0);
+    store.clear();
+    store.reserve(blocks * 1024 + 1024);
+    store.resize(1024, 0);  // the zeros every band without storage reads
     resetSteps();
 }
 
@@ -186,7 +186,7 @@ private:
                 if (zp.decode(c_.activateCtx[base + (np < 7 ? np : 7)])) {
                     const int negative = zp.decodeRaw();
                     const std::int32_t v = (3 * step_[i]) / 2;
-                    if (!q) q = c_.bucket(b, firstBucket_ + k);
+                    if (!q) q = c_.bandStorage(b, band_) + first_ + k * 16;
                     q[i] = negative ? -v : v;
                     // The index follows every change at once, so a chunk
                     // that fails half-way leaves it true to the coefficients.
@@ -201,15 +201,15 @@ private:
 
     // Refines the coefficients that were active before this band started.
     [[gnu::always_inline]] void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active, ZPDecoder::Local& zp) {
-        const std::uint32_t* bucketAt = &c_.bucketAt[b * 64];
-        std::int32_t* store = c_.buckets.data();
+        std::int32_t* q = c_.store.data() + c_.bandBase[b * 10 + static_cast<std::size_t>(band_)] + first_;
         for (int w = 0; w < kWords; ++w) {
             std::uint64_t act = active[w];
             while (act) {
-                const int at = first_ + w * 64 + __builtin_ctzll(act);
+                const int j = w * 64 + __builtin_ctzll(act);
+                const int at = first_ + j;
                 act &= act - 1;
                 const std::int32_t s = step_[at & 15];
-                std::int32_t& slot = store[std::size_t{bucketAt[at >> 4]} * 16 + static_cast<std::size_t>(at & 15)];
+                std::int32_t& slot = q[j];
                 const bool negative = slot < 0;
                 std::int32_t m = negative ? -slot : slot;
                 const int bit = m <= 3 * s ? zp.decode(c_.increaseCtx) : zp.decodeRaw();

@@ -58,44 +58,55 @@ struct Iw44DenseComponent : Iw44CodingState {
     void init(std::size_t blocks);
 };
 
-// The decoder's coefficients. A block is 64 buckets of 16 coefficients; a
-// bucket gets storage when its first coefficient becomes non-zero, so a
-// sparse page touches little memory. Every unallocated bucket shares the
-// zero bucket at number 0.
+// The decoder's coefficients. Each band of a block gets storage when its
+// first coefficient becomes non-zero, so a sparse page touches little
+// memory, and a block's coefficients lie in at most ten runs for readers.
 struct Iw44Component : Iw44CodingState {
     // Bit i % 64 of word block * 16 + i / 64 is set when coefficient i of
     // the block is non-zero; flags and contexts come from these 128 bytes a
     // block instead of the coefficients.
     std::vector<std::uint64_t> nonZeroBits;
-    // Per block 64 bucket numbers into `buckets`.
-    std::vector<std::uint32_t> bucketAt;
-    // 16 coefficients per bucket; capacity for every bucket of the layer is
-    // reserved up front (address space only, touched as buckets are made),
-    // so storage never moves and never exceeds the dense size.
-    std::vector<std::int32_t> buckets;
+    // Per block and band: where coefficient i of that band of the block is,
+    // as `store[base + i]`. Bands without storage have base 0, which lands
+    // in the 1024 zeros at the start of `store`.
+    std::vector<std::uint32_t> bandBase;
+    // The zeros, then the bands' coefficients in the order they were made.
+    // Capacity for every band of the layer is reserved up front (address
+    // space only, touched as bands are made), so storage never moves and
+    // never exceeds the dense size.
+    std::vector<std::int32_t> store;
 
     void init(std::size_t blocks);
     // Coefficient i (0 .. 1023) of a block. Readers outside the decoding
     // ask through this and find the non-zero ones through nonZeroBits.
     std::int32_t value(std::size_t block, int i) const {
-        return buckets[std::size_t{bucketAt[block * 64 + static_cast<std::size_t>(i >> 4)]} * 16 + static_cast<std::size_t>(i & 15)];
+        return store[bandBase[block * 10 + kBandOfBucket[i >> 4]] + static_cast<std::size_t>(i)];
     }
-    // The 16 coefficients of bucket k (0 .. 63) of a block, or null while
-    // the bucket has never held a non-zero coefficient.
-    const std::int32_t* bucketValues(std::size_t block, int k) const {
-        const std::uint32_t at = bucketAt[block * 64 + static_cast<std::size_t>(k)];
-        return at ? &buckets[std::size_t{at} * 16] : nullptr;
+    // Coefficients of band b of a block as `p[i]` (i inside the band), or
+    // null while the band has never held a non-zero coefficient.
+    const std::int32_t* bandValues(std::size_t block, int b) const {
+        const std::uint32_t base = bandBase[block * 10 + static_cast<std::size_t>(b)];
+        return base ? store.data() + base : nullptr;
     }
-    // The 16 coefficients of bucket k (0 .. 63) of a block, made on demand.
-    std::int32_t* bucket(std::size_t block, int k) {
-        std::uint32_t& at = bucketAt[block * 64 + static_cast<std::size_t>(k)];
-        if (at == 0) {
-            if (buckets.size() == buckets.capacity()) buckets.reserve(bucketAt.size() * 16 + 16);
-            at = static_cast<std::uint32_t>(buckets.size() / 16);
-            buckets.resize(buckets.size() + 16, 0);
+    // Storage of band b of a block, made on demand: coefficient i of the
+    // block (i inside the band) is at the returned pointer [i].
+    std::int32_t* bandStorage(std::size_t block, int b) {
+        std::uint32_t& base = bandBase[block * 10 + static_cast<std::size_t>(b)];
+        if (base == 0) {
+            const int first = iw44::kBandFirst[b];
+            const std::size_t count = static_cast<std::size_t>(iw44::kBandFirst[b + 1] - first);
+            if (store.size() + count > store.capacity()) store.reserve(bandBase.size() / 10 * 1024 + 1024);
+            base = static_cast<std::uint32_t>(store.size() - static_cast<std::size_t>(first));
+            store.resize(store.size() + count, 0);
         }
-        return &buckets[std::size_t{at} * 16];
+        return store.data() + base;
     }
+
+    // Band of each bucket of 16 coefficients.
+    static constexpr std::uint8_t kBandOfBucket[64] = {0, 1, 2, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6,
+                                                       7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                       8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+                                                       9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
 };
 
 // Codes one block band. `Coder::bit(ctx, want)` and `Coder::raw(want)`

@@ -248,6 +248,8 @@ public:
         no_ = n_ / 2;
         first_ = shift == 0 ? 256 : (shift == 1 ? 64 : (shift == 2 ? 16 : (shift == 3 ? 4 : 1)));
         last_ = first_ == 1 ? 4 : first_ * 4;
+        firstBand_ = Iw44Component::kBandOfBucket[first_ / 16];
+        lastBand_ = Iw44Component::kBandOfBucket[(last_ - 1) / 16];
         // A strip is at least eight rows high: the sweep reads the coded rows
         // from three before to three after the row it works on.
         const int blockRows = 32 >> shift;
@@ -307,8 +309,15 @@ private:
                 const long blockRow = static_cast<long>(by - by0) * blockRows;
                 Sample* at = base + blockRow * stride_ + static_cast<long>(bx) * blockCols;
                 std::uint8_t& written = strip.written[static_cast<std::size_t>(by - by0) * bw_ + bx];
+                // Each part of a row of the level (its evens or its odds)
+                // comes from one band; a band without storage reads zeros.
+                const std::int32_t* band[10];
                 bool any = false;
-                for (int k = first_ / 16; k <= (last_ - 1) / 16 && !any; ++k) any = c_->bucketValues(b, k) != nullptr;
+                for (int k = firstBand_; k <= lastBand_; ++k) {
+                    const std::int32_t* p = c_->bandValues(b, k);
+                    any |= p != nullptr;
+                    band[k] = p ? p : kZeros;
+                }
                 if (!any) {
                     // Nothing here now: clear what the strip's last use put here.
                     if (written) {
@@ -324,12 +333,6 @@ private:
                 }
                 // Every place of the block is written, zeros included, so the
                 // strip never needs clearing where blocks hold coefficients.
-                // Rows are filled in order, each value fetched from its bucket.
-                const std::int32_t* bucket[64];
-                for (int k = first_ / 16; k <= (last_ - 1) / 16; ++k) {
-                    const std::int32_t* q = c_->bucketValues(b, k);
-                    bucket[k] = q ? q : kZeroBucket;
-                }
                 const long col = static_cast<long>(bx) * blockCols;
                 const int evens = static_cast<int>(std::min<long>(blockCols, ne_ - col));
                 const int odds = static_cast<int>(std::min<long>(blockCols, no_ - col));
@@ -337,8 +340,8 @@ private:
                 for (int r = 0; r < rows; ++r) {
                     const std::int16_t* from = &source_[static_cast<std::size_t>(r * 2 * blockCols)];
                     Sample* row = at + r * stride_;
-                    if (from[0] >= 0) gather(row, from, bucket, evens);
-                    gather(row + ne_ + 2 * kMargin, from + blockCols, bucket, odds);
+                    if (from[0] >= 0) gather(row, from, band[kBandOf(from[0])], evens);
+                    gather(row + ne_ + 2 * kMargin, from + blockCols, band[kBandOf(from[blockCols])], odds);
                 }
                 written = 1;
                 // Marking every row of the block only costs skipped shortcuts.
@@ -347,15 +350,17 @@ private:
         }
     }
 
-    static constexpr std::int32_t kZeroBucket[16] = {};
-    static void gather(Sample* __restrict row, const std::int16_t* __restrict from, const std::int32_t* const* bucket, int n) {
-        for (int c = 0; c < n; ++c) row[c] = bucket[from[c] >> 4][from[c] & 15];
+    static constexpr std::int32_t kZeros[1024] = {};
+    static int kBandOf(int i) { return Iw44Component::kBandOfBucket[i >> 4]; }
+    static void gather(Sample* __restrict row, const std::int16_t* __restrict from, const std::int32_t* __restrict band, int n) {
+        for (int c = 0; c < n; ++c) row[c] = band[from[c]];
     }
 
     const Iw44Component* c_ = nullptr;
     int width_ = 0, height_ = 0, shift_ = 0, bw_ = 0, bh_ = 0;
     long n_ = 0, m_ = 0, ne_ = 0, no_ = 0, stride_ = 0;
     int first_ = 0, last_ = 0;
+    int firstBand_ = 0, lastBand_ = 0;
     int stripBlocks_ = 1;
     long stripRows_ = 8;
     long next_ = 0;

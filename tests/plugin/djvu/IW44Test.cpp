@@ -146,7 +146,8 @@ TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
                 decoded[k].init(blocks);
                 for (std::size_t i = 0; i < coef.size(); ++i)
                     if (coef[i]) {
-                        decoded[k].bucket(i / 1024, static_cast<int>(i % 1024 / 16))[i % 16] = coef[i];
+                        const int index = static_cast<int>(i % 1024);
+                        decoded[k].bandStorage(i / 1024, Iw44Component::kBandOfBucket[index / 16])[index] = coef[i];
                         decoded[k].nonZeroBits[i / 64] |= std::uint64_t{1} << (i % 64);
                     }
             }
@@ -165,8 +166,8 @@ TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
 
 // Decodes with the coding routine the encoder shares (block bands straight
 // from the coefficients), chunk by chunk, keeping what it had after a
-// failing chunk as the decoder does.
-RgbImage plainDecode(const std::vector<std::vector<std::uint8_t>>& chunks) {
+// failing chunk as the decoder does. Gives the dense coefficients.
+std::vector<Iw44DenseComponent> plainCoefficients(const std::vector<std::vector<std::uint8_t>>& chunks) {
     struct Bits {
         ZPDecoder& zp;
         int bit(ZpContext& c, int) { return zp.decode(c); }
@@ -195,9 +196,75 @@ RgbImage plainDecode(const std::vector<std::vector<std::uint8_t>>& chunks) {
         } catch (const DecodeError&) {
         }
     }
+    return comp;
+}
+
+RgbImage plainDecode(const std::vector<std::vector<std::uint8_t>>& chunks) {
+    const auto& head = chunks.front();
+    const bool colour = (head[2] & 0x80) == 0;
+    const int w = (head[4] << 8) | head[5], h = (head[6] << 8) | head[7];
+    const auto comp = plainCoefficients(chunks);
     std::vector<std::vector<std::int32_t>> planes(comp.size());
     for (std::size_t i = 0; i < comp.size(); ++i) iw44Reconstruct(comp[i].coef, w, h, planes[i]);
     return iw44ToRgb(planes, w, h, colour);
+}
+
+// Feeds the chunks to a decoder, going on after failing ones.
+void decodeAll(Iw44Decoder& dec, const std::vector<std::vector<std::uint8_t>>& chunks) {
+    for (const auto& c : chunks) {
+        try {
+            dec.decodeChunk(c.data(), c.size());
+        } catch (const DecodeError&) {
+        }
+    }
+}
+
+TEST(IW44, DecodedCoefficientsAndTheirIndexMatchTheCodingRoutine) {
+    // The decoder's own storage against the dense coefficients of the shared
+    // routine: every coefficient through value(), and the index bit set
+    // exactly for the non-zero ones. Fine texture makes coefficients in every
+    // band, some refined back to zero; damage makes odd patterns of them.
+    const RgbImage photo = makePhoto(83, 70, 9);
+    RgbImage textured = photo;
+    std::mt19937 rng(11);
+    for (int y = 0; y < textured.height; ++y)
+        for (int x = 0; x < textured.width; ++x)
+            for (int k = 0; k < 3; ++k) textured.at(x, y)[k] = static_cast<std::uint8_t>(((x * 7 + y * 3) % 5) * 50 + rng() % 40);
+    struct Case {
+        const RgbImage* image;
+        bool colour;
+        int delay;
+        std::vector<int> chunks;
+        bool damage;
+    };
+    const Case cases[] = {{&photo, true, 0, {99}, false},        {&textured, true, 3, {30, 40, 50}, false},
+                          {&textured, false, 0, {120}, false},   {&textured, true, 0, {50, 50}, true},
+                          {&photo, false, 0, {20, 40, 40}, true}, {&textured, false, 0, {200, 55}, false}};
+    std::size_t nonZeroSeen = 0;
+    for (const auto& c : cases) {
+        auto chunks = encodeIw44(*c.image, c.colour, c.chunks, c.delay);
+        if (c.damage)
+            for (auto& chunk : chunks) chunk[chunk.size() / 2] ^= 0x5A;
+        Iw44Decoder dec;
+        decodeAll(dec, chunks);
+        const auto expected = plainCoefficients(chunks);
+        ASSERT_EQ(dec.components().size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const Iw44Component& got = dec.components()[k];
+            const std::size_t blocks = expected[k].coef.size() / 1024;
+            ASSERT_EQ(got.nonZeroBits.size(), blocks * 16);
+            for (std::size_t b = 0; b < blocks; ++b)
+                for (int i = 0; i < 1024; ++i) {
+                    const std::int32_t want = expected[k].coef[b * 1024 + static_cast<std::size_t>(i)];
+                    ASSERT_EQ(got.value(b, i), want) << "component " << k << " block " << b << " coefficient " << i;
+                    ASSERT_EQ((got.nonZeroBits[b * 16 + static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1, want != 0 ? 1u : 0u)
+                        << "component " << k << " block " << b << " coefficient " << i;
+                    nonZeroSeen += want != 0;
+                }
+        }
+    }
+    // The cases do reach the coefficient store, not only the zero bucket.
+    EXPECT_GT(nonZeroSeen, 20000u);
 }
 
 TEST(IW44, DamagedChunksDecodeAsTheCodingRoutineReadsThem) {
@@ -214,12 +281,7 @@ TEST(IW44, DamagedChunksDecodeAsTheCodingRoutineReadsThem) {
         for (int k = 0; k < 3; ++k) victim[first + rng() % (victim.size() - first)] ^= static_cast<std::uint8_t>(1 + rng() % 255);
         if (trial % 4 == 1) victim.resize(first + (victim.size() - first) / 3);
         Iw44Decoder dec;
-        for (const auto& c : chunks) {
-            try {
-                dec.decodeChunk(c.data(), c.size());
-            } catch (const DecodeError&) {
-            }
-        }
+        decodeAll(dec, chunks);
         ASSERT_EQ(dec.image(), plainDecode(chunks)) << "trial " << trial;
     }
 }

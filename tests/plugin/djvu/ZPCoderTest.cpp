@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "plugin/djvu/ZPDecoder.h"
@@ -103,6 +104,68 @@ TEST(ZPCoder, TableMirrorsAndTerminates) {
     EXPECT_EQ(zp::kP[95], 0x10CA);
     EXPECT_EQ(zp::kDn[140], 170);
     EXPECT_EQ(zp::kP[195], 0x0DC8);
+}
+
+TEST(ZPCoder, LocalViewDecodesAsTheDecoderAndHandsItsStateBack) {
+    // Runs of decisions in one context (skewed to 0, to 1, or even) and
+    // context-free bits, decoded through a local view for the first half,
+    // with runs offered to decodeZeros whole, then by the decoder itself for
+    // the rest, which only works if the view handed its state back.
+    struct Run {
+        int context;  // -1: context-free bits
+        std::vector<int> bits;
+    };
+    const double oneProbability[] = {0.002, 0.02, 0.98, 0.5};
+    std::mt19937 rng(21);
+    std::vector<Run> runs(3000);
+    for (auto& r : runs) {
+        r.context = static_cast<int>(rng() % 5) - 1;
+        const double p = r.context < 0 ? 0.5 : oneProbability[r.context];
+        r.bits.resize(1 + rng() % 16);
+        for (auto& b : r.bits) b = std::bernoulli_distribution(p)(rng) ? 1 : 0;
+    }
+    const std::size_t half = runs.size() / 2;
+    // The view's last bits are context-free ones, which change the code
+    // register in the view alone: handing back the interval is not enough.
+    runs[half - 1] = Run{-1, {1, 0, 1, 1, 0, 0, 1}};
+    ZPEncoder enc;
+    std::vector<ZpContext> encCtx(4, 0);
+    for (const auto& r : runs)
+        for (int b : r.bits) {
+            if (r.context < 0) enc.encodeRaw(b);
+            else enc.encode(b, encCtx[r.context]);
+        }
+    const auto bytes = enc.finish();
+
+    ZPDecoder dec(bytes.data(), bytes.size());
+    std::vector<ZpContext> ctx(4, 0);
+    std::size_t taken = 0, declined = 0;
+    {
+        ZPDecoder::Local local(dec);
+        for (std::size_t n = 0; n < half; ++n) {
+            const Run& r = runs[n];
+            if (r.context >= 0 && local.decodeZeros(ctx[r.context], static_cast<unsigned>(r.bits.size()))) {
+                // Taken whole: only right when every bit of the run is 0.
+                ++taken;
+                for (int b : r.bits) ASSERT_EQ(b, 0) << "run " << n;
+                continue;
+            }
+            if (r.context >= 0 && std::find(r.bits.begin(), r.bits.end(), 1) == r.bits.end()) ++declined;
+            for (std::size_t i = 0; i < r.bits.size(); ++i) {
+                const int b = r.context < 0 ? local.decodeRaw() : local.decode(ctx[r.context]);
+                ASSERT_EQ(b, r.bits[i]) << "run " << n << " bit " << i;
+            }
+        }
+    }
+    for (std::size_t n = half; n < runs.size(); ++n)
+        for (std::size_t i = 0; i < runs[n].bits.size(); ++i) {
+            const Run& r = runs[n];
+            const int b = r.context < 0 ? dec.decodeRaw() : dec.decode(ctx[r.context]);
+            ASSERT_EQ(b, r.bits[i]) << "run " << n << " bit " << i;
+        }
+    // Both ways out of decodeZeros were taken.
+    EXPECT_GT(taken, 50u);
+    EXPECT_GT(declined, 0u);
 }
 
 }  // namespace
