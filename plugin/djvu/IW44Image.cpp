@@ -91,8 +91,8 @@ IW44_KERNEL void predictInterleaveLoop(std::int8_t* __restrict out, const Sample
 // G = Y − 1/4 Cb − 3/4 Cr, B = Y + 7/4 Cb, fractions rounded toward minus
 // infinity, results clamped to 0..255.
 inline std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-IW44_KERNEL void colourRowLoop(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py, const std::int8_t* __restrict pb,
-                           const std::int8_t* __restrict pr, long n) {
+IW44_KERNEL void colourRowLoop(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py,
+                               const std::int8_t* __restrict pb, const std::int8_t* __restrict pr, long n) {
     for (long x = 0; x < n; ++x) {
         const int y = py[x] + 128, cb = pb[x], cr = pr[x];
         rgb[3 * x] = clampByte(y + ((3 * cr) >> 1));
@@ -154,7 +154,7 @@ struct RgbShuffles {
 constexpr RgbShuffles kRgbShuffles;
 
 IW44_AVX2 void colourRowAvx2(std::uint8_t* __restrict rgb, const std::int8_t* __restrict py,
-                                                   const std::int8_t* __restrict pb, const std::int8_t* __restrict pr, long n) {
+                             const std::int8_t* __restrict pb, const std::int8_t* __restrict pr, long n) {
     const __m256i bias = _mm256_set1_epi16(128);
     long x = 0;
     for (; x + 16 <= n; x += 16) {
@@ -163,7 +163,8 @@ IW44_AVX2 void colourRowAvx2(std::uint8_t* __restrict rgb, const std::int8_t* __
         const __m256i cr3 = _mm256_add_epi16(_mm256_add_epi16(cr, cr), cr);
         const __m128i r = narrow16(_mm256_add_epi16(y, _mm256_srai_epi16(cr3, 1)));
         const __m128i g = narrow16(_mm256_sub_epi16(y, _mm256_srai_epi16(_mm256_add_epi16(cb, cr3), 2)));
-        const __m128i b = narrow16(_mm256_add_epi16(y, _mm256_srai_epi16(_mm256_sub_epi16(_mm256_slli_epi16(cb, 3), cb), 2)));
+        const __m256i cb7 = _mm256_sub_epi16(_mm256_slli_epi16(cb, 3), cb);
+        const __m128i b = narrow16(_mm256_add_epi16(y, _mm256_srai_epi16(cb7, 2)));
         for (int t = 0; t < 3; ++t) {
             const auto* m = reinterpret_cast<const __m128i*>(kRgbShuffles.mask[t]);
             const __m128i block = _mm_or_si128(
@@ -352,7 +353,8 @@ private:
 
     static constexpr std::int32_t kZeros[1024] = {};
     static int kBandOf(int i) { return Iw44Component::kBandOfBucket[i >> 4]; }
-    static void gather(Sample* __restrict row, const std::int16_t* __restrict from, const std::int32_t* __restrict band, int n) {
+    static void gather(Sample* __restrict row, const std::int16_t* __restrict from, const std::int32_t* __restrict band,
+                       int n) {
         for (int c = 0; c < n; ++c) row[c] = band[from[c]];
     }
 
