@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "plugin/djvu/Bzz.h"
 
@@ -129,10 +130,17 @@ void Page::decodeLayers() {
             }
         } catch (const DecodeError& e) {
             problems_.push_back(c.error(e.what()));
+        } catch (const std::bad_alloc&) {
+            // A layer can be legal and still too large for this machine.
+            problems_.push_back(c.error("not enough memory to decode " + id));
         }
     }
-    if (bgSeen && bg.started()) background_ = bg.image();
-    if (fgSeen && fg.started()) foreground_ = fg.image();
+    try {
+        if (bgSeen && bg.started()) background_ = bg.image();
+        if (fgSeen && fg.started()) foreground_ = fg.image();
+    } catch (const std::bad_alloc&) {
+        problems_.push_back(Error{"FORM:DJVU", 0, "not enough memory to reconstruct the colour layers"});
+    }
 }
 
 Result<Bitmap> Page::mask() {
@@ -140,7 +148,11 @@ Result<Bitmap> Page::mask() {
     if (!mask_) return Error{"FORM:DJVU", 0, "page has no mask"};
     if (static_cast<std::uint64_t>(mask_->width) * static_cast<std::uint64_t>(mask_->height) > limits::kMaxPixels)
         return Error{"FORM:DJVU", 0, "mask too large to hold as one bitmap"};
-    return mask_->render();
+    try {
+        return mask_->render();
+    } catch (const std::bad_alloc&) {
+        return Error{"FORM:DJVU", 0, "not enough memory to hold the mask"};
+    }
 }
 
 std::pair<int, int> Page::renderSize(double scale, int extraRotation) const {
@@ -192,6 +204,14 @@ RgbImage rotateImage(RgbImage in, int r) {
 }  // namespace
 
 Result<RgbImage> Page::render(const RenderOptions& options) {
+    try {
+        return renderImage(options);
+    } catch (const std::bad_alloc&) {
+        return Error{"", 0, "not enough memory to render the page"};
+    }
+}
+
+Result<RgbImage> Page::renderImage(const RenderOptions& options) {
     if (!(options.scale > 0) || !std::isfinite(options.scale) || options.scale > 64)
         return Error{"", 0, "scale out of range"};
     decodeLayers();

@@ -104,6 +104,7 @@ public:
     void setDictionaryDecoder(DictionaryDecoder decoder) { dictionaryDecoder_ = std::move(decoder); }
 
 private:
+    Result<RgbImage> renderImage(const RenderOptions& options);
     void decodeLayers();
     PageInfo info_;
     std::vector<ChunkRef> chunks_;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/IffWriter.h"
 #include "tests/plugin/djvu/TestDocuments.h"
 
 namespace djvu {
@@ -321,6 +325,55 @@ TEST(PageRender, RejectsBadOptions) {
     o = RenderOptions{};
     o.region = PageRect{30, 30, 40, 40};  // outside the page
     EXPECT_FALSE(page->render(o).ok());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DJVU_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DJVU_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// In a child process with 128 MB of address space to spare, renders the
+// first page of `bytes`; exits 0 when that ends in an error saying memory
+// ran out, not in an exception.
+[[noreturn]] void renderWithLittleMemory(const std::vector<std::uint8_t>& bytes) {
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t cap = static_cast<rlim_t>(pages) * 4096 + (rlim_t{128} << 20);
+    const rlimit limit{cap, cap};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
+    auto doc = Document::open(bytes);
+    auto page = doc->page(0);
+    if (!page.ok()) std::exit(3);
+    RenderOptions o;
+    o.scale = 0.01;
+    const auto image = (*page)->render(o);
+    std::exit(!image.ok() && image.error().describe().find("not enough memory") != std::string::npos ? 0 : 4);
+}
+
+TEST(PageRender, RunningOutOfMemoryIsAReportedError) {
+#ifdef DJVU_TEST_UNDER_ASAN
+    GTEST_SKIP() << "an address-space limit and the sanitizer's shadow memory do not mix";
+#endif
+    // A legal page whose colour background is 8000 x 8000 (the header of
+    // the layer alone, no slices): 64 megapixels of coefficients to hold.
+    IffWriter w;
+    w.openForm("DJVU");
+    std::vector<std::uint8_t> info;
+    putBE16(info, 8000);
+    putBE16(info, 8000);
+    info.insert(info.end(), {26, 0, 44, 1, 22, 1});
+    w.chunk("INFO", info);
+    w.chunk("BG44", std::vector<std::uint8_t>{0, 0, 0x01, 0x02, 0x1F, 0x40, 0x1F, 0x40, 0x80});
+    w.closeForm();
+    const std::vector<std::uint8_t> bytes = w.take();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(renderWithLittleMemory(bytes), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
