@@ -3,7 +3,8 @@
 // builds a full plane of coefficients:
 // - the samples of a level with both coordinates even are the output of the
 //   coarser level, read in place;
-// - only the rows that hold non-zero coefficients of the level get storage;
+// - a level's own coefficients are gathered a strip of blocks at a time,
+//   just ahead of the sweep, into two strips used in turn;
 // - every row is kept split into its even and odd columns, so each step is
 //   a straight loop over contiguous memory;
 // - a step whose inputs are all zero changes nothing and is skipped, which
@@ -231,8 +232,9 @@ private:
 // The coefficients one level adds to the coarser output, per row of the
 // level: its samples at even columns (odd rows only) and at odd columns, or
 // nothing when all are zero. Rows are gathered a strip of blocks at a time,
-// just ahead of the sweep, into two strips used in turn, so the scattered
-// writes stay in the cache and a sparse level costs next to nothing.
+// just ahead of the sweep, into two strips used in turn, so they are still
+// in the cache when the sweep reads them and a sparse level costs next to
+// nothing.
 class LevelDetail {
 public:
     // Level `shift` (sample spacing 2^shift in the layer) of component c.
@@ -261,7 +263,6 @@ public:
             strip.rows.reset(ne_, no_, static_cast<std::size_t>(stripRows_));
             strip.flags.assign(static_cast<std::size_t>(stripRows_), 0);
             strip.written.assign(static_cast<std::size_t>(stripBlocks_) * bw_, 0);
-            strip.index = -1;
         }
         // Which coefficient of the level lands on each place of a block's
         // part of the strip: per row of the block, its evens then its odds
@@ -290,7 +291,6 @@ private:
         SplitRows rows;
         std::vector<std::uint8_t> flags;    // per row: 1 evens, 2 odds may hold coefficients
         std::vector<std::uint8_t> written;  // per block: its places hold what it wrote last
-        long index = -1;
     };
     const Strip& stripOf(long y) const { return strips_[static_cast<std::size_t>(y / stripRows_) & 1]; }
     std::size_t rowIn(long y) const { return static_cast<std::size_t>(y % stripRows_); }
@@ -299,7 +299,6 @@ private:
     void collect(long index) {
         Strip& strip = strips_[static_cast<std::size_t>(index) & 1];
         std::fill(strip.flags.begin(), strip.flags.end(), 0);
-        strip.index = index;
         const int blockRows = 32 >> shift_, blockCols = 16 >> shift_;
         const int by0 = static_cast<int>(index) * stripBlocks_;
         const int by1 = std::min(by0 + stripBlocks_, bh_);
