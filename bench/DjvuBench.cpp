@@ -16,6 +16,7 @@
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/DocumentWriter.h"
 #include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/JpegEncoder.h"
 
 using namespace djvu;
 
@@ -112,24 +113,7 @@ struct Fixtures {
     double jpegTexturedSeconds = 0;
 };
 
-std::vector<unsigned char> compressJpeg(const RgbImage& img, bool grey) {
-    tjhandle h = tjInitCompress();
-    std::vector<unsigned char> src;
-    if (grey) {
-        src.resize(static_cast<std::size_t>(img.width) * img.height);
-        for (std::size_t i = 0; i < src.size(); ++i) src[i] = img.pixels[3 * i];
-    } else {
-        src.assign(img.pixels.begin(), img.pixels.end());
-    }
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    tjCompress2(h, src.data(), img.width, 0, img.height, grey ? TJPF_GRAY : TJPF_RGB, &out, &size,
-                grey ? TJSAMP_GRAY : TJSAMP_420, 85, 0);
-    std::vector<unsigned char> result(out, out + size);
-    tjFree(out);
-    tjDestroy(h);
-    return result;
-}
+std::vector<unsigned char> compressJpeg(const RgbImage& img, bool grey) { return encodeJpeg(img, 85, grey); }
 
 double decodeJpeg(const std::vector<unsigned char>& jpeg, bool grey) {
     tjhandle h = tjInitDecompress();

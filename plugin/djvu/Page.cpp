@@ -5,6 +5,7 @@
 #include <new>
 
 #include "plugin/djvu/Bzz.h"
+#include "plugin/djvu/JpegLayer.h"
 
 namespace djvu {
 
@@ -76,6 +77,11 @@ void Page::decodeLayers() {
     bg.limitSize(info_.width, info_.height);
     fg.limitSize(info_.width, info_.height);
     bool bgSeen = false, fgSeen = false, maskSeen = false, paletteSeen = false;
+    // A colour layer is coded one way: wavelets (BG44, FG44) or JPEG (BGjp,
+    // FGjp). Whichever comes first is the layer; chunks of the other kind
+    // after it are ignored.
+    std::optional<RgbImage> bgJpeg, fgJpeg;
+    bool bgIsJpeg = false;
     for (const ChunkRef& c : chunks_) {
         const std::string& id = c.chunk.id;
         try {
@@ -94,12 +100,21 @@ void Page::decodeLayers() {
                          std::to_string(info_.width) + "x" + std::to_string(info_.height));
                 mask_ = std::move(mask);
             } else if (id == "BG44") {
+                if (bgIsJpeg) continue;
                 bgSeen = true;
                 bg.decodeChunk(c.data(), c.size());
             } else if (id == "FG44") {
                 if (fgSeen) continue;
                 fgSeen = true;
                 fg.decodeChunk(c.data(), c.size());
+            } else if (id == "BGjp") {
+                if (bgSeen) continue;
+                bgSeen = bgIsJpeg = true;
+                bgJpeg = decodeJpegLayer(c.data(), c.size(), info_.width, info_.height);
+            } else if (id == "FGjp") {
+                if (fgSeen) continue;
+                fgSeen = true;
+                fgJpeg = decodeJpegLayer(c.data(), c.size(), info_.width, info_.height);
             } else if (id == "FGbz") {
                 if (paletteSeen) continue;
                 paletteSeen = true;
@@ -125,7 +140,7 @@ void Page::decodeLayers() {
                     }
                 }
                 hasPalette_ = colours > 0;
-            } else if (isAny(id, {"Smmr", "BGjp", "FGjp"})) {
+            } else if (id == "Smmr") {
                 fail(id + " layers are not supported");
             }
         } catch (const DecodeError& e) {
@@ -136,8 +151,14 @@ void Page::decodeLayers() {
         }
     }
     try {
-        if (bgSeen && bg.started()) background_ = bg.image();
-        if (fgSeen && fg.started()) foreground_ = fg.image();
+        if (bgJpeg)
+            background_ = std::move(*bgJpeg);
+        else if (bgSeen && bg.started())
+            background_ = bg.image();
+        if (fgJpeg)
+            foreground_ = std::move(*fgJpeg);
+        else if (fgSeen && fg.started())
+            foreground_ = fg.image();
     } catch (const std::bad_alloc&) {
         problems_.push_back(Error{"FORM:DJVU", 0, "not enough memory to reconstruct the colour layers"});
     }

@@ -188,10 +188,12 @@ std::vector<std::uint8_t> encodePage(const PageSpec& p, bool magic) {
         Iw44Encoder enc(*p.foreground, true);
         for (int s : p.foregroundSlices) w.chunk("FG44", enc.encodeChunk(s));
     }
+    if (p.foregroundJpeg) w.chunk("FGjp", *p.foregroundJpeg);
     if (p.background) {
         Iw44Encoder enc(*p.background, p.backgroundColour, p.backgroundColour ? 10 : 0);
         for (int s : p.backgroundSlices) w.chunk("BG44", enc.encodeChunk(s));
     }
+    if (p.backgroundJpeg) w.chunk("BGjp", *p.backgroundJpeg);
     if (p.text) {
         const auto raw = encodeText(*p.text);
         if (p.compressText) w.chunk("TXTz", bzzEncode(raw));

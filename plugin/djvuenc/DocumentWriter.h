@@ -29,6 +29,10 @@ struct PageSpec {
     std::vector<int> backgroundSlices = {74, 15, 10};  // one BG44 chunk per entry
     std::optional<RgbImage> foreground;  // already sub-sampled
     std::vector<int> foregroundSlices = {100};
+    // JPEG streams written as BGjp / FGjp chunks, in place of the wavelet
+    // layers above (already sub-sampled).
+    std::optional<std::vector<std::uint8_t>> backgroundJpeg;
+    std::optional<std::vector<std::uint8_t>> foregroundJpeg;
     std::optional<std::vector<Colour>> palette;       // FGbz colours
     std::vector<std::uint16_t> blitColours;           // FGbz list, one per blit
     std::optional<TextLayer> text;

@@ -8,6 +8,9 @@
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/IW44Encoder.h"
 #include "plugin/djvuenc/IffWriter.h"
+#include "plugin/djvuenc/JpegEncoder.h"
+#include "plugin/djvu/JpegLayer.h"
+#include "tests/plugin/djvu/TestImages.h"
 #include "tests/plugin/djvu/TestDocuments.h"
 
 namespace djvu {
@@ -325,6 +328,94 @@ TEST(PageRender, RejectsBadOptions) {
     o = RenderOptions{};
     o.region = PageRect{30, 30, 40, 40};  // outside the page
     EXPECT_FALSE(page->render(o).ok());
+}
+
+TEST(PageRender, JpegColourLayers) {
+    // A photo page whose background is a JPEG stream is that picture.
+    const RgbImage photo = makePhoto(90, 60, 3);
+    PageSpec photoPage;
+    photoPage.width = 90;
+    photoPage.height = 60;
+    photoPage.backgroundJpeg = encodeJpeg(photo, 92);
+    const auto whole = openPage(photoPage)->render();
+    ASSERT_TRUE(whole.ok()) << whole.error().describe();
+    ASSERT_EQ(whole->width, 90);
+    ASSERT_EQ(whole->height, 60);
+    EXPECT_GT(psnr(*whole, photo), 30);
+
+    // A compound page: mask, JPEG background sub-sampled by 3 and JPEG
+    // foreground sub-sampled by 12. Ink takes the foreground, the rest the
+    // background, each at the page pixel's place in its layer.
+    Compound c = compoundPage();
+    PageSpec& p = c.spec;
+    p.background.reset();
+    p.palette.reset();
+    p.blitColours.clear();
+    RgbImage bg(20, 15), fg(5, 4);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) bg.at(x, y)[1] = static_cast<std::uint8_t>(10 * x + 5 * y);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) fg.at(x, y)[0] = static_cast<std::uint8_t>(40 * x), fg.at(x, y)[2] = static_cast<std::uint8_t>(60 * y);
+    p.backgroundJpeg = encodeJpeg(bg, 95);
+    p.foregroundJpeg = encodeJpeg(fg, 95);
+    const RgbImage bgLayer = decodeJpegLayer(p.backgroundJpeg->data(), p.backgroundJpeg->size(), 60, 45);
+    const RgbImage fgLayer = decodeJpegLayer(p.foregroundJpeg->data(), p.foregroundJpeg->size(), 60, 45);
+    EXPECT_GT(psnr(bgLayer, bg), 30);
+    const auto image = openPage(p)->render();
+    ASSERT_TRUE(image.ok()) << image.error().describe();
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const std::uint8_t* want = c.mask.at(x, y) ? fgLayer.at(x / 12, y / 12) : bgLayer.at(x / 3, y / 3);
+            ASSERT_TRUE(std::equal(want, want + 3, image->at(x, y))) << x << "," << y;
+        }
+}
+
+TEST(PageRender, BadJpegLayersAreReportedAndTheFirstKindOfLayerWins) {
+    const RgbImage photo = makePhoto(40, 30, 4);
+    const auto jpeg = encodeJpeg(photo, 90);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bgjp;
+        bool wavelets;      // a BG44 layer before the JPEG one
+        const char* error;  // expected in the page's problem, or null
+    };
+    std::vector<std::uint8_t> garbage(200, 0x5A), cut(jpeg.begin(), jpeg.begin() + 40);
+    const RgbImage large = makePhoto(41, 30, 5);
+    const Case cases[] = {
+        {"garbage", garbage, false, "JPEG"},
+        {"cut in the header", cut, false, "JPEG"},
+        {"larger than the page", encodeJpeg(large, 90), false, "larger than the page"},
+        {"after wavelets", jpeg, true, nullptr},
+    };
+    for (const Case& t : cases) {
+        PageSpec p;
+        p.width = 40;
+        p.height = 30;
+        p.backgroundJpeg = t.bgjp;
+        if (t.wavelets) {
+            p.background = RgbImage(40, 30, 17);
+            p.backgroundSlices = {100};
+        }
+        auto doc = Document::open(encodePage(p));
+        auto page = doc->page(0);
+        ASSERT_TRUE(page.ok()) << t.name;
+        RenderOptions o;
+        const auto strict = (*page)->render(o);
+        if (t.error) {
+            ASSERT_FALSE(strict.ok()) << t.name;
+            EXPECT_NE(strict.error().describe().find(t.error), std::string::npos) << t.name << ": " << strict.error().describe();
+            EXPECT_NE(strict.error().describe().find("BGjp"), std::string::npos) << t.name;
+            // What can be shown still is: here a page without its background.
+            o.partial = true;
+            const auto shown = (*page)->render(o);
+            ASSERT_TRUE(shown.ok()) << t.name;
+            EXPECT_EQ(*shown, RgbImage(40, 30)) << t.name;
+        } else {
+            // The wavelet background came first: the JPEG one is ignored.
+            ASSERT_TRUE(strict.ok()) << t.name << ": " << strict.error().describe();
+            EXPECT_LT(std::abs(int{strict->at(20, 15)[0]} - 17), 3) << t.name;
+        }
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,6 +5,7 @@
 
 #include "plugin/djvuenc/BzzEncoder.h"
 #include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/JpegEncoder.h"
 #include "tests/plugin/djvu/TestDocuments.h"
 
 using namespace djvu;
@@ -42,6 +43,11 @@ int main(int argc, char** argv) {
     photo.palette = std::vector<Colour>{{255, 0, 0}, {0, 255, 0}};
     photo.blitColours = {0, 1};
     write(dir / "document/compound", 0x0A, encodePage(photo));
+    PageSpec jpegLayers = photo;
+    jpegLayers.background.reset();
+    jpegLayers.backgroundJpeg = encodeJpeg(makePhoto(8, 6), 80);
+    jpegLayers.foregroundJpeg = encodeJpeg(makePhoto(2, 2, 2), 80);
+    write(dir / "document/jpeg-layers", 0x00, encodePage(jpegLayers));
     const SharedBundle bundle = sharedBundle();
     write(dir / "document/bundle", 0x01, bundle.file);
     write(dir / "document/bundle-pieces", 0x35, bundle.file);
