@@ -30,10 +30,9 @@ RgbImage decodeJpegLayer(const std::uint8_t* data, std::size_t size, int maxWidt
     if (width > maxWidth || height > maxHeight) fail("JPEG layer is larger than the page");
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits::kMaxIw44Pixels)
         fail("JPEG layer too large");
-    RgbImage out;
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    // Filled first: whatever a damaged stream leaves unwritten shows grey,
+    // never what the memory held before.
+    RgbImage out(width, height, 128);
     if (tjDecompress2(handle.get(), bytes, length, out.pixels.data(), width, 0, height, TJPF_RGB, 0) != 0 &&
         tjGetErrorCode(handle.get()) != TJERR_WARNING)
         fail(std::string("JPEG layer unreadable: ") + tjGetErrorStr2(handle.get()));
