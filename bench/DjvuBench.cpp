@@ -113,8 +113,6 @@ struct Fixtures {
     double jpegTexturedSeconds = 0;
 };
 
-std::vector<unsigned char> compressJpeg(const RgbImage& img, bool grey) { return encodeJpeg(img, 85, grey); }
-
 double decodeJpeg(const std::vector<unsigned char>& jpeg, bool grey) {
     tjhandle h = tjInitDecompress();
     int w = 0, ht = 0, sub = 0, cs = 0;
@@ -145,7 +143,7 @@ const Fixtures& fixtures() {
         const Bitmap mask = renderJb2Input(*letter.mask);
         for (std::size_t i = 0; i < mask.pixels.size(); ++i)
             if (mask.pixels[i]) std::fill_n(&greyPage.pixels[3 * i], 3, 0);
-        f.jpegGrey = compressJpeg(greyPage, true);
+        f.jpegGrey = encodeJpeg(greyPage, 85, true);
         // A 2-megapixel colour photo page.
         const RgbImage pic = photo(1732, 1155);
         PageSpec colour;
@@ -154,11 +152,11 @@ const Fixtures& fixtures() {
         colour.background = pic;
         colour.backgroundSlices = {74, 15, 10};
         f.colourPage = encodePage(colour);
-        f.jpegColour = compressJpeg(pic, false);
+        f.jpegColour = encodeJpeg(pic);
         const RgbImage textured = texturedPhoto(pic.width, pic.height);
         colour.background = textured;
         f.texturedPage = encodePage(colour);
-        f.jpegTextured = compressJpeg(textured, false);
+        f.jpegTextured = encodeJpeg(textured);
         // 500 bilevel pages of 150 dpi (one coded page repeated under 500 ids).
         PageSpec small = letterPage();
         small.width = 1275;

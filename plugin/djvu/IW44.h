@@ -274,7 +274,5 @@ RgbImage iw44Image(const std::vector<Iw44Component>& components, int width, int 
 // on where the processor has it), so tests can check both paths; returns
 // the previous setting.
 bool iw44HandWrittenSimd(bool on);
-// The colour conversion, kept in one place.
-void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb);
 
 }  // namespace djvu

@@ -175,9 +175,8 @@ void merge(std::int32_t* __restrict t, const std::int32_t* __restrict e, const s
 // inverse transform on a w x h plane, in one sweep down the plane: each row
 // gets its column step as soon as the rows it reads are ready and its row
 // step once no column step reads it any more, so only about ten rows are in
-// use at a time. `done(y, row)` sees every row once it is final.
-template <class Done>
-void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t* e, std::int32_t* o, Done&& done) {
+// use at a time.
+void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t* e, std::int32_t* o) {
     const long K = height - 1;
     const std::vector<std::int32_t> zeros(static_cast<std::size_t>(width), 0);
     auto rowAt = [&](long k) -> std::int32_t* {
@@ -214,7 +213,6 @@ void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t
         inverseSplitLine(e, o, ne, no, W);
         merge(p, e, o, no);
         if (ne > no) p[2 * no] = e[no];
-        done(y, p);
     };
     // Even row k lifts from odd rows k - 3 .. k + 3, odd row j predicts from
     // even rows j - 3 .. j + 3: after lifting row k, odd row k - 3 can be
@@ -229,16 +227,11 @@ void inverseFinestLevel(std::int32_t* plane, int width, int height, std::int32_t
     }
 }
 
-struct Ignore {
-    void operator()(long, const std::int32_t*) const {}
-};
-
 // Levels 2^(levels - 1) .. 1. The coarser levels only touch samples whose
 // coordinates are both even, and act on them exactly as one level less acts
 // on the plane of those samples alone: they run on a packed copy, so every
 // level walks contiguous memory.
-template <class Done>
-void inverseLevels(std::int32_t* plane, int width, int height, int levels, Done&& done) {
+void inverseLevels(std::int32_t* plane, int width, int height, int levels) {
     std::vector<std::int32_t> e(static_cast<std::size_t>(width) / 2 + 2), o(static_cast<std::size_t>(width) / 2 + 6, 0);
     if (levels > 1) {
         const int w2 = (width + 1) / 2, h2 = (height + 1) / 2;
@@ -250,7 +243,7 @@ void inverseLevels(std::int32_t* plane, int width, int height, int levels, Done&
             split(src, dst, o.data() + 2, pairs);
             if (w2 > pairs) dst[pairs] = src[2 * pairs];
         }
-        inverseLevels(packed.data(), w2, h2, levels - 1, Ignore{});
+        inverseLevels(packed.data(), w2, h2, levels - 1);
         for (int y = 0; y < h2; ++y) {
             std::int32_t* row = plane + static_cast<std::size_t>(2 * y) * width;
             const std::int32_t* src = packed.data() + static_cast<std::size_t>(y) * w2;
@@ -260,13 +253,13 @@ void inverseLevels(std::int32_t* plane, int width, int height, int levels, Done&
             if (w2 > pairs) row[2 * pairs] = src[pairs];
         }
     }
-    inverseFinestLevel(plane, width, height, e.data(), o.data() + 2, done);
+    inverseFinestLevel(plane, width, height, e.data(), o.data() + 2);
 }
 
 }  // namespace
 
 void iw44InverseTransform(std::int32_t* plane, int width, int height) {
-    inverseLevels(plane, width, height, 5, Ignore{});
+    inverseLevels(plane, width, height, 5);
 }
 
 void iw44ForwardTransform(std::int32_t* plane, int width, int height) {
@@ -291,8 +284,6 @@ inline void yCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) {
 }
 
 }  // namespace
-
-void iw44YCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb) { yCbCrToRgb(y, cb, cr, rgb); }
 
 RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour) {
     RgbImage out;
