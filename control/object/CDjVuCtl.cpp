@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <type_traits>
+#include <variant>
 
 #include "platform/text/CodePages.h"
 
@@ -62,6 +64,19 @@ void AssignText(DjvupText* self, const char* text, std::uint32_t length) {
 }
 
 const char* kWindowClassPrefix = "Vellora:";
+
+UINT CodePageOf(TextForm form) { return form == TextForm::Utf8 ? CP_UTF8 : CP_THREAD_ACP; }
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// For the static_asserts of kinds that have no slots of a type.
+template <DjVuProperty>
+inline constexpr bool kNotATextKind = false;
+template <DjVuProperty>
+inline constexpr bool kNotANumberKind = false;
 
 }  // namespace
 
@@ -149,10 +164,10 @@ HRESULT CDjVuCtl::FindConnectionPoint(const IID& iid, IConnectionPoint** point) 
 
 bool CDjVuCtl::CanForward() const { return library_.Module() != nullptr && library_.Entries().SetProperty; }
 
-HRESULT CDjVuCtl::Forward(const char* name, const Text& value, Form form) {
+HRESULT CDjVuCtl::Forward(const char* name, const Text& value, TextForm form) {
     std::optional<std::string> narrow;
     if (value) {
-        narrow = ToNarrow(form == Form::Utf8 ? CP_UTF8 : CP_THREAD_ACP, *value);
+        narrow = ToNarrow(CodePageOf(form), *value);
         if (!narrow) return E_OUTOFMEMORY;
     }
     if (!CanForward()) return S_OK;
@@ -177,21 +192,10 @@ std::optional<std::u16string> CDjVuCtl::Query(const char* name, double* real, st
 
 // ---- the behaviour kinds ----
 
-HRESULT CDjVuCtl::PutFlag(std::uint8_t& flag, const char* name, BSTR value, Form form) {
-    Text text = FromBstr(value);
-    flag = TruthWord(text) ? 1 : 0;
-    return Forward(name, text, form);
-}
-
 HRESULT CDjVuCtl::GetFlag(std::uint8_t& flag, const char* name, BSTR* value) {
     if (!value) return E_POINTER;
     Query(name, nullptr, nullptr, nullptr, &flag);
     return HandWord(flag != 0, value);
-}
-
-HRESULT CDjVuCtl::PutTextQueried(Text& stored, const char* name, BSTR value, Form form) {
-    stored = FromBstr(value);
-    return Forward(name, stored, form);
 }
 
 HRESULT CDjVuCtl::GetTextQueried(Text& stored, const char* name, BSTR* value) {
@@ -200,13 +204,6 @@ HRESULT CDjVuCtl::GetTextQueried(Text& stored, const char* name, BSTR* value) {
     return Hand(stored, value);
 }
 
-HRESULT CDjVuCtl::PutStored(Text& stored, const char* name, BSTR value, Form form) {
-    stored = FromBstr(value);
-    return name ? Forward(name, stored, form) : S_OK;
-}
-
-HRESULT CDjVuCtl::GetStored(const Text& stored, BSTR* value) { return Hand(stored, value); }
-
 HRESULT CDjVuCtl::GetLive(const char* name, const Text& stored, BSTR* value) {
     if (!value) return E_POINTER;
     // A plug-in that cannot be asked leaves the stored text as the answer.
@@ -214,15 +211,9 @@ HRESULT CDjVuCtl::GetLive(const char* name, const Text& stored, BSTR* value) {
     return Hand(answer ? Text(std::move(*answer)) : stored, value);
 }
 
-HRESULT CDjVuCtl::PutFlagNumber(std::uint8_t& flag, const char* name, bool set) {
-    flag = set ? 1 : 0;
-    ForwardNumber(name, 0, 0, 0, flag);
-    return S_OK;
-}
-
-HRESULT CDjVuCtl::PutCredential(Text& stored, const char* name, BSTR value) {
+HRESULT CDjVuCtl::PutCredential(Text& stored, const char* name, TextForm form, BSTR value) {
     if (instance_.Exists()) {
-        HRESULT hr = Forward(name, FromBstr(value), Form::Ansi);
+        HRESULT hr = Forward(name, FromBstr(value), form);
         settings_.credentialsSupplied = true;
         return hr;
     }
@@ -230,11 +221,155 @@ HRESULT CDjVuCtl::PutCredential(Text& stored, const char* name, BSTR value) {
     return S_OK;
 }
 
-// ---- properties ----
+// ---- properties, as the property table says ----
 
-HRESULT CDjVuCtl::get_SRC(BSTR* value) { return GetStored(settings_.address, value); }
+template <class T, DjVuProperty P>
+T& CDjVuCtl::Setting() {
+    // Evaluated while compiling: a row naming a setting of another type
+    // does not compile.
+    constexpr auto field = std::get<T ControlSettings::*>(PropertyOf(P).setting);
+    return settings_.*field;
+}
 
-HRESULT CDjVuCtl::put_SRC(BSTR value) {
+template <DjVuProperty P, class V>
+HRESULT CDjVuCtl::GetProperty(V* value) {
+    using enum PropertyKind;
+    constexpr const PropertyRow& row = PropertyOf(P);
+    constexpr PropertyKind kind = row.kind;
+    if (!value) return E_POINTER;
+    if constexpr (std::is_same_v<V, BSTR>) {
+        if constexpr (kind == Address || kind == StoredText || kind == KeptText || kind == ThumbnailsText)
+            return Hand(Setting<Text, P>(), value);
+        else if constexpr (kind == FlagWithQuery)
+            return GetFlag(Setting<std::uint8_t, P>(), row.getName, value);
+        else if constexpr (kind == TextWithQuery || kind == MenuText)
+            return GetTextQueried(Setting<Text, P>(), row.getName, value);
+        else if constexpr (kind == LiveText)
+            return GetLive(row.getName, Setting<Text, P>(), value);
+        else if constexpr (kind == PluginText)
+            return GetLive(row.getName, Text(std::u16string()), value);
+        else if constexpr (kind == Credential)
+            return Hand(std::u16string(), value);   // credentials cannot be read back
+        else if constexpr (kind == InverseMenu || kind == InverseFlag)
+            return HandWord(Setting<std::uint8_t, P>() == 0, value);
+        else if constexpr (kind == InverseText)
+            return HandWord(!TruthWord(Setting<Text, P>()), value);
+        else
+            static_assert(kNotATextKind<P>, "this kind has no text slots");
+    } else {
+        if constexpr (kind == Number) {
+            V& mirror = Setting<V, P>();
+            if constexpr (std::is_same_v<V, double>)
+                Query(row.getName, &mirror);
+            else if constexpr (std::is_same_v<V, std::int32_t>)
+                Query(row.getName, nullptr, &mirror);
+            else
+                Query(row.getName, nullptr, nullptr, &mirror);
+            *value = mirror;
+        } else if constexpr (kind == FlagNumber || kind == FlagNumberNonZero || kind == FlagNumberExactlyOne) {
+            std::uint8_t& flag = Setting<std::uint8_t, P>();
+            Query(row.getName, nullptr, nullptr, nullptr, &flag);
+            *value = kind == FlagNumberExactlyOne ? (flag == 1 ? 1 : 0) : flag;
+        } else if constexpr (kind == StoredFlagNumber) {
+            *value = Setting<std::uint8_t, P>();
+        } else {
+            static_assert(kNotANumberKind<P>, "this kind has no number slots");
+        }
+        return S_OK;
+    }
+}
+
+template <DjVuProperty P, class V>
+HRESULT CDjVuCtl::PutProperty(V value) {
+    using enum PropertyKind;
+    constexpr const PropertyRow& row = PropertyOf(P);
+    constexpr PropertyKind kind = row.kind;
+    if constexpr (std::is_same_v<V, BSTR>) {
+        if constexpr (kind == Address) {
+            return PutAddress(value);
+        } else if constexpr (kind == FlagWithQuery) {
+            static_assert(row.putName && row.form != TextForm::NoText);
+            Text text = FromBstr(value);
+            Setting<std::uint8_t, P>() = TruthWord(text) ? 1 : 0;
+            return Forward(row.putName, text, row.form);
+        } else if constexpr (kind == TextWithQuery || kind == MenuText || kind == StoredText || kind == LiveText) {
+            static_assert(row.putName && row.form != TextForm::NoText);
+            if constexpr (kind == MenuText) settings_.menuFlag = TruthWord(FromBstr(value)) ? 1 : 0;
+            Text& stored = Setting<Text, P>();
+            stored = FromBstr(value);
+            return Forward(row.putName, stored, row.form);
+        } else if constexpr (kind == ThumbnailsText) {
+            static_assert(row.putName && row.form != TextForm::NoText);
+            Text& stored = Setting<Text, P>();
+            stored = FromBstr(value);
+            return Forward(row.putName, u"Thumbnails," + stored.value_or(u""), row.form);
+        } else if constexpr (kind == KeptText) {
+            if (SysStringLen(value) == 0) return S_OK;   // empty or absent keeps the previous text
+            Setting<Text, P>() = FromBstr(value);
+            return S_OK;
+        } else if constexpr (kind == Credential) {
+            static_assert(row.putName && row.form != TextForm::NoText);
+            return PutCredential(Setting<Text, P>(), row.putName, row.form, value);
+        } else if constexpr (kind == InverseMenu) {
+            if (SysStringLen(value) == 0) return S_OK;
+            bool noMenu = TruthWord(FromBstr(value));
+            Setting<std::uint8_t, P>() = noMenu ? 0 : 1;
+            Bstr word(noMenu ? u"NO" : u"YES");
+            return PutProperty<DjVuProperty::Menu>(word.get());
+        } else if constexpr (kind == InverseFlag) {
+            if (SysStringLen(value) == 0) return S_OK;
+            Setting<std::uint8_t, P>() = TruthWord(FromBstr(value)) ? 0 : 1;
+            return S_OK;
+        } else if constexpr (kind == InverseText) {
+            if (SysStringLen(value) == 0) return S_OK;
+            // A true value leaves a false word behind, so that the next
+            // instance is created without it; a false one makes the text absent.
+            if (TruthWord(FromBstr(value)))
+                Setting<Text, P>() = std::u16string(u"FALSE");
+            else
+                Setting<Text, P>().reset();
+            return S_OK;
+        } else {
+            static_assert(kNotATextKind<P>, "this kind has no text slots");
+        }
+    } else {
+        if constexpr (kind == Number) {
+            Setting<V, P>() = value;
+            if constexpr (std::is_same_v<V, double>)
+                ForwardNumber(row.putName, value, 0, 0, 0);
+            else if constexpr (std::is_same_v<V, std::int32_t>)
+                ForwardNumber(row.putName, 0, value, 0, 0);
+            else
+                ForwardNumber(row.putName, 0, 0, value, 0);
+        } else if constexpr (kind == FlagNumber || kind == FlagNumberNonZero || kind == FlagNumberExactlyOne ||
+                             kind == StoredFlagNumber) {
+            // Only these two read -1, the automation true value, as set.
+            constexpr bool anyNonZero = kind == FlagNumberNonZero || kind == StoredFlagNumber;
+            std::uint8_t& flag = Setting<std::uint8_t, P>();
+            flag = (anyNonZero ? value != 0 : value > 0) ? 1 : 0;
+            ForwardNumber(row.putName, 0, 0, 0, flag);
+        } else {
+            static_assert(kNotANumberKind<P>, "this kind has no number slots");
+        }
+        return S_OK;
+    }
+}
+
+// Every slot is one call of the generic get or put.
+#define VELLORA_SLOT_BODIES_GetPut(name, type)                                                      \
+    HRESULT CDjVuCtl::get_##name(type* value) { return GetProperty<DjVuProperty::name>(value); } \
+    HRESULT CDjVuCtl::put_##name(type value) { return PutProperty<DjVuProperty::name>(value); }
+#define VELLORA_SLOT_BODIES_PutGet(name, type) VELLORA_SLOT_BODIES_GetPut(name, type)
+#define VELLORA_SLOT_BODIES_GetOnly(name, type) \
+    HRESULT CDjVuCtl::get_##name(type* value) { return GetProperty<DjVuProperty::name>(value); }
+#define VELLORA_PROPERTY_SLOT_BODIES(name, dispid, type, slots, ...) VELLORA_SLOT_BODIES_##slots(name, type)
+VELLORA_DJVUCTL_PROPERTIES(VELLORA_PROPERTY_SLOT_BODIES)
+#undef VELLORA_PROPERTY_SLOT_BODIES
+#undef VELLORA_SLOT_BODIES_GetOnly
+#undef VELLORA_SLOT_BODIES_PutGet
+#undef VELLORA_SLOT_BODIES_GetPut
+
+HRESULT CDjVuCtl::PutAddress(BSTR value) {
     bool windowExists = WindowExists();
     bool hadAddress = !IsEmpty(settings_.address);
     // Outside a web page the address is used as given.
@@ -255,223 +390,6 @@ HRESULT CDjVuCtl::put_SRC(BSTR value) {
     }
     return S_OK;
 }
-
-HRESULT CDjVuCtl::get_Flags(BSTR* value) { return GetStored(settings_.flags, value); }
-HRESULT CDjVuCtl::put_Flags(BSTR value) { return PutStored(settings_.flags, "Flags", value, Form::Utf8); }
-HRESULT CDjVuCtl::get_Align(BSTR* value) { return GetTextQueried(settings_.hAlign, "HAlign", value); }
-HRESULT CDjVuCtl::put_Align(BSTR value) { return PutTextQueried(settings_.hAlign, "HAlign", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Cache(BSTR* value) { return GetFlag(settings_.cacheFlag, "Cache", value); }
-HRESULT CDjVuCtl::put_Cache(BSTR value) { return PutFlag(settings_.cacheFlag, "Cache", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Frame(BSTR* value) { return GetFlag(settings_.frameFlag, "Frame", value); }
-HRESULT CDjVuCtl::put_Frame(BSTR value) { return PutFlag(settings_.frameFlag, "Frame", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Highlight(BSTR* value) { return GetStored(settings_.highlight, value); }
-HRESULT CDjVuCtl::put_Highlight(BSTR value) { return PutStored(settings_.highlight, "HIGHLIGHT", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Keyboard(BSTR* value) { return GetFlag(settings_.keyboardFlag, "Keyboard", value); }
-HRESULT CDjVuCtl::put_Keyboard(BSTR value) { return PutFlag(settings_.keyboardFlag, "Keyboard", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Links(BSTR* value) { return GetFlag(settings_.linksFlag, "Links", value); }
-HRESULT CDjVuCtl::put_Links(BSTR value) { return PutFlag(settings_.linksFlag, "Links", value, Form::Utf8); }
-HRESULT CDjVuCtl::get_Logo(BSTR* value) { return GetFlag(settings_.logoFlag, "Logo", value); }
-HRESULT CDjVuCtl::put_Logo(BSTR value) { return PutFlag(settings_.logoFlag, "Logo", value, Form::Utf8); }
-HRESULT CDjVuCtl::get_Menu(BSTR* value) { return GetTextQueried(settings_.menu, "Menu", value); }
-HRESULT CDjVuCtl::put_Menu(BSTR value) {
-    settings_.menuFlag = TruthWord(FromBstr(value)) ? 1 : 0;
-    return PutTextQueried(settings_.menu, "Menu", value, Form::Ansi);
-}
-HRESULT CDjVuCtl::get_Mode(BSTR* value) { return GetTextQueried(settings_.mode, "Mode", value); }
-HRESULT CDjVuCtl::put_Mode(BSTR value) { return PutTextQueried(settings_.mode, "Mode", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Page(BSTR* value) { return GetTextQueried(settings_.page, "PAGE", value); }
-HRESULT CDjVuCtl::put_Page(BSTR value) { return PutTextQueried(settings_.page, "Page", value, Form::Utf8); }
-HRESULT CDjVuCtl::get_Passive(BSTR* value) { return GetStored(settings_.passive, value); }
-HRESULT CDjVuCtl::put_Passive(BSTR value) {
-    if (SysStringLen(value) == 0) return S_OK;   // empty or absent keeps the previous text
-    settings_.passive = FromBstr(value);
-    return S_OK;
-}
-HRESULT CDjVuCtl::get_ScrollBars(BSTR* value) { return GetFlag(settings_.scrollBarsFlag, "ScrollBars", value); }
-HRESULT CDjVuCtl::put_ScrollBars(BSTR value) { return PutFlag(settings_.scrollBarsFlag, "ScrollBars", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Rotate(BSTR* value) { return GetTextQueried(settings_.rotate, "ROTATE", value); }
-HRESULT CDjVuCtl::put_Rotate(BSTR value) { return PutTextQueried(settings_.rotate, "Rotate", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Thumbnails(BSTR* value) { return GetStored(settings_.thumbnails, value); }
-HRESULT CDjVuCtl::put_Thumbnails(BSTR value) {
-    settings_.thumbnails = FromBstr(value);
-    return Forward("NavPane", u"Thumbnails," + settings_.thumbnails.value_or(u""), Form::Ansi);
-}
-HRESULT CDjVuCtl::get_Toolbar(BSTR* value) { return GetStored(settings_.toolbar, value); }
-HRESULT CDjVuCtl::put_Toolbar(BSTR value) { return PutStored(settings_.toolbar, "Toolbar", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_VAlign(BSTR* value) { return GetTextQueried(settings_.vAlign, "VAlign", value); }
-HRESULT CDjVuCtl::put_VAlign(BSTR value) { return PutTextQueried(settings_.vAlign, "VAlign", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Zoom(BSTR* value) { return GetTextQueried(settings_.zoom, "ZOOM", value); }
-HRESULT CDjVuCtl::put_Zoom(BSTR value) { return PutTextQueried(settings_.zoom, "Zoom", value, Form::Ansi); }
-
-HRESULT CDjVuCtl::get_noMenu(BSTR* value) { return value ? HandWord(settings_.menuFlag == 0, value) : E_POINTER; }
-HRESULT CDjVuCtl::put_noMenu(BSTR value) {
-    if (SysStringLen(value) == 0) return S_OK;
-    bool noMenu = TruthWord(FromBstr(value));
-    settings_.menuFlag = noMenu ? 0 : 1;
-    Bstr word(noMenu ? u"NO" : u"YES");
-    return put_Menu(word.get());
-}
-HRESULT CDjVuCtl::get_noScrollBars(BSTR* value) {
-    return value ? HandWord(settings_.scrollBarsFlag == 0, value) : E_POINTER;
-}
-HRESULT CDjVuCtl::put_noScrollBars(BSTR value) {
-    if (SysStringLen(value) == 0) return S_OK;
-    settings_.scrollBarsFlag = TruthWord(FromBstr(value)) ? 0 : 1;
-    return S_OK;
-}
-HRESULT CDjVuCtl::get_noToolbar(BSTR* value) {
-    return value ? HandWord(!TruthWord(settings_.toolbar), value) : E_POINTER;
-}
-HRESULT CDjVuCtl::put_noToolbar(BSTR value) {
-    if (SysStringLen(value) == 0) return S_OK;
-    // "no toolbar" leaves a false word behind, so that the toolbar is off in
-    // the next instance; the opposite makes the toolbar text absent.
-    if (TruthWord(FromBstr(value)))
-        settings_.toolbar = std::u16string(u"FALSE");
-    else
-        settings_.toolbar.reset();
-    return S_OK;
-}
-HRESULT CDjVuCtl::get_NavPane(BSTR* value) { return GetTextQueried(settings_.navPane, "NavPane", value); }
-HRESULT CDjVuCtl::put_NavPane(BSTR value) { return PutTextQueried(settings_.navPane, "NavPane", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_MouseMode(BSTR* value) { return GetTextQueried(settings_.mouseMode, "MouseMode", value); }
-HRESULT CDjVuCtl::put_MouseMode(BSTR value) { return PutTextQueried(settings_.mouseMode, "MouseMode", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_HAlign(BSTR* value) { return GetTextQueried(settings_.hAlign, "HAlign", value); }
-HRESULT CDjVuCtl::put_HAlign(BSTR value) { return PutTextQueried(settings_.hAlign, "HAlign", value, Form::Ansi); }
-
-HRESULT CDjVuCtl::get_DisplayGamma(double* value) {
-    if (!value) return E_POINTER;
-    Query("DisplayGamma", &settings_.displayGamma);
-    *value = settings_.displayGamma;
-    return S_OK;
-}
-HRESULT CDjVuCtl::put_DisplayGamma(double value) {
-    settings_.displayGamma = value;
-    ForwardNumber("DisplayGamma", value, 0, 0, 0);
-    return S_OK;
-}
-HRESULT CDjVuCtl::get_PrintGamma(double* value) {
-    if (!value) return E_POINTER;
-    Query("PrintGamma", &settings_.printGamma);
-    *value = settings_.printGamma;
-    return S_OK;
-}
-HRESULT CDjVuCtl::put_PrintGamma(double value) {
-    settings_.printGamma = value;
-    ForwardNumber("PrintGamma", value, 0, 0, 0);
-    return S_OK;
-}
-
-namespace {
-// A flag-slot number as its get answers it; some read as set only when the
-// plug-in left exactly 1.
-HRESULT GetFlagNumber(std::uint8_t flag, LONG* value, bool exactlyOne) {
-    *value = exactlyOne ? (flag == 1 ? 1 : 0) : flag;
-    return S_OK;
-}
-}  // namespace
-
-HRESULT CDjVuCtl::get_PrintMatchScreen(LONG* value) {
-    if (!value) return E_POINTER;
-    Query("PrintMatchScreen", nullptr, nullptr, nullptr, &settings_.printMatchScreen);
-    return GetFlagNumber(settings_.printMatchScreen, value, false);
-}
-HRESULT CDjVuCtl::put_PrintMatchScreen(LONG value) { return PutFlagNumber(settings_.printMatchScreen, "PrintMatchScreen", value != 0); }
-HRESULT CDjVuCtl::get_PrintHighQuality(LONG* value) {
-    if (!value) return E_POINTER;
-    Query("PrintHighQuality", nullptr, nullptr, nullptr, &settings_.printHighQuality);
-    return GetFlagNumber(settings_.printHighQuality, value, true);
-}
-HRESULT CDjVuCtl::put_PrintHighQuality(LONG value) { return PutFlagNumber(settings_.printHighQuality, "PrintHighQuality", value > 0); }
-
-HRESULT CDjVuCtl::get_MagSize(SHORT* value) {
-    if (!value) return E_POINTER;
-    Query("MagSize", nullptr, nullptr, &settings_.magSize);
-    *value = settings_.magSize;
-    return S_OK;
-}
-HRESULT CDjVuCtl::put_MagSize(SHORT value) {
-    settings_.magSize = value;
-    ForwardNumber("MagSize", 0, 0, value, 0);
-    return S_OK;
-}
-HRESULT CDjVuCtl::get_MagZoom(SHORT* value) {
-    if (!value) return E_POINTER;
-    Query("MagZoom", nullptr, nullptr, &settings_.magZoom);
-    *value = settings_.magZoom;
-    return S_OK;
-}
-HRESULT CDjVuCtl::put_MagZoom(SHORT value) {
-    settings_.magZoom = value;
-    ForwardNumber("MagZoom", 0, 0, value, 0);
-    return S_OK;
-}
-HRESULT CDjVuCtl::get_ZoomFast(LONG* value) {
-    if (!value) return E_POINTER;
-    Query("ZoomFast", nullptr, nullptr, nullptr, &settings_.zoomFast);
-    return GetFlagNumber(settings_.zoomFast, value, false);
-}
-HRESULT CDjVuCtl::put_ZoomFast(LONG value) { return PutFlagNumber(settings_.zoomFast, "ZoomFast", value > 0); }
-HRESULT CDjVuCtl::get_HyperlinkSimpleBorder(LONG* value) {
-    if (!value) return E_POINTER;
-    Query("HyperlinkSimpleBorder", nullptr, nullptr, nullptr, &settings_.hyperlinkSimpleBorder);
-    return GetFlagNumber(settings_.hyperlinkSimpleBorder, value, false);
-}
-HRESULT CDjVuCtl::put_HyperlinkSimpleBorder(LONG value) {
-    return PutFlagNumber(settings_.hyperlinkSimpleBorder, "HyperlinkSimpleBorder", value > 0);
-}
-HRESULT CDjVuCtl::get_HyperlinkShowAllKey(BSTR* value) { return GetLive("HyperlinkShowAllKey", settings_.hyperlinkShowAllKey, value); }
-HRESULT CDjVuCtl::put_HyperlinkShowAllKey(BSTR value) {
-    return PutStored(settings_.hyperlinkShowAllKey, "HyperlinkShowAllKey", value, Form::Ansi);
-}
-HRESULT CDjVuCtl::get_ThumbnailFast(LONG* value) {
-    if (!value) return E_POINTER;
-    Query("ThumbnailFast", nullptr, nullptr, nullptr, &settings_.thumbnailFast);
-    return GetFlagNumber(settings_.thumbnailFast, value, false);
-}
-HRESULT CDjVuCtl::put_ThumbnailFast(LONG value) { return PutFlagNumber(settings_.thumbnailFast, "ThumbnailFast", value > 0); }
-HRESULT CDjVuCtl::get_ThumbnailSmart(LONG* value) {
-    if (!value) return E_POINTER;
-    Query("ThumbnailSmart", nullptr, nullptr, nullptr, &settings_.thumbnailSmart);
-    return GetFlagNumber(settings_.thumbnailSmart, value, false);
-}
-HRESULT CDjVuCtl::put_ThumbnailSmart(LONG value) { return PutFlagNumber(settings_.thumbnailSmart, "ThumbnailSmart", value > 0); }
-HRESULT CDjVuCtl::get_MaxCacheSize(LONG* value) {
-    if (!value) return E_POINTER;
-    Query("MaxCacheSize", nullptr, &settings_.maxCacheSize);
-    *value = settings_.maxCacheSize;
-    return S_OK;
-}
-HRESULT CDjVuCtl::put_MaxCacheSize(LONG value) {
-    settings_.maxCacheSize = value;
-    ForwardNumber("MaxCacheSize", 0, value, 0, 0);
-    return S_OK;
-}
-HRESULT CDjVuCtl::get_HelpURL(BSTR* value) { return GetLive("HelpURL", settings_.helpUrl, value); }
-HRESULT CDjVuCtl::put_HelpURL(BSTR value) { return PutStored(settings_.helpUrl, "HelpURL", value, Form::Utf8); }
-HRESULT CDjVuCtl::get_PostError(LONG* value) {
-    if (!value) return E_POINTER;
-    *value = settings_.postErrorFlag;
-    return S_OK;
-}
-HRESULT CDjVuCtl::put_PostError(LONG value) { return PutFlagNumber(settings_.postErrorFlag, "PostError", value != 0); }
-
-HRESULT CDjVuCtl::get_LogoImage(BSTR* value) { return GetTextQueried(settings_.logoImage, "LogoImage", value); }
-HRESULT CDjVuCtl::put_LogoImage(BSTR value) { return PutTextQueried(settings_.logoImage, "LogoImage", value, Form::Utf8); }
-HRESULT CDjVuCtl::get_DisplayMode(BSTR* value) { return GetTextQueried(settings_.mode, "DisplayMode", value); }
-HRESULT CDjVuCtl::put_DisplayMode(BSTR value) { return PutTextQueried(settings_.mode, "DisplayMode", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_ShowPosition(BSTR* value) { return GetLive("ShowPosition", settings_.showPosition, value); }
-HRESULT CDjVuCtl::put_ShowPosition(BSTR value) { return PutStored(settings_.showPosition, "ShowPosition", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_PageText(BSTR* value) { return GetLive("PageText", Text(std::u16string()), value); }
-HRESULT CDjVuCtl::get_SelectedText(BSTR* value) { return GetLive("SelectedText", Text(std::u16string()), value); }
-HRESULT CDjVuCtl::get_Layout(BSTR* value) { return GetLive("Layout", settings_.layout, value); }
-HRESULT CDjVuCtl::put_Layout(BSTR value) { return PutStored(settings_.layout, "Layout", value, Form::Ansi); }
-HRESULT CDjVuCtl::get_Prefetch(BSTR* value) { return GetLive("PREFETCH", settings_.prefetch, value); }
-HRESULT CDjVuCtl::put_Prefetch(BSTR value) { return PutStored(settings_.prefetch, "PREFETCH", value, Form::Ansi); }
-HRESULT CDjVuCtl::put_UserId(BSTR value) { return PutCredential(settings_.userId, "USERID", value); }
-HRESULT CDjVuCtl::get_UserId(BSTR* value) { return Hand(std::u16string(), value); }
-HRESULT CDjVuCtl::put_Password(BSTR value) { return PutCredential(settings_.password, "PASSWORD", value); }
-HRESULT CDjVuCtl::get_Password(BSTR* value) { return Hand(std::u16string(), value); }
 
 // ---- methods: their behaviour comes with the commands and events ----
 
@@ -524,46 +442,26 @@ void CDjVuCtl::OnStatus(const char*) {}
 
 CreationParameters CDjVuCtl::TakeCreationParameters() {
     CreationParameters parameters;
-    auto word = [](std::uint8_t flag) { return std::string(flag ? "TRUE" : "FALSE"); };
-    parameters.emplace_back("SCROLLBARS", word(settings_.scrollBarsFlag));
-    parameters.emplace_back("CACHE", word(settings_.cacheFlag));
-    parameters.emplace_back("FRAME", word(settings_.frameFlag));
-    parameters.emplace_back("KEYBOARD", word(settings_.keyboardFlag));
-    parameters.emplace_back("LINKS", word(settings_.linksFlag));
-    parameters.emplace_back("LOGO", word(settings_.logoFlag));
-    parameters.emplace_back("POSTERROR", word(settings_.postErrorFlag));
-    auto text = [&](const char* name, const Text& value, Form form) {
-        if (IsEmpty(value)) return;
-        auto narrow = ToNarrow(form == Form::Utf8 ? CP_UTF8 : CP_THREAD_ACP, *value);
-        if (narrow) parameters.emplace_back(name, std::move(*narrow));
-    };
-    text("MODE", settings_.mode, Form::Ansi);
-    text("PAGE", settings_.page, Form::Utf8);
-    text("HIGHLIGHT", settings_.highlight, Form::Ansi);
-    text("ZOOM", settings_.zoom, Form::Ansi);
-    text("ROTATE", settings_.rotate, Form::Ansi);
-    text("THUMBNAILS", settings_.thumbnails, Form::Ansi);
-    text("MENU", settings_.menu, Form::Ansi);
-    text("TOOLBAR", settings_.toolbar, Form::Ansi);
-    text("HALIGN", settings_.hAlign, Form::Ansi);
-    text("VALIGN", settings_.vAlign, Form::Ansi);
-    text("PASSIVE", settings_.passive, Form::Ansi);
-    text("FLAGS", settings_.flags, Form::Utf8);
-    text("NAVPANE", settings_.navPane, Form::Ansi);
-    text("MOUSEMODE", settings_.mouseMode, Form::Ansi);
-    if (settings_.magSize > 0) parameters.emplace_back("MAGSIZE", std::to_string(settings_.magSize));
-    if (settings_.magZoom > 0) parameters.emplace_back("MAGZOOM", std::to_string(settings_.magZoom));
-    text("SHOWPOSITION", settings_.showPosition, Form::Ansi);
-    text("LOGOIMAGE", settings_.logoImage, Form::Utf8);
-    text("LAYOUT", settings_.layout, Form::Ansi);
-    text("PREFETCH", settings_.prefetch, Form::Ansi);
-    if (!IsEmpty(settings_.userId)) {
-        text("USERID", settings_.userId, Form::Ansi);
-        settings_.userId = std::u16string();
-    }
-    if (!IsEmpty(settings_.password)) {
-        text("PASSWORD", settings_.password, Form::Ansi);
-        settings_.password = std::u16string();
+    for (DjVuProperty id : CreationOrder()) {
+        const PropertyRow& row = PropertyOf(id);
+        std::visit(Overloaded{
+                       [&](std::uint8_t ControlSettings::*flag) {
+                           parameters.emplace_back(row.creation.name, settings_.*flag ? "TRUE" : "FALSE");
+                       },
+                       [&](Text ControlSettings::*field) {
+                           Text& text = settings_.*field;
+                           if (IsEmpty(text)) return;
+                           if (auto narrow = ToNarrow(CodePageOf(row.form), *text))
+                               parameters.emplace_back(row.creation.name, std::move(*narrow));
+                           if (row.kind == PropertyKind::Credential) text = std::u16string();   // passed once
+                       },
+                       [&](std::int16_t ControlSettings::*number) {
+                           if (settings_.*number > 0)
+                               parameters.emplace_back(row.creation.name, std::to_string(settings_.*number));
+                       },
+                       [](auto) {},   // the table gives no creation parameter to other settings
+                   },
+                   row.setting);
     }
     return parameters;
 }

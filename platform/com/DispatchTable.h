@@ -95,6 +95,10 @@ HRESULT CallPut(void* object, const VARIANT& value) {
 
 }  // namespace dispatch_detail
 
+// The VARIANT type that carries a value of type T.
+template <class T>
+inline constexpr VARTYPE kVarTypeOf = dispatch_detail::ValueTraits<T>::vt;
+
 // A read-write property from a pair of member functions.
 template <auto Get, auto Put>
 constexpr DispatchMember DispProperty(const char16_t* name, DISPID id) {
