@@ -17,6 +17,7 @@
 #include "control/object/CDjVuCtl.h"
 #include "platform/text/CodePages.h"
 #include "tests/control/host/RecordingPluginAccess.h"
+#include "tests/control/object/ResultText.h"
 #include "tests/platform/registry/RegistryTestFixture.h"
 
 using namespace vellora;
@@ -313,15 +314,7 @@ protected:
         } else {
             hr = kSlotCalls[static_cast<size_t>(property)].get(static_cast<IDjVuCtl*>(control), &result);
         }
-        if (FAILED(hr)) return u"(failed)";
-        VARIANT text;
-        VariantInit(&text);
-        std::u16string out = SUCCEEDED(VariantChangeType(&text, &result, 0, VT_BSTR))
-                                 ? std::u16string(BstrView(text.bstrVal))
-                                 : u"(no text)";
-        VariantClear(&text);
-        VariantClear(&result);
-        return out;
+        return ResultText(hr, result);
     }
 
     Recorder recorder_{"full"};

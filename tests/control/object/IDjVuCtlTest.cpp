@@ -7,6 +7,7 @@
 
 #include "control/object/CDjVuCtl.h"
 #include "tests/control/host/RecordingPluginAccess.h"
+#include "tests/control/object/ResultText.h"
 #include "tests/platform/registry/RegistryTestFixture.h"
 
 using namespace vellora;
@@ -42,15 +43,7 @@ protected:
         DISPPARAMS none{nullptr, nullptr, 0, 0};
         HRESULT hr = Slot<InvokeSlot>(object_, 6)(object_, id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
                                                   nullptr, nullptr);
-        if (FAILED(hr)) return u"(failed)";
-        VARIANT text;
-        VariantInit(&text);
-        std::u16string out = SUCCEEDED(VariantChangeType(&text, &result, 0, VT_BSTR))
-                                 ? std::u16string(BstrView(text.bstrVal))
-                                 : u"(no text)";
-        VariantClear(&text);
-        VariantClear(&result);
-        return out;
+        return ResultText(hr, result);
     }
 
     TestPluginEnvironment environment_{BesidePlugin("missing_variant")};
