@@ -459,7 +459,7 @@ CreationParameters CDjVuCtl::TakeCreationParameters() {
                            if (settings_.*number > 0)
                                parameters.emplace_back(row.creation.name, std::to_string(settings_.*number));
                        },
-                       [](auto) {},   // the table gives no creation parameter to other settings
+                       [](auto) {},   // no other setting has a creation parameter (checked while compiling)
                    },
                    row.setting);
     }

@@ -187,6 +187,23 @@ constexpr platform::DISPID DispidOf(DjVuProperty id) { return PropertyOf(id).dis
 // The properties that become creation parameters, in the order they are passed.
 constexpr std::span<const DjVuProperty> CreationOrder() { return property_table::kCreationOrder; }
 
+namespace property_table {
+// Each position is taken by exactly one row, and only a flag, a text or a
+// 16-bit number can be passed.
+constexpr bool CreationParametersArePassable() {
+    for (std::size_t i = 0; i < kCreationOrder.size(); ++i) {
+        const PropertyRow& row = PropertyOf(kCreationOrder[i]);
+        if (row.creation.position != static_cast<int>(i + 1) || !row.creation.name) return false;
+        if (!std::holds_alternative<Text ControlSettings::*>(row.setting) &&
+            !std::holds_alternative<std::uint8_t ControlSettings::*>(row.setting) &&
+            !std::holds_alternative<std::int16_t ControlSettings::*>(row.setting))
+            return false;
+    }
+    return true;
+}
+static_assert(CreationParametersArePassable());
+}  // namespace property_table
+
 // The property map: the names a control is saved and loaded under, in their
 // order. The extent comes first; every other entry is a property, read by its
 // get and written by its put through IDispatch.
