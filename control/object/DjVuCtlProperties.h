@@ -155,10 +155,9 @@ inline constexpr Persistence Saved{true, nullptr};
 inline constexpr Persistence NotSaved{};
 constexpr Persistence SavedAlsoAs(const char16_t* name) { return {true, name}; }
 
-#define VELLORA_PROPERTY_ROW(name, dispid, type, slots, kind, setting, put, get, form, creation, persisted)         \
-    PropertyRow{DjVuProperty::name, u"" #name,         dispid,  platform::kVarTypeOf<type>, SlotOrder::slots,        \
-                PropertyKind::kind, SettingField(setting), put, get,                         TextForm::form, creation, \
-                persisted},
+#define VELLORA_PROPERTY_ROW(name, dispid, type, slots, kind, setting, put, get, form, creation, persisted) \
+    PropertyRow{DjVuProperty::name, u"" #name, dispid, platform::kVarTypeOf<type>, SlotOrder::slots,        \
+                PropertyKind::kind, SettingField(setting), put, get, TextForm::form, creation, persisted},
 inline constexpr PropertyRow kRows[] = {VELLORA_DJVUCTL_PROPERTIES(VELLORA_PROPERTY_ROW)};
 #undef VELLORA_PROPERTY_ROW
 
