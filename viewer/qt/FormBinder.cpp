@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCursor>
 #include <QImageReader>
@@ -63,13 +64,20 @@ QColor ToQColor(std::int64_t color) {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A picture file by its Windows path, read by content whatever its ending;
-// a null pixmap when it cannot be read (a metafile, which Qt does not draw).
+// A picture larger than this is not shown.
+constexpr std::size_t kLargestPicture = std::size_t{256} << 20;
+
+// A picture file by its Windows path, read through the file system and by
+// content whatever its ending; a null pixmap when it cannot be read (a
+// metafile, which Qt does not draw).
 QPixmap LoadPicture(const platform::IFileSystem& fs, const std::string& windowsPath) {
     if (windowsPath.empty()) return {};
-    std::optional<std::filesystem::path> host = fs.ToHost(windowsPath);
-    if (!host) return {};
-    QImageReader reader(QString::fromStdString(host->string()));
+    std::optional<std::string> bytes = fs.ReadHead(windowsPath, kLargestPicture);
+    if (!bytes) return {};
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     return QPixmap::fromImage(reader.read());

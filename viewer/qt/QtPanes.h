@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QBuffer;
+class QByteArray;
 class QLabel;
 class QMovie;
 class QTextEdit;
@@ -107,6 +109,10 @@ public:
 private:
     const platform::IFileSystem& fs_;
     QPointer<QLabel> label_;
+    // The file's bytes and the device the movie reads them from, which
+    // outlive the movie.
+    std::unique_ptr<QByteArray> data_;
+    std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<QMovie> movie_;
     std::optional<std::pair<int, int>> extent_;
 };

@@ -63,7 +63,7 @@ private:
     QtDialogs qtDialogs_;
     QtClipboard clipboard_;
     platform::ui::HostRegional regional_;
-    platform::ui::QtPictureLoader pictures_;
+    platform::ui::QtPictureLoader pictures_{fs_};
     platform::HostEnvironment env_;
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;

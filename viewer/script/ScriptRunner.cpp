@@ -115,8 +115,7 @@ ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::m
         return bool(fs_->WriteAll(path, text));
     };
     panes_.Gif.sizer = [this](const std::string& path) -> std::optional<std::pair<int, int>> {
-        auto host = fs_->ToHost(path);
-        auto probe = host ? pictures_.Probe(*host) : std::nullopt;
+        auto probe = pictures_ ? pictures_->Probe(path) : std::nullopt;
         if (!probe) return std::nullopt;
         return std::pair{probe->width, probe->height};
     };
@@ -286,13 +285,14 @@ void ScriptRunner::Start() {
     }
     std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
     fs_ = std::make_unique<platform::HostFileSystem>(drives);
+    pictures_ = std::make_unique<platform::ui::QtPictureLoader>(*fs_);
 
     const fs::path hostProgram = programFolder_.value_or(options_.defaultProgramFolder);
     std::optional<std::string> programFolder = fs_->ToWindows(fs::absolute(hostProgram));
     if (!programFolder) Fail("start: no drive holds the program folder " + hostProgram.string());
 
     env_.SetProgramFolder(programFolder.value_or(std::string()));
-    ShellServices services{*fs_,    dialogs_, clipboard_, regional_, pictures_,
+    ShellServices services{*fs_,    dialogs_, clipboard_, regional_, *pictures_,
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
                            {},      panes_.Set()};
     form1_ = std::make_unique<Form1>(std::move(services));

@@ -87,7 +87,7 @@ private:
     platform::ui::FakeDialogs dialogs_;
     platform::ui::FakeClipboard clipboard_;
     platform::ui::FakeRegional regional_;
-    platform::ui::QtPictureLoader pictures_;
+    std::unique_ptr<platform::ui::QtPictureLoader> pictures_;
     platform::panes::FakePanes panes_;
     platform::FakeCursor cursor_;
     platform::FakeProgramStarter starter_;

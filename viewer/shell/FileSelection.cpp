@@ -239,7 +239,7 @@ void Form1::ShowKind(FileKind kind) {
         Step([&] {
             if (RTF1.Object() == nullptr) return false;
             // Whatever happens below, no earlier document's text stays.
-            std::optional<std::string> bytes = ReadHead(Label1.Caption(), kMaxWordDocumentBytes);
+            std::optional<std::string> bytes = services_.fs.ReadHead(Label1.Caption(), kMaxWordDocumentBytes);
             return RTF1.Object()->SetText(bytes ? WordDocumentText(*bytes) : std::string()) && bytes.has_value();
         });
         break;
@@ -262,9 +262,8 @@ void Form1::PicturePresentation(const std::string& path) {
         return true;
     });
     Step([&] {
-        auto host = services_.fs.ToHost(path);
-        if (!host || !services_.fs.FileExists(path)) return false;
-        std::optional<platform::ui::PictureProbe> probe = services_.pictures.Probe(*host);
+        if (!services_.fs.FileExists(path)) return false;
+        std::optional<platform::ui::PictureProbe> probe = services_.pictures.Probe(path);
         if (!probe) return false;
         Image1.SetPicture({path, probe->format, probe->width, probe->height});
         return true;

@@ -2,8 +2,6 @@
 
 #include "viewer/shell/TextRules.h"
 
-#include <fstream>
-
 namespace viewer {
 
 using forms::MouseButton;
@@ -247,9 +245,7 @@ void Form1::Form_Load() {
     Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetVolume(100); });
     Step([&] {
         std::string background = FolderPlusName(services_.env.ProgramFolder(), kBackgroundFileName);
-        if (!services_.fs.FileExists(background)) return false;
-        auto host = services_.fs.ToHost(background);
-        if (!host || !services_.pictures.Probe(*host)) return false;
+        if (!services_.fs.FileExists(background) || !services_.pictures.Probe(background)) return false;
         SetPicture(background);
         return true;
     });
@@ -307,26 +303,13 @@ void Form1::SettingsError() {
                                   platform::ui::MsgBoxIcon::Critical});
 }
 
-std::optional<std::string> Form1::ReadHead(const std::string& path, std::size_t limit) const {
-    if (!services_.fs.FileExists(path)) return std::nullopt;
-    std::optional<std::filesystem::path> host = services_.fs.ToHost(path);
-    if (!host) return std::nullopt;
-    std::ifstream in(*host, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(limit, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
 void Form1::last_file_Click() { RestoreLastFile(); }
 
 void Form1::RestoreLastFile() {
     // Each failing step tells the user and the next step runs.
     std::optional<std::string> content;
     // Three lines are all that is read: a huge or endless file costs no more.
-    if (!Step([&] { return (content = ReadHead(SettingsPath(), 4 * kMaxSettingsLine)).has_value(); }))
+    if (!Step([&] { return (content = services_.fs.ReadHead(SettingsPath(), 4 * kMaxSettingsLine)).has_value(); }))
         SettingsError();
     SettingsLines lines;
     if (!Step([&] {

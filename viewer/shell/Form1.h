@@ -178,9 +178,6 @@ public:
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
 
-    // The first `limit` bytes of a file; empty when it cannot be read.
-    std::optional<std::string> ReadHead(const std::string& path, std::size_t limit) const;
-
     // Whether the program was ended (unload, exit, terminate).
     bool Ended() const { return ended_; }
     const ShellServices& Services() const { return services_; }

@@ -301,6 +301,11 @@ TEST_F(FileSelectionTest, PicturePresentationFitsThePaneAndShrinksTheOverlay) {
         {640, 480, 640, 480, false, 65, 65},  {1600, 1200, 1000, 897, true, 65, 65},
         {2000, 500, 1000, 500, true, 65, 65}, {60, 300, 60, 300, false, 10, 10},
         {300, 60, 300, 60, false, 10, 10},    {48, 48, 48, 48, false, 8, 8},
+        // A sixth rounded to the nearest whole pixel, halves up: 40 / 6 is
+        // 6.67, 99 / 6 is 16.5, 45 / 6 is 7.5, 38 / 6 is 6.33.
+        {40, 200, 40, 200, false, 7, 7},      {200, 99, 200, 99, false, 17, 17},
+        {45, 38, 45, 38, false, 6, 6},        {99, 100, 99, 100, false, 17, 17},
+        {100, 100, 100, 100, false, 65, 65},
     };
     for (const PictureCase& p : cases) {
         SCOPED_TRACE(std::to_string(p.w) + "x" + std::to_string(p.h));

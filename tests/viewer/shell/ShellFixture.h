@@ -25,8 +25,7 @@ protected:
         fs.drives['C'] = {c.path(), "SYSTEM", platform::DriveType::Fixed};
         panes.RTF1.reader = [this](const std::string& path) { return fs.ReadAll(path, nullptr); };
         panes.Gif.sizer = [this](const std::string& path) -> std::optional<std::pair<int, int>> {
-            auto host = fs.ToHost(path);
-            auto probe = host ? loader.Probe(*host) : std::nullopt;
+            auto probe = loader.Probe(path);
             if (!probe) return std::nullopt;
             return std::pair{probe->width, probe->height};
         };
@@ -74,7 +73,7 @@ protected:
     platform::ui::FakeDialogs dialogs;
     platform::ui::FakeClipboard clipboard;
     platform::ui::FakeRegional regional;
-    platform::ui::QtPictureLoader loader;
+    platform::ui::QtPictureLoader loader{fs};
     platform::panes::FakePanes panes;
     std::string windir = "C:\\Windows";
     platform::FakeEnvironment env{"C:\\Program Files\\Viewer"};
