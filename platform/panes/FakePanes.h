@@ -148,19 +148,14 @@ public:
     std::optional<MemberValue> Member(std::string_view) const override { return std::nullopt; }
 };
 
-// One fake of each, wired as a pane set.
+// One fake of each pane of the table, wired as a pane set.
 struct FakePanes {
-    FakeMediaPlayer MM1;
-    FakeWebBrowser Web1;
-    FakeRichTextBox RTF1;
-    FakePdfControl PDF1;
-    FakeFlashPlayer Flash1;
-    FakeGifControl Gif;
-    FakeDjVuControl DjVu1;
-    FakeCommonDialog CD1;
-    FakeSocket Win1;
+#define VIEWER_PANE_FAKE(name, progId, stem) Fake##stem name;
+    VIEWER_PANE_TABLE(VIEWER_PANE_FAKE)
+#undef VIEWER_PANE_FAKE
 
-    PaneSet Set() { return {&MM1, &Web1, &RTF1, &PDF1, &Flash1, &Gif, &DjVu1, &CD1, &Win1}; }
+    PaneSet Set();
+    FakePane& Of(PaneId id);
     // The fake behind a pane's design name, or null.
     FakePane* ByName(std::string_view name);
 };

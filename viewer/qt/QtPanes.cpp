@@ -160,18 +160,21 @@ bool QtCommonDialog::ShowSave() {
 // QtPanes
 
 QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Gif(fs), CD1(fs) {
-    widgets_.emplace_back("RTF1", RTF1.Widget());
-    widgets_.emplace_back("MM1", MakePlaceholder(QString::fromUtf8("Аудио и видео")));
-    widgets_.emplace_back("Web1", MakePlaceholder(QString::fromUtf8("Веб-страница")));
-    widgets_.emplace_back("PDF1", MakePlaceholder(QString::fromUtf8("Документ PDF")));
-    widgets_.emplace_back("Flash1", MakePlaceholder(QString::fromUtf8("Flash-ролик")));
-    widgets_.emplace_back("Gif", Gif.Widget());
-    widgets_.emplace_back("DjVu1", MakePlaceholder(QString::fromUtf8("Документ DjVu")));
+    using platform::panes::PaneId;
+    widgets_.emplace_back(PaneId::RTF1, RTF1.Widget());
+    widgets_.emplace_back(PaneId::MM1, MakePlaceholder(QString::fromUtf8("Аудио и видео")));
+    widgets_.emplace_back(PaneId::Web1, MakePlaceholder(QString::fromUtf8("Веб-страница")));
+    widgets_.emplace_back(PaneId::PDF1, MakePlaceholder(QString::fromUtf8("Документ PDF")));
+    widgets_.emplace_back(PaneId::Flash1, MakePlaceholder(QString::fromUtf8("Flash-ролик")));
+    widgets_.emplace_back(PaneId::Gif, Gif.Widget());
+    widgets_.emplace_back(PaneId::DjVu1, MakePlaceholder(QString::fromUtf8("Документ DjVu")));
 }
 
 QtPanes::~QtPanes() {
-    for (auto& [name, widget] : widgets_) {
-        if (name != "RTF1" && name != "Gif" && widget && widget->parent() == nullptr) delete widget.data();
+    using platform::panes::PaneId;
+    // The text and GIF components delete their own widgets.
+    for (auto& [id, widget] : widgets_) {
+        if (id != PaneId::RTF1 && id != PaneId::Gif && widget && widget->parent() == nullptr) delete widget.data();
     }
 }
 
@@ -190,8 +193,9 @@ platform::panes::PaneSet QtPanes::Set() {
 }
 
 QWidget* QtPanes::WidgetFor(std::string_view name) const {
-    for (const auto& [n, widget] : widgets_) {
-        if (n == name) return widget;
+    std::optional<platform::panes::PaneId> id = platform::panes::PaneByName(name);
+    for (const auto& [pane, widget] : widgets_) {
+        if (id == pane) return widget;
     }
     return nullptr;
 }

@@ -168,7 +168,7 @@ public:
     QtCommonDialog CD1;
 
 private:
-    std::vector<std::pair<std::string, QPointer<QWidget>>> widgets_;
+    std::vector<std::pair<platform::panes::PaneId, QPointer<QWidget>>> widgets_;
 };
 
 }  // namespace viewer::qt

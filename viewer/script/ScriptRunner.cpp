@@ -297,10 +297,10 @@ void ScriptRunner::Start() {
                            {},      panes_.Set()};
     form1_ = std::make_unique<Form1>(std::move(services));
     // Let scripts read the components' own members through the window's controls.
-    for (const char* name : {"MM1", "Web1", "RTF1", "PDF1", "Flash1", "Gif", "DjVu1", "CD1", "Win1"}) {
-        auto* control = dynamic_cast<forms::OleControlBase*>(form1_->Find(name));
-        platform::panes::FakePane* fake = panes_.ByName(name);
-        if (control == nullptr || fake == nullptr) continue;
+    for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
+        auto* control = dynamic_cast<forms::OleControlBase*>(form1_->Find(pane.name));
+        platform::panes::FakePane* fake = &panes_.Of(pane.id);
+        if (control == nullptr) continue;
         control->memberReader = [fake](std::string_view member) { return fake->Member(member); };
         control->memberNames = [fake] { return fake->MemberNames(); };
     }
@@ -599,9 +599,9 @@ void ScriptRunner::Dump() {
     }
     j += "],\n  \"panes\": {";
     first = true;
-    for (const char* name : {"MM1", "Web1", "RTF1", "PDF1", "Flash1", "Gif", "DjVu1", "CD1", "Win1"}) {
-        platform::panes::FakePane* fake = panes_.ByName(name);
-        j += std::string(first ? "" : ",") + "\n    " + JsonString(name) + ": {\"calls\": [";
+    for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
+        platform::panes::FakePane* fake = &panes_.Of(pane.id);
+        j += std::string(first ? "" : ",") + "\n    " + JsonString(std::string(pane.name)) + ": {\"calls\": [";
         bool firstCall = true;
         for (const std::string& call : fake->calls) {
             j += std::string(firstCall ? "" : ", ") + JsonString(call);

@@ -158,16 +158,9 @@ void Form1::Layout() {
     CD1.SetVisible(false);
     Add(CD1);
 
-    const panes::PaneSet& p = services_.panes;
-    Gif.SetObject(p.Gif);
-    Flash1.SetObject(p.Flash1);
-    Web1.SetObject(p.Web1);
-    RTF1.SetObject(p.RTF1);
-    PDF1.SetObject(p.PDF1);
-    DjVu1.SetObject(p.DjVu1);
-    MM1.SetObject(p.MM1);
-    Win1.SetObject(p.Win1);
-    CD1.SetObject(p.CD1);
+#define VIEWER_PANE_OBJECT(name, progId, stem) name.SetObject(services_.panes.name);
+    VIEWER_PANE_TABLE(VIEWER_PANE_OBJECT)
+#undef VIEWER_PANE_OBJECT
 }
 
 void Form1::BuildMenus() {

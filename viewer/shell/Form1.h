@@ -44,15 +44,11 @@ public:
     forms::FileListBox File1;
     // Lines above the panes.
     forms::Label Label1{"Label1"}, Label6{"Label6"}, Label7{"Label7"};
-    // Panes.
+    // Panes, and the components without a face (Win1, CD1).
     forms::ImageBox Image1{"Image1"};
-    forms::OleControl<panes::IGifControl> Gif{"Gif", "GIF89LibCtl.Gif89a"};
-    forms::OleControl<panes::IFlashPlayer> Flash1{"Flash1", "ShockwaveFlashObjectsCtl.ShockwaveFlash"};
-    forms::OleControl<panes::IWebBrowser> Web1{"Web1", "SHDocVwCtl.WebBrowser"};
-    forms::OleControl<panes::IRichTextBox> RTF1{"RTF1", "RichTextLib.RichTextBox"};
-    forms::OleControl<panes::IPdfControl> PDF1{"PDF1", "AcroPDFLibCtl.AcroPDF"};
-    forms::OleControl<panes::IDjVuControl> DjVu1{"DjVu1", "VELLORALibCtl.DjVuCtl"};
-    forms::OleControl<panes::IMediaPlayer> MM1{"MM1", "WMPLibCtl.WindowsMediaPlayer"};
+#define VIEWER_PANE_CONTROL(name, progId, stem) forms::OleControl<panes::I##stem> name{#name, progId};
+    VIEWER_PANE_TABLE(VIEWER_PANE_CONTROL)
+#undef VIEWER_PANE_CONTROL
     forms::CommandButton Command5{"Command5"};
     // Resize tool.
     forms::PictureBox Picture1{"Picture1"};
@@ -64,8 +60,6 @@ public:
     forms::CommandButton LSTcLear{"LSTcLear"}, LstDel{"LstDel"}, LstNext{"LstNext"}, LstPrev{"LstPrev"};
     // Controls without a face.
     forms::Timer Timer1{"Timer1"}, Timer2{"Timer2"};
-    forms::OleControl<panes::ISocket> Win1{"Win1", "MSWinsockLib.Winsock"};
-    forms::OleControl<panes::ICommonDialog> CD1{"CD1", "MSComDlg.CommonDialog"};
 
     // Menus, left to right, each followed by its items.
     forms::MenuItem failik{"failik", "Файл"};

@@ -65,6 +65,26 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlace) {
         EXPECT_NE(c->foreColor, forms::kColorBlack) << c->Name();
 }
 
+TEST_F(Form1Test, EveryPaneOfTheTableIsAControlHoldingItsComponent) {
+    Form1& f = Open(false);
+    const platform::panes::PaneSet set = panes.Set();
+    for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
+        SCOPED_TRACE(std::string(pane.name));
+        auto* control = dynamic_cast<forms::OleControlBase*>(f.Find(pane.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->TypeName(), pane.progId);
+        EXPECT_EQ(platform::panes::PaneByName(pane.name), pane.id);
+        EXPECT_EQ(panes.ByName(pane.name), &panes.Of(pane.id));
+    }
+    // Each control holds the component of its own row.
+    EXPECT_EQ(f.MM1.Object(), set.MM1);
+    EXPECT_EQ(f.Gif.Object(), set.Gif);
+    EXPECT_EQ(f.CD1.Object(), set.CD1);
+    EXPECT_EQ(f.Win1.Object(), set.Win1);
+    EXPECT_EQ(f.Win1.TypeName(), "MSWinsockLib.Winsock");
+    EXPECT_EQ(platform::panes::PaneByName("Image1"), std::nullopt);
+}
+
 TEST_F(Form1Test, MenusCarryTheirCaptionsShortcutsAndMarks) {
     Form1& f = Open(false);
     std::vector<std::string> bar;
