@@ -243,7 +243,7 @@ void ScriptRunner::RunLine(std::string_view line) {
     if (command == "player") return Player(args);
     if (command == "expect-file") return ExpectFile(args);
 
-    if (!form1_) return Fail(std::string(command) + ": the program has not been started");
+    if (!root_) return Fail(std::string(command) + ": the program has not been started");
     if (command == "dialog") return panes_.CD1.answers.push_back(WindowsPathOf(args));
     if (command == "dialog-cancel") return panes_.CD1.answers.push_back(std::nullopt);
     if (command == "click") return Click(args, false);
@@ -265,7 +265,7 @@ void ScriptRunner::Drive(std::string_view args) {
     auto [folder, label] = Word(rest);
     if (letter.size() != 2 || letter[1] != ':' || forms::DriveLetterOf(letter) == 0 || folder.empty())
         return Fail("drive needs X: HOSTDIR [LABEL]");
-    if (form1_) return Fail("drives are set before start");
+    if (root_) return Fail("drives are set before start");
     drives_.push_back({forms::DriveLetterOf(letter), fs::path(std::string(folder)), std::string(Trim(label))});
 }
 
@@ -276,7 +276,7 @@ std::string ScriptRunner::WindowsPathOf(std::string_view path) const {
 }
 
 void ScriptRunner::Start() {
-    if (form1_) return Fail("start: already started");
+    if (root_) return Fail("start: already started");
     if (options_.reduced) return Fail("start: the reduced build is not available");
     std::vector<platform::DriveEntry> drives = drives_;
     if (drives.empty()) {
@@ -295,22 +295,22 @@ void ScriptRunner::Start() {
     ShellServices services{*fs_,    dialogs_, clipboard_, regional_, *pictures_,
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
                            {},      panes_.Set()};
-    form1_ = std::make_unique<Form1>(std::move(services));
+    root_ = std::make_unique<Application>(std::move(services));
+    Form1& form1 = root_->Main();
     // Let scripts read the components' own members through the window's controls.
     for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
-        auto* control = dynamic_cast<forms::OleControlBase*>(form1_->Find(pane.name));
+        auto* control = dynamic_cast<forms::OleControlBase*>(form1.Find(pane.name));
         platform::panes::FakePane* fake = &panes_.Of(pane.id);
         if (control == nullptr) continue;
         control->memberReader = [fake](std::string_view member) { return fake->Member(member); };
         control->memberNames = [fake] { return fake->MemberNames(); };
     }
-    form1_->Load();
-    form1_->SetVisible(true);
+    form1.Load();
+    form1.SetVisible(true);
 }
 
 forms::Form* ScriptRunner::FindWindow(std::string_view name) const {
-    if (form1_ && name == "Form1") return form1_.get();
-    return nullptr;
+    return root_ ? root_->Find(name) : nullptr;
 }
 
 forms::Control* ScriptRunner::FindControl(std::string_view name) const {
@@ -320,7 +320,8 @@ forms::Control* ScriptRunner::FindControl(std::string_view name) const {
         return window ? window->Find(name.substr(dot + 1)) : nullptr;
     }
     if (forms::Form* window = FindWindow(name)) return window;
-    return form1_ ? form1_->Find(name) : nullptr;
+    // A name without a window is a control of the main window.
+    return root_ ? root_->Main().Find(name) : nullptr;
 }
 
 bool ScriptRunner::Resolve(std::string_view ref, forms::Control** control, std::string* property) const {
@@ -340,7 +341,7 @@ bool ScriptRunner::Resolve(std::string_view ref, forms::Control** control, std::
         *property = std::string(rest);
         return true;
     }
-    if (forms::Control* c = form1_ ? form1_->Find(first) : nullptr) {
+    if (forms::Control* c = root_ ? root_->Main().Find(first) : nullptr) {
         *control = c;
         *property = std::string(rest);
         return true;
@@ -542,8 +543,7 @@ void ScriptRunner::Dump() {
         return s + "}}";
     };
     bool firstWindow = true;
-    for (forms::Form* window : {static_cast<forms::Form*>(form1_.get())}) {
-        if (window == nullptr) continue;
+    for (forms::Form* window : root_ ? root_->Windows() : std::vector<forms::Form*>{}) {
         j += std::string(firstWindow ? "" : ",") + "\n    {\"window\": " + controlJson(*window) + ",\n     \"controls\": [";
         firstWindow = false;
         bool first = true;

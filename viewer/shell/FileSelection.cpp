@@ -5,19 +5,11 @@
 
 #include "viewer/shell/Form1.h"
 #include "viewer/shell/SizeText.h"
+#include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
 
 namespace viewer {
 namespace {
-
-template <class F>
-bool Step(F&& step) {
-    try {
-        return step();
-    } catch (...) {
-        return false;
-    }
-}
 
 constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 constexpr std::string_view kSizePrefix = "Размер файла: ";
@@ -68,7 +60,7 @@ void Form1::FileSelection() {
         return true;
     });
     Step([&] {
-        resolutionText.clear();
+        resolutionText_.clear();
         Label7.SetCaption("");
         return true;
     });
@@ -108,11 +100,11 @@ void Form1::FileSelection() {
         if (!length) return false;
         std::optional<std::string> text = SizeText(*length, services_.regional.DecimalSeparator());
         if (!text) return false;
-        sizeText = *text;
+        sizeText_ = *text;
         return true;
     });
     Step([&] {
-        Label6.SetCaption(std::string(kSizePrefix) + sizeText);
+        Label6.SetCaption(std::string(kSizePrefix) + sizeText_);
         Label7.SetLeft(750);
         Label7.SetTop(Label6.Top());
         return true;
@@ -157,9 +149,9 @@ void Form1::ShowKind(FileKind kind) {
             return true;
         });
         Step([&] {
-            resolutionText = std::string(kResolutionPrefix) + std::to_string(Gif.Width()) + " x " +
+            resolutionText_ = std::string(kResolutionPrefix) + std::to_string(Gif.Width()) + " x " +
                              std::to_string(Gif.Height());
-            Label7.SetCaption(resolutionText);
+            Label7.SetCaption(resolutionText_);
             return true;
         });
         break;
@@ -269,13 +261,13 @@ void Form1::PicturePresentation(const std::string& path) {
         return true;
     });
     Step([&] {
-        currentPicturePath = path;
+        currentPicturePath_ = path;
         return true;
     });
     Step([&] {
-        pictureWidthText = std::to_string(Image1.Width());
-        pictureHeightText = std::to_string(Image1.Height());
-        resolutionText = std::string(kResolutionPrefix) + pictureWidthText + " x " + pictureHeightText;
+        pictureWidthText_ = std::to_string(Image1.Width());
+        pictureHeightText_ = std::to_string(Image1.Height());
+        resolutionText_ = std::string(kResolutionPrefix) + pictureWidthText_ + " x " + pictureHeightText_;
         return true;
     });
     Step([&] {
@@ -304,7 +296,7 @@ void Form1::PicturePresentation(const std::string& path) {
         return true;
     });
     Step([&] {
-        Label7.SetCaption(resolutionText);
+        Label7.SetCaption(resolutionText_);
         return true;
     });
 }

@@ -1,5 +1,7 @@
 #include "viewer/shell/Form1.h"
 
+#include "viewer/shell/Application.h"
+#include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
 
 namespace viewer {
@@ -9,29 +11,19 @@ using platform::FsError;
 
 namespace {
 
-// Runs one step of a handler on its own: whatever it throws counts as a
-// failed step, and the handler goes on with the next one.
-template <class F>
-bool Step(F&& step) {
-    try {
-        return step();
-    } catch (...) {
-        return false;
-    }
-}
-
 forms::Font MakeFont(std::string name, double size, bool bold, bool italic, bool cyrillic = false) {
     return forms::Font{std::move(name), size, bold, italic, cyrillic};
 }
 
 }  // namespace
 
-Form1::Form1(ShellServices services)
+Form1::Form1(Application& app)
     : forms::Form("Form1"),
-      Drive1("Drive1", services.fs),
-      Dir1("Dir1", services.fs),
-      File1("File1", services.fs),
-      services_(std::move(services)) {
+      Drive1("Drive1", app.Services().fs),
+      Dir1("Dir1", app.Services().fs),
+      File1("File1", app.Services().fs),
+      app_(app),
+      services_(app.Services()) {
     Layout();
     BuildMenus();
     // The lists start on the folder the program was started from, set before
@@ -381,21 +373,17 @@ void Form1::Timer1_Timer() {
         return true;
     });
     Step([&] {
-        if (playbackTick) playbackTick();
-        return true;
-    });
-    Step([&] {
         SetCaption(RotateLeft(Caption()));
         return true;
     });
     Step([&] {
-        if (Win1.Object() == nullptr) return false;
-        socketValue = Win1.Object()->NumericProperty9();
-        return socketValue.has_value();
+        // The socket's number is read and dropped: the path label keeps
+        // naming the selected file.
+        return Win1.Object() != nullptr && Win1.Object()->NumericProperty9().has_value();
     });
 }
 
-void Form1::Timer2_Timer() { timer2Fired = true; }
+void Form1::Timer2_Timer() { timer2Fired_ = true; }
 
 void Form1::MusicOption_Click(forms::MenuItem& item) { item.SetChecked(!item.Checked()); }
 

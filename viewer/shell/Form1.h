@@ -29,9 +29,11 @@ inline constexpr std::string_view kComponents[] = {
     "ieframe.oca", "Gif89.dll", "Gif89.oca",    "ieframe.dll", "flash.oca",
     "flash.ocx",   "MCI32.DEP", "MCI32.ocx",    "RICHTX32.DEP", "RICHTX32.ocx"};
 
+class Application;
+
 class Form1 : public forms::Form {
 public:
-    explicit Form1(ShellServices services);
+    explicit Form1(Application& app);
     ~Form1() override;
 
     // Left column.
@@ -131,19 +133,9 @@ public:
     forms::MenuItem InfoSys{"InfoSys", "Пара слов о Windows"};
     forms::MenuItem infoAbout{"infoAbout", "О программе..."};
 
-    // Window state kept between handlers.
-    std::string resolutionText;       // what Label7 shows for a picture
-    std::string sizeText;             // the size text of the last selection
-    std::string pictureWidthText;     // natural size of the last picture loaded
-    std::string pictureHeightText;
-    float resizeWidth = 0, resizeHeight = 0;  // last numbers read from Text1, Text2
-    std::string currentPicturePath;   // shared with the full-screen picture window
-    bool timer2Fired = false;         // set by Timer2's tick
-    // The socket's number read at each status tick; kept here, never shown,
-    // so the path label always names the selected file.
-    std::optional<std::int64_t> socketValue;
-    // The playback steps of the status tick (bit rate, auto-advance) plug in here.
-    std::function<void()> playbackTick;
+    // The path of the picture last shown, which the full-screen picture
+    // window shows.
+    const std::string& CurrentPicturePath() const { return currentPicturePath_; }
 
     // Event handlers, one per event, named after control and event.
     void Form_Load();
@@ -165,19 +157,15 @@ public:
     void Timer2_Timer();
     void MusicOption_Click(forms::MenuItem& item);
 
+private:
     // Parts of the handlers that other commands share.
     void RestoreLastFile();
     void FileSelection();
     void PicturePresentation(const std::string& path);
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
-
-    // Whether the program was ended (unload, exit, terminate).
-    bool Ended() const { return ended_; }
-    const ShellServices& Services() const { return services_; }
     std::string SettingsPath() const;
 
-private:
     void Layout();
     void BuildMenus();
     void Wire();
@@ -187,8 +175,18 @@ private:
     void ShowKind(FileKind kind);
     void RewritePathLabel(bool upperInRoot);
 
-    ShellServices services_;
+    Application& app_;
+    const ShellServices& services_;
     bool ended_ = false;
+
+    // Window state kept between handlers.
+    std::string resolutionText_;       // what Label7 shows for a picture
+    std::string sizeText_;             // the size text of the last selection
+    std::string pictureWidthText_;     // natural size of the last picture loaded
+    std::string pictureHeightText_;
+    float resizeWidth_ = 0, resizeHeight_ = 0;  // last numbers read from Text1, Text2
+    std::string currentPicturePath_;
+    bool timer2Fired_ = false;         // set by Timer2's tick, read by the playlist's status tick
 };
 
 }  // namespace viewer

@@ -5,6 +5,7 @@
 #include "platform/fs/MemoryFileSystem.h"
 #include "platform/panes/FakePanes.h"
 #include "platform/ui/QtPictureLoader.h"
+#include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,9 @@ protected:
         for (char ch : std::string("Hi")) doc += std::string{ch, '\0'};
         fs.AddFile("C:\\Temp\\letter.doc", doc + "Z");
         panes.RTF1.reader = [this](const std::string& path) { return fs.ReadAll(path, nullptr); };
-        form = std::make_unique<Form1>(ShellServices{fs, dialogs, clipboard, regional, loader, env, cursor, starter,
-                                                     [] {}, {}, panes.Set()});
+        app = std::make_unique<Application>(ShellServices{fs, dialogs, clipboard, regional, loader, env, cursor,
+                                                          starter, [] {}, {}, panes.Set()});
+        form = &app->Main();
         form->Load();
         startReads = fs.CallsOf(FsOperation::ReadHead);
         dialogs.ClearLog();
@@ -60,7 +62,8 @@ protected:
     platform::FakeCursor cursor;
     platform::FakeProgramStarter starter;
     platform::panes::FakePanes panes;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<Application> app;
+    Form1* form = nullptr;
     std::vector<std::string> startReads;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
-// A main window over a temporary C: drive with fakes for every service.
+// The program over a temporary C: drive with fakes for every service.
 
 #include "platform/panes/FakePanes.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
+#include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,11 @@ protected:
                              [this] { ++endCalls; }, {}, panes.Set()};
     }
 
-    // Builds the window; `load` runs the start-up sequence.
+    // Builds the program and its main window; `load` runs the start-up sequence.
     Form1& Open(bool load = true) {
-        form = std::make_unique<Form1>(Services());
+        app.reset();
+        app = std::make_unique<Application>(Services());
+        form = &app->Main();
         if (load) form->Load();
         return *form;
     }
@@ -80,7 +83,8 @@ protected:
     platform::FakeCursor cursor;
     platform::FakeProgramStarter starter;
     int endCalls = 0;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<Application> app;
+    Form1* form = nullptr;
 };
 
 }  // namespace viewer::testing
