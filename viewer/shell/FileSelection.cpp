@@ -4,6 +4,7 @@
 // runs on its own; a failing step is skipped without a word to the user.
 
 #include "viewer/shell/Form1.h"
+#include "viewer/shell/OverlayButton.h"
 #include "viewer/shell/SizeText.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
@@ -283,15 +284,10 @@ void Form1::PicturePresentation(const std::string& path) {
         return true;
     });
     Step([&] {
-        // A small picture gets a smaller overlay button, a sixth of its size.
-        auto sixth = [](int v) { return (v + 3) / 6; };
-        if (Image1.Width() < 100) {
-            Command5.SetWidth(sixth(Image1.Width()));
-            Command5.SetHeight(Command5.Width());
-        }
-        if (Image1.Height() < 100) {
-            Command5.SetHeight(sixth(Image1.Height()));
-            Command5.SetWidth(Command5.Height());
+        // A small picture gets a smaller overlay button.
+        if (std::optional<int> side = OverlayButtonSide(Image1.Width(), Image1.Height())) {
+            Command5.SetWidth(*side);
+            Command5.SetHeight(*side);
         }
         return true;
     });
