@@ -67,8 +67,8 @@ void ViewerApp::Bind(platform::forms::Form& form) {
     if (&form != &root_->Main()) {
         // A secondary window shows and hides with its form.
         QMainWindow* window = bound.window.get();
-        bound.visibility = form.Subscribe([window](platform::forms::Control& c, std::string_view property) {
-            if (property == "Visible") window->setVisible(c.Visible());
+        bound.visibility = form.Subscribe([window](platform::forms::Control& c, platform::forms::Property property) {
+            if (property == platform::forms::Property::Visible) window->setVisible(c.Visible());
         });
     }
     windows_.push_back(std::move(bound));
