@@ -4,7 +4,6 @@
 // runs on its own; a failing step is skipped without a word to the user.
 
 #include "viewer/shell/Form1.h"
-#include "viewer/shell/OverlayButton.h"
 #include "viewer/shell/SizeText.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
@@ -12,10 +11,7 @@
 namespace viewer {
 namespace {
 
-constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 constexpr std::string_view kSizePrefix = "Размер файла: ";
-constexpr int kPaneWidth = 1000;
-constexpr int kPaneHeight = 897;
 constexpr int kPlayerSize = 500;
 constexpr int kOverlaySize = 65;
 // A document's text is read from at most this much of the file, so a huge
@@ -245,56 +241,6 @@ void Form1::ShowKind(FileKind kind) {
         Step([&] { return Flash1.Object() != nullptr && Flash1.Object()->SetMovie(Label1.Caption()); });
         break;
     }
-}
-
-void Form1::PicturePresentation(const std::string& path) {
-    Step([&] {
-        Image1.SetStretch(false);
-        FULL.SetVisible(true);
-        Image1.SetVisible(true);
-        return true;
-    });
-    Step([&] {
-        if (!services_.fs.FileExists(path)) return false;
-        std::optional<platform::ui::PictureProbe> probe = services_.pictures.Probe(path);
-        if (!probe) return false;
-        Image1.SetPicture({path, probe->format, probe->width, probe->height});
-        return true;
-    });
-    Step([&] {
-        currentPicturePath_ = path;
-        return true;
-    });
-    Step([&] {
-        pictureWidthText_ = std::to_string(Image1.Width());
-        pictureHeightText_ = std::to_string(Image1.Height());
-        resolutionText_ = std::string(kResolutionPrefix) + pictureWidthText_ + " x " + pictureHeightText_;
-        return true;
-    });
-    Step([&] {
-        // Each dimension on its own; the aspect ratio is not kept.
-        if (Image1.Width() > kPaneWidth) {
-            Image1.SetWidth(kPaneWidth);
-            Image1.SetStretch(true);
-        }
-        if (Image1.Height() > kPaneHeight) {
-            Image1.SetHeight(kPaneHeight);
-            Image1.SetStretch(true);
-        }
-        return true;
-    });
-    Step([&] {
-        // A small picture gets a smaller overlay button.
-        if (std::optional<int> side = OverlayButtonSide(Image1.Width(), Image1.Height())) {
-            Command5.SetWidth(*side);
-            Command5.SetHeight(*side);
-        }
-        return true;
-    });
-    Step([&] {
-        Label7.SetCaption(resolutionText_);
-        return true;
-    });
 }
 
 }  // namespace viewer

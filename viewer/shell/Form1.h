@@ -1,7 +1,9 @@
 #pragma once
-// The main window: every control and menu of the design at its place, the
-// start-up and shut-down, the drive, folder and file lists, the clock and
-// the title marquee, and the file selection.
+// The main window: every control and menu of the design at its place, and
+// one handler per event. The window is built in Form1.cpp; its handlers lie
+// in files by what they serve: StartUp.cpp, Browsing.cpp (the lists),
+// Timers.cpp, FileSelection.cpp, and by menu or pane in viewer/files,
+// viewer/media and viewer/panes.
 
 #include "platform/forms/FileLists.h"
 #include "platform/forms/Form.h"
@@ -23,6 +25,7 @@ inline constexpr std::string_view kSettingsError =
     "Ошибка! Может быть невозможно создать файл настроек (нет доступа)? Или пути к файлам записаны неверно?";
 inline constexpr std::string_view kSettingsFileName = "setting.ini";
 inline constexpr std::string_view kBackgroundFileName = "bg.jpg";
+inline constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 
 // The support files the panes need, copied into the system folder at start.
 inline constexpr std::string_view kComponents[] = {
