@@ -276,6 +276,16 @@ FakePane& FakePanes::Of(PaneId id) {
     return MM1;  // not reached: every id has its case
 }
 
+void FakePanes::UseFiles(IFileSystem& fs, const ui::IPictureLoader& pictures) {
+    RTF1.reader = [&fs](const std::string& path) { return fs.ReadAll(path, nullptr); };
+    RTF1.writer = [&fs](const std::string& path, const std::string& text) { return bool(fs.WriteAll(path, text)); };
+    Gif.sizer = [&pictures](const std::string& path) -> std::optional<std::pair<int, int>> {
+        std::optional<ui::PictureProbe> probe = pictures.Probe(path);
+        if (!probe) return std::nullopt;
+        return std::pair{probe->width, probe->height};
+    };
+}
+
 FakePane* FakePanes::ByName(std::string_view name) {
     std::optional<PaneId> id = PaneByName(name);
     return id ? &Of(*id) : nullptr;

@@ -3,7 +3,9 @@
 // Each keeps the calls it received ("URL=C:\a.mp3", "stop()") and the state
 // a script can set; `refuse` makes every call fail as a broken component would.
 
+#include "platform/fs/FileSystem.h"
 #include "platform/panes/PaneSet.h"
+#include "platform/ui/PictureLoader.h"
 
 #include <deque>
 #include <functional>
@@ -156,6 +158,9 @@ struct FakePanes {
 
     PaneSet Set();
     FakePane& Of(PaneId id);
+    // Lets the text pane load and save its files and the GIF pane size
+    // itself through these services, as the real components do.
+    void UseFiles(IFileSystem& fs, const ui::IPictureLoader& pictures);
     // The fake behind a pane's design name, or null.
     FakePane* ByName(std::string_view name);
 };

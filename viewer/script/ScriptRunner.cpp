@@ -109,17 +109,7 @@ std::vector<std::string> MessageLines(std::string_view text) {
     return lines;
 }
 
-ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
-    panes_.RTF1.reader = [this](const std::string& path) { return fs_->ReadAll(path, nullptr); };
-    panes_.RTF1.writer = [this](const std::string& path, const std::string& text) {
-        return bool(fs_->WriteAll(path, text));
-    };
-    panes_.Gif.sizer = [this](const std::string& path) -> std::optional<std::pair<int, int>> {
-        auto probe = pictures_ ? pictures_->Probe(path) : std::nullopt;
-        if (!probe) return std::nullopt;
-        return std::pair{probe->width, probe->height};
-    };
-}
+ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -286,6 +276,7 @@ void ScriptRunner::Start() {
     std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
     fs_ = std::make_unique<platform::HostFileSystem>(drives);
     pictures_ = std::make_unique<platform::ui::QtPictureLoader>(*fs_);
+    panes_.UseFiles(*fs_, *pictures_);
 
     const fs::path hostProgram = programFolder_.value_or(options_.defaultProgramFolder);
     std::optional<std::string> programFolder = fs_->ToWindows(fs::absolute(hostProgram));

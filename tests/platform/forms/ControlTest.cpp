@@ -16,7 +16,9 @@ struct Change {
 class Recorder {
 public:
     void Watch(Control& c) {
-        c.Subscribe([this](Control& control, Property p) { changes.push_back({control.Name(), std::string(NameOf(p))}); });
+        c.Subscribe([this](Control& control, Property p) {
+            changes.push_back({control.Name(), std::string(NameOf(p))});
+        });
     }
     std::vector<Change> changes;
 };

@@ -57,13 +57,14 @@ const OperationCase kOperations[] = {
          return text;
      }},
     {"write then read", [](IFileSystem& fs) {
-         return ErrorText(fs.WriteAll("C:\\docs\\out.txt", "new").error) + fs.ReadAll("C:\\DOCS\\OUT.TXT").value_or("-") +
-                ErrorText(fs.WriteAll("C:\\none\\out.txt", "x").error);
+         return ErrorText(fs.WriteAll("C:\\docs\\out.txt", "new").error) +
+                fs.ReadAll("C:\\DOCS\\OUT.TXT").value_or("-") + ErrorText(fs.WriteAll("C:\\none\\out.txt", "x").error);
      }},
     {"copy", [](IFileSystem& fs) {
          return ErrorText(fs.CopyFile("C:\\docs\\report.txt", "C:\\copy.txt", true).error) +
                 ErrorText(fs.CopyFile("C:\\docs\\report.txt", "C:\\copy.txt", true).error) +
-                ErrorText(fs.CopyFile("C:\\missing", "C:\\c2.txt", false).error) + fs.ReadAll("C:\\copy.txt").value_or("-");
+                ErrorText(fs.CopyFile("C:\\missing", "C:\\c2.txt", false).error) +
+                fs.ReadAll("C:\\copy.txt").value_or("-");
      }},
     {"move", [](IFileSystem& fs) {
          return ErrorText(fs.Move("C:\\docs", "C:\\Papers").error) + Names(fs.List("C:\\papers")) +

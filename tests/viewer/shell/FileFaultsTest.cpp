@@ -31,7 +31,7 @@ protected:
         std::string doc(2560, '\0');
         for (char ch : std::string("Hi")) doc += std::string{ch, '\0'};
         fs.AddFile("C:\\Temp\\letter.doc", doc + "Z");
-        panes.RTF1.reader = [this](const std::string& path) { return fs.ReadAll(path, nullptr); };
+        panes.UseFiles(fs, loader);
         app = std::make_unique<Application>(ShellServices{fs, dialogs, clipboard, regional, loader, env, cursor,
                                                           starter, [] {}, {}, panes.Set()});
         form = &app->Main();

@@ -24,12 +24,7 @@ protected:
         c.MakeFolder("Temp");
         c.MakeFolder(kProgramFolder);
         fs.drives['C'] = {c.path(), "SYSTEM", platform::DriveType::Fixed};
-        panes.RTF1.reader = [this](const std::string& path) { return fs.ReadAll(path, nullptr); };
-        panes.Gif.sizer = [this](const std::string& path) -> std::optional<std::pair<int, int>> {
-            auto probe = loader.Probe(path);
-            if (!probe) return std::nullopt;
-            return std::pair{probe->width, probe->height};
-        };
+        panes.UseFiles(fs, loader);
     }
 
     // The ten support files beside the program.
