@@ -4,6 +4,7 @@
 #include "viewer/script/SampleFiles.h"
 #include "viewer/shell/TextRules.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <ostream>
@@ -345,7 +346,10 @@ std::optional<std::string> ScriptRunner::Read(std::string_view ref, std::string*
     forms::Control* control = nullptr;
     std::string property;
     if (!Resolve(ref, &control, &property)) {
-        *error = "no control " + std::string(ref.substr(0, ref.find('.')));
+        const std::string_view first = ref.substr(0, ref.find('.'));
+        const std::vector<std::string_view> windows = Application::WindowNames();
+        const bool isWindow = std::find(windows.begin(), windows.end(), first) != windows.end();
+        *error = (isWindow ? "window " : "no control ") + std::string(first) + (isWindow ? " is not open" : "");
         return std::nullopt;
     }
     std::optional<forms::PropertyValue> value = control->GetProperty(property);

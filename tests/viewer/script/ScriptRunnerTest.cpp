@@ -68,7 +68,7 @@ TEST(ScriptRunner, ReachesTheControlsOfEveryOpenWindowByWindowAndControl) {
     // The full-screen window is not open yet: its controls cannot be read.
     runner.RunText("expect FullImage.Image1.Visible = true\n");
     EXPECT_EQ(runner.failed(), 1);
-    EXPECT_NE(out.str().find("no control FullImage"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("window FullImage is not open"), std::string::npos) << out.str();
 
     ASSERT_NE(runner.Root()->Load("FullImage"), nullptr);
     const int passedBefore = runner.passed();
@@ -100,8 +100,9 @@ TEST(ScriptRunner, ReachesTheControlsOfEveryOpenWindowByWindowAndControl) {
     EXPECT_NE(dump.find("\"name\": \"Timer1\", \"type\": \"Timer\"", full), std::string::npos) << dump;
 
     runner.Root()->Unload("FullImage");
-    runner.RunText("expect FullImage.Image1.Width = 30\n");
-    EXPECT_EQ(runner.failed(), 3);
+    runner.RunText("expect FullImage.Image1.Width = 30\nexpect NoSuchWindow.Caption = x\n");
+    EXPECT_EQ(runner.failed(), 4);
+    EXPECT_NE(out.str().find("no control NoSuchWindow"), std::string::npos) << out.str();
 }
 
 }  // namespace
