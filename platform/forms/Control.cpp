@@ -53,7 +53,7 @@ void Control::Unsubscribe(int id) {
     std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Control::Notify(std::string_view property) {
+void Control::Notify(Property property) {
     // A copy, so that an observer may subscribe or unsubscribe while told.
     auto observers = observers_;
     for (auto& [id, observer] : observers) observer(*this, property);

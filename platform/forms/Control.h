@@ -8,6 +8,8 @@
 // the front end, a script, a test. Each event has one handler, set by the
 // window that owns the control (`File1.OnClick = [this] { File1_Click(); }`).
 
+#include "platform/forms/Property.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,7 +55,7 @@ enum : std::int64_t {
 
 class Control {
 public:
-    using Observer = std::function<void(Control& control, std::string_view property)>;
+    using Observer = std::function<void(Control& control, Property property)>;
 
     Control(std::string name, std::string typeName);
     virtual ~Control();
@@ -65,17 +67,17 @@ public:
     const std::string& TypeName() const { return typeName_; }
 
     bool Visible() const { return visible_; }
-    void SetVisible(bool visible) { Assign(visible_, visible, "Visible"); }
+    void SetVisible(bool visible) { Assign(visible_, visible, Property::Visible); }
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { Assign(enabled_, enabled, "Enabled"); }
+    void SetEnabled(bool enabled) { Assign(enabled_, enabled, Property::Enabled); }
     int Left() const { return left_; }
     int Top() const { return top_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    void SetLeft(int v) { Assign(left_, v, "Left"); }
-    void SetTop(int v) { Assign(top_, v, "Top"); }
-    void SetWidth(int v) { Assign(width_, v < 0 ? 0 : v, "Width"); }
-    void SetHeight(int v) { Assign(height_, v < 0 ? 0 : v, "Height"); }
+    void SetLeft(int v) { Assign(left_, v, Property::Left); }
+    void SetTop(int v) { Assign(top_, v, Property::Top); }
+    void SetWidth(int v) { Assign(width_, v < 0 ? 0 : v, Property::Width); }
+    void SetHeight(int v) { Assign(height_, v < 0 ? 0 : v, Property::Height); }
     void Move(int left, int top, int width, int height);
 
     // Design data the front end draws with; set once when the window is built.
@@ -84,7 +86,7 @@ public:
     std::int64_t backColor = 0xFFFFFF;
     bool transparent = false;
 
-    // Observers are told the property name after a value changed.
+    // Observers are told which property changed, after it changed.
     int Subscribe(Observer observer);
     void Unsubscribe(int id);
 
@@ -114,9 +116,9 @@ public:
     virtual SetResult SetProperty(std::string_view name, std::string_view text);
 
 protected:
-    void Notify(std::string_view property);
+    void Notify(Property property);
     template <class T>
-    bool Assign(T& field, const T& value, std::string_view property) {
+    bool Assign(T& field, const T& value, Property property) {
         if (field == value) return false;
         field = value;
         Notify(property);

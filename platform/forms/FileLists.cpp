@@ -71,9 +71,9 @@ void DriveListBox::Refresh() {
     }
     if (char current = DriveLetterOf(drive_)) {
         std::string text = EntryFor(current);
-        if (!text.empty()) Assign(drive_, text, "Drive");
+        if (!text.empty()) Assign(drive_, text, Property::Drive);
     }
-    Notify("List");
+    Notify(Property::List);
 }
 
 FsError DriveListBox::SetDrive(std::string_view text) {
@@ -82,8 +82,8 @@ FsError DriveListBox::SetDrive(std::string_view text) {
     std::string entry = EntryFor(UpperLetter(text[0]));
     if (entry.empty()) return FsError::PathNotFound;
     const bool changed = DriveLetterOf(entry) != DriveLetterOf(drive_);
-    Assign(drive_, entry, "Drive");
-    Notify("ListIndex");
+    Assign(drive_, entry, Property::Drive);
+    Notify(Property::ListIndex);
     if (changed && OnChange) OnChange();
     return FsError::None;
 }
@@ -167,7 +167,7 @@ FsError DirListBox::SetPath(std::string_view text) {
     if (folder == path_) return FsError::None;
     path_ = folder;
     Refresh();
-    Notify("Path");
+    Notify(Property::Path);
     if (OnChange) OnChange();
     return FsError::None;
 }
@@ -194,8 +194,8 @@ void DirListBox::Refresh() {
         }
     }
     listIndex_ = -1;
-    Notify("List");
-    Notify("ListIndex");
+    Notify(Property::List);
+    Notify(Property::ListIndex);
 }
 
 std::optional<std::string> DirListBox::List(int index) const {
@@ -218,7 +218,7 @@ std::optional<std::string> DirListBox::EntryText(int index) const {
 
 bool DirListBox::SetListIndex(int index) {
     if (index < FirstIndex() || index >= ListCount()) return false;
-    Assign(listIndex_, index, "ListIndex");
+    Assign(listIndex_, index, Property::ListIndex);
     return true;
 }
 
@@ -270,7 +270,7 @@ FsError FileListBox::SetPath(std::string_view text) {
     if (folder == path_) return FsError::None;
     path_ = folder;
     Reread({});
-    Notify("Path");
+    Notify(Property::Path);
     if (OnPathChange) OnPathChange();
     return FsError::None;
 }
@@ -279,7 +279,7 @@ void FileListBox::SetPattern(std::string pattern) {
     if (pattern == pattern_) return;
     pattern_ = std::move(pattern);
     Reread({});
-    Notify("Pattern");
+    Notify(Property::Pattern);
     if (OnPatternChange) OnPatternChange();
 }
 
@@ -300,11 +300,11 @@ FsError FileListBox::SetFileName(std::string_view text) {
 }
 
 void FileListBox::SetHidden(bool v) {
-    if (Assign(hidden_, v, "Hidden")) Reread(FileName());
+    if (Assign(hidden_, v, Property::Hidden)) Reread(FileName());
 }
 
 void FileListBox::SetSystem(bool v) {
-    if (Assign(system_, v, "System")) Reread(FileName());
+    if (Assign(system_, v, Property::System)) Reread(FileName());
 }
 
 void FileListBox::Refresh() { Reread(FileName()); }
@@ -324,8 +324,8 @@ void FileListBox::Reread(std::string_view keep) {
         auto it = std::find(files_.begin(), files_.end(), keep);
         if (it != files_.end()) listIndex_ = static_cast<int>(it - files_.begin());
     }
-    Notify("List");
-    Notify("ListIndex");
+    Notify(Property::List);
+    Notify(Property::ListIndex);
 }
 
 std::optional<std::string> FileListBox::List(int index) const {
@@ -335,7 +335,7 @@ std::optional<std::string> FileListBox::List(int index) const {
 
 bool FileListBox::SetListIndex(int index) {
     if (index < -1 || index >= ListCount()) return false;
-    Assign(listIndex_, index, "ListIndex");
+    Assign(listIndex_, index, Property::ListIndex);
     return true;
 }
 

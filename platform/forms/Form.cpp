@@ -27,7 +27,7 @@ Control* Form::Find(std::string_view name) const {
 void Form::Load() {
     if (loaded_) return;
     loaded_ = true;
-    Notify("Loaded");
+    Notify(Property::Loaded);
     if (OnLoad) OnLoad();
 }
 
@@ -36,7 +36,7 @@ void Form::Unload() {
     if (OnUnload) OnUnload();
     loaded_ = false;
     SetVisible(false);
-    Notify("Loaded");
+    Notify(Property::Loaded);
 }
 
 void Form::Terminate() {
@@ -45,13 +45,13 @@ void Form::Terminate() {
 
 void Form::PopupMenu(MenuItem& menu) {
     popupLog_.push_back(menu.Name());
-    Notify("PopupMenu");
+    Notify(Property::PopupMenu);
     if (OnPopupMenu) OnPopupMenu(menu);
 }
 
 void Form::Refresh() {
     ++refreshCount_;
-    Notify("Refresh");
+    Notify(Property::Refresh);
 }
 
 std::vector<std::string> Form::PropertyNames() const {

@@ -16,12 +16,12 @@ public:
     explicit Form(std::string name);
 
     const std::string& Caption() const { return caption_; }
-    void SetCaption(std::string caption) { Assign(caption_, caption, "Caption"); }
+    void SetCaption(std::string caption) { Assign(caption_, caption, Property::Caption); }
     WindowState State() const { return state_; }
-    void SetState(WindowState state) { Assign(state_, state, "WindowState"); }
+    void SetState(WindowState state) { Assign(state_, state, Property::WindowState); }
     // Background picture: a Windows path, "" for none.
     const std::string& Picture() const { return picture_; }
-    void SetPicture(std::string path) { Assign(picture_, path, "Picture"); }
+    void SetPicture(std::string path) { Assign(picture_, path, Property::Picture); }
     bool borderless = false;
     bool showInTaskbar = true;
     // 3 pixels, 1 twips, as the window measures.

@@ -9,7 +9,7 @@ std::optional<std::string> ListBox::List(int index) const {
 
 bool ListBox::SetListIndex(int index) {
     if (index < -1 || index >= ListCount()) return false;
-    Assign(listIndex_, index, "ListIndex");
+    Assign(listIndex_, index, Property::ListIndex);
     return true;
 }
 
@@ -20,7 +20,7 @@ bool ListBox::AddItem(std::string text, int index) {
     if (index < 0 || index > ListCount()) return false;
     items_.insert(items_.begin() + index, std::move(text));
     if (listIndex_ >= index) ++listIndex_;
-    Notify("List");
+    Notify(Property::List);
     return true;
 }
 
@@ -29,16 +29,16 @@ bool ListBox::RemoveItem(int index) {
     items_.erase(items_.begin() + index);
     if (listIndex_ == index) listIndex_ = -1;
     else if (listIndex_ > index) --listIndex_;
-    Notify("List");
-    Notify("ListIndex");
+    Notify(Property::List);
+    Notify(Property::ListIndex);
     return true;
 }
 
 void ListBox::Clear() {
     items_.clear();
     listIndex_ = -1;
-    Notify("List");
-    Notify("ListIndex");
+    Notify(Property::List);
+    Notify(Property::ListIndex);
 }
 
 std::vector<std::string> ListBox::PropertyNames() const {

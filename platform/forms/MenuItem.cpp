@@ -8,7 +8,7 @@ MenuItem::MenuItem(std::string name, std::string caption, std::string shortcut)
 MenuItem& MenuItem::Add(MenuItem& child) {
     child.parent_ = this;
     items_.push_back(&child);
-    Notify("Items");
+    Notify(Property::Items);
     return child;
 }
 

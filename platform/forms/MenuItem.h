@@ -11,11 +11,11 @@ public:
     MenuItem(std::string name, std::string caption, std::string shortcut = {});
 
     const std::string& Caption() const { return caption_; }
-    void SetCaption(std::string caption) { Assign(caption_, caption, "Caption"); }
+    void SetCaption(std::string caption) { Assign(caption_, caption, Property::Caption); }
     // As the menu shows it: "Ctrl+N", "Shift+Del", "F12", "" for none.
     const std::string& Shortcut() const { return shortcut_; }
     bool Checked() const { return checked_; }
-    void SetChecked(bool checked) { Assign(checked_, checked, "Checked"); }
+    void SetChecked(bool checked) { Assign(checked_, checked, Property::Checked); }
     bool IsSeparator() const { return caption_ == "-"; }
 
     MenuItem* Parent() const { return parent_; }

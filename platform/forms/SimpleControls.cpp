@@ -40,11 +40,11 @@ TextExtent MeasureText(const Font& font, std::string_view text) {
 // Label
 
 void Label::SetCaption(std::string caption) {
-    if (Assign(caption_, caption, "Caption")) FitToCaption();
+    if (Assign(caption_, caption, Property::Caption)) FitToCaption();
 }
 
 void Label::SetAutoSize(bool autoSize) {
-    if (Assign(autoSize_, autoSize, "AutoSize")) FitToCaption();
+    if (Assign(autoSize_, autoSize, Property::AutoSize)) FitToCaption();
 }
 
 void Label::FitToCaption() {
@@ -100,7 +100,7 @@ SetResult CommandButton::SetProperty(std::string_view name, std::string_view tex
 // TextBox
 
 void TextBox::SetText(std::string text) {
-    if (Assign(text_, text, "Text") && OnChange) OnChange();
+    if (Assign(text_, text, Property::Text) && OnChange) OnChange();
 }
 
 std::vector<std::string> TextBox::PropertyNames() const {
@@ -150,7 +150,7 @@ SetResult Timer::SetProperty(std::string_view name, std::string_view text) {
 // ImageBox
 
 void ImageBox::SetStretch(bool stretch) {
-    Assign(stretch_, stretch, "Stretch");
+    Assign(stretch_, stretch, Property::Stretch);
     if (!stretch_ && picture_) {
         SetWidth(picture_->width);
         SetHeight(picture_->height);
@@ -160,7 +160,7 @@ void ImageBox::SetStretch(bool stretch) {
 void ImageBox::SetPicture(PictureInfo picture) {
     const int width = picture.width, height = picture.height;
     picture_ = std::move(picture);
-    Notify("Picture");
+    Notify(Property::Picture);
     if (!stretch_) {
         SetWidth(width);
         SetHeight(height);
@@ -170,7 +170,7 @@ void ImageBox::SetPicture(PictureInfo picture) {
 void ImageBox::ClearPicture() {
     if (!picture_) return;
     picture_.reset();
-    Notify("Picture");
+    Notify(Property::Picture);
 }
 
 std::vector<std::string> ImageBox::PropertyNames() const {
@@ -200,7 +200,7 @@ SetResult ImageBox::SetProperty(std::string_view name, std::string_view text) {
 
 void PictureBox::SetPicture(std::optional<PictureInfo> picture) {
     picture_ = std::move(picture);
-    Notify("Picture");
+    Notify(Property::Picture);
 }
 
 std::vector<std::string> PictureBox::PropertyNames() const {

@@ -45,7 +45,7 @@ public:
     explicit CommandButton(std::string name) : Control(std::move(name), "CommandButton") {}
 
     const std::string& Caption() const { return caption_; }
-    void SetCaption(std::string caption) { Assign(caption_, caption, "Caption"); }
+    void SetCaption(std::string caption) { Assign(caption_, caption, Property::Caption); }
 
     std::vector<std::string> PropertyNames() const override;
     std::optional<PropertyValue> GetProperty(std::string_view name) const override;
@@ -79,7 +79,7 @@ public:
     explicit Timer(std::string name) : Control(std::move(name), "Timer") { SetVisible(false); }
 
     int Interval() const { return interval_; }
-    void SetInterval(int ms) { Assign(interval_, ms < 0 ? 0 : ms, "Interval"); }
+    void SetInterval(int ms) { Assign(interval_, ms < 0 ? 0 : ms, Property::Interval); }
     std::function<void()> OnTimer;
     // Raises the tick event when the timer is enabled with a non-zero
     // interval, as a real timer would fire; returns whether it did.

@@ -6,6 +6,7 @@
 // All texts are UTF-8. Paths given to the interface may use '\' or '/';
 // paths returned use '\' and keep the letter case found on disk.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,7 @@ enum class FsError {
     NotEmpty,          // removing a folder that still has entries
     InvalidName,       // characters Windows refuses, or an empty name
     DeviceNotReady,    // a drive without a medium
+    DiskFull,          // no room left for what is written
     Other,
 };
 
@@ -93,6 +95,10 @@ public:
     virtual FsStatus DeleteFile(std::string_view path) = 0;              // for good, no recycle bin
 
     virtual std::optional<std::string> ReadAll(std::string_view path, FsError* error = nullptr) const = 0;
+    // The first `limit` bytes of a file (all of a shorter one), so that a
+    // huge or endless file costs no more than the caller wants to read.
+    virtual std::optional<std::string> ReadHead(std::string_view path, std::size_t limit,
+                                                FsError* error = nullptr) const = 0;
     virtual FsStatus WriteAll(std::string_view path, std::string_view bytes) = 0;  // create or overwrite
 };
 

@@ -34,6 +34,7 @@ FsError FsErrorFromErrno(int error) {
 #endif
         case ENXIO: case ENODEV:
             return FsError::DeviceNotReady;
+        case ENOSPC: case EDQUOT: return FsError::DiskFull;
         default: return FsError::Other;
     }
 }
@@ -493,6 +494,10 @@ FsStatus HostFileSystem::DeleteFile(std::string_view path) {
 }
 
 std::optional<std::string> HostFileSystem::ReadAll(std::string_view path, FsError* error) const {
+    return ReadHead(path, static_cast<std::size_t>(-1), error);
+}
+
+std::optional<std::string> HostFileSystem::ReadHead(std::string_view path, std::size_t limit, FsError* error) const {
     const auto report = [&](FsError e) -> std::optional<std::string> {
         if (error != nullptr) *error = e;
         return std::nullopt;
@@ -512,10 +517,10 @@ std::optional<std::string> HostFileSystem::ReadAll(std::string_view path, FsErro
     }
     std::string bytes;
     try {
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
         char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        while (bytes.size() < limit) {
+            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
             if (got < 0) {
                 if (errno == EINTR) continue;
                 const FsError e = FsErrorFromErrno(errno);

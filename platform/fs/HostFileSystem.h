@@ -77,6 +77,8 @@ public:
     FsStatus DeleteFile(std::string_view path) override;
 
     std::optional<std::string> ReadAll(std::string_view path, FsError* error = nullptr) const override;
+    std::optional<std::string> ReadHead(std::string_view path, std::size_t limit,
+                                        FsError* error = nullptr) const override;
     FsStatus WriteAll(std::string_view path, std::string_view bytes) override;
 
     // Makes GetDriveType report `type` for a drive whatever its mount, for

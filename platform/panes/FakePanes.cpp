@@ -258,17 +258,37 @@ std::optional<std::int64_t> FakeSocket::NumericProperty9() const {
     return value;
 }
 
+PaneSet FakePanes::Set() {
+    PaneSet set;
+#define VIEWER_PANE_WIRE(name, progId, stem) set.name = &name;
+    VIEWER_PANE_TABLE(VIEWER_PANE_WIRE)
+#undef VIEWER_PANE_WIRE
+    return set;
+}
+
+FakePane& FakePanes::Of(PaneId id) {
+    switch (id) {
+#define VIEWER_PANE_CASE(name, progId, stem) \
+    case PaneId::name: return name;
+        VIEWER_PANE_TABLE(VIEWER_PANE_CASE)
+#undef VIEWER_PANE_CASE
+    }
+    return MM1;  // not reached: every id has its case
+}
+
+void FakePanes::UseFiles(IFileSystem& fs, const ui::IPictureLoader& pictures) {
+    RTF1.reader = [&fs](const std::string& path) { return fs.ReadAll(path, nullptr); };
+    RTF1.writer = [&fs](const std::string& path, const std::string& text) { return bool(fs.WriteAll(path, text)); };
+    Gif.sizer = [&pictures](const std::string& path) -> std::optional<std::pair<int, int>> {
+        std::optional<ui::PictureProbe> probe = pictures.Probe(path);
+        if (!probe) return std::nullopt;
+        return std::pair{probe->width, probe->height};
+    };
+}
+
 FakePane* FakePanes::ByName(std::string_view name) {
-    if (name == "MM1") return &MM1;
-    if (name == "Web1") return &Web1;
-    if (name == "RTF1") return &RTF1;
-    if (name == "PDF1") return &PDF1;
-    if (name == "Flash1") return &Flash1;
-    if (name == "Gif") return &Gif;
-    if (name == "DjVu1") return &DjVu1;
-    if (name == "CD1") return &CD1;
-    if (name == "Win1") return &Win1;
-    return nullptr;
+    std::optional<PaneId> id = PaneByName(name);
+    return id ? &Of(*id) : nullptr;
 }
 
 }  // namespace platform::panes

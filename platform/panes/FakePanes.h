@@ -3,7 +3,9 @@
 // Each keeps the calls it received ("URL=C:\a.mp3", "stop()") and the state
 // a script can set; `refuse` makes every call fail as a broken component would.
 
+#include "platform/fs/FileSystem.h"
 #include "platform/panes/PaneSet.h"
+#include "platform/ui/PictureLoader.h"
 
 #include <deque>
 #include <functional>
@@ -148,19 +150,17 @@ public:
     std::optional<MemberValue> Member(std::string_view) const override { return std::nullopt; }
 };
 
-// One fake of each, wired as a pane set.
+// One fake of each pane of the table, wired as a pane set.
 struct FakePanes {
-    FakeMediaPlayer MM1;
-    FakeWebBrowser Web1;
-    FakeRichTextBox RTF1;
-    FakePdfControl PDF1;
-    FakeFlashPlayer Flash1;
-    FakeGifControl Gif;
-    FakeDjVuControl DjVu1;
-    FakeCommonDialog CD1;
-    FakeSocket Win1;
+#define VIEWER_PANE_FAKE(name, progId, stem) Fake##stem name;
+    VIEWER_PANE_TABLE(VIEWER_PANE_FAKE)
+#undef VIEWER_PANE_FAKE
 
-    PaneSet Set() { return {&MM1, &Web1, &RTF1, &PDF1, &Flash1, &Gif, &DjVu1, &CD1, &Win1}; }
+    PaneSet Set();
+    FakePane& Of(PaneId id);
+    // Lets the text pane load and save its files and the GIF pane size
+    // itself through these services, as the real components do.
+    void UseFiles(IFileSystem& fs, const ui::IPictureLoader& pictures);
     // The fake behind a pane's design name, or null.
     FakePane* ByName(std::string_view name);
 };

@@ -2,20 +2,15 @@
 // The components a main window embeds; a null one could not be created, and
 // every step that needs it is skipped.
 
+#include "platform/panes/PaneTable.h"
 #include "platform/panes/Panes.h"
 
 namespace platform::panes {
 
 struct PaneSet {
-    IMediaPlayer* MM1 = nullptr;
-    IWebBrowser* Web1 = nullptr;
-    IRichTextBox* RTF1 = nullptr;
-    IPdfControl* PDF1 = nullptr;
-    IFlashPlayer* Flash1 = nullptr;
-    IGifControl* Gif = nullptr;
-    IDjVuControl* DjVu1 = nullptr;
-    ICommonDialog* CD1 = nullptr;
-    ISocket* Win1 = nullptr;
+#define VIEWER_PANE_POINTER(name, progId, stem) I##stem* name = nullptr;
+    VIEWER_PANE_TABLE(VIEWER_PANE_POINTER)
+#undef VIEWER_PANE_POINTER
 };
 
 }  // namespace platform::panes

@@ -1,9 +1,9 @@
 #pragma once
 // The picture loader: tells whether a file is a picture it can show and how
 // large the picture is. The pixels themselves are the front end's business.
+// Files are named by their Windows paths and read through the file system.
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +20,9 @@ class IPictureLoader {
 public:
     virtual ~IPictureLoader() = default;
     // Empty when the file is missing, unreadable or not a picture.
-    virtual std::optional<PictureProbe> Probe(const std::filesystem::path& hostFile) const = 0;
+    virtual std::optional<PictureProbe> Probe(std::string_view windowsPath) const = 0;
+    // A picture held in memory; empty when the bytes are not one.
+    virtual std::optional<PictureProbe> ProbeBytes(std::string_view bytes) const = 0;
 };
 
 // Natural size of a Windows metafile at 96 pixels an inch. With a placeable

@@ -39,6 +39,10 @@ public:
     std::optional<std::string> ReadAll(std::string_view p, platform::FsError* error) const override {
         return Host().ReadAll(p, error);
     }
+    std::optional<std::string> ReadHead(std::string_view p, std::size_t limit,
+                                        platform::FsError* error) const override {
+        return Host().ReadHead(p, limit, error);
+    }
     platform::FsStatus WriteAll(std::string_view p, std::string_view bytes) override {
         return Host().WriteAll(p, bytes);
     }

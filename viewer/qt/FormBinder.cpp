@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCursor>
 #include <QImageReader>
@@ -29,6 +30,7 @@
 namespace viewer::qt {
 
 namespace forms = platform::forms;
+using forms::Property;
 
 namespace {
 
@@ -63,13 +65,20 @@ QColor ToQColor(std::int64_t color) {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A picture file by its Windows path, read by content whatever its ending;
-// a null pixmap when it cannot be read (a metafile, which Qt does not draw).
+// A picture larger than this is not shown.
+constexpr std::size_t kLargestPicture = std::size_t{256} << 20;
+
+// A picture file by its Windows path, read through the file system and by
+// content whatever its ending; a null pixmap when it cannot be read (a
+// metafile, which Qt does not draw).
 QPixmap LoadPicture(const platform::IFileSystem& fs, const std::string& windowsPath) {
     if (windowsPath.empty()) return {};
-    std::optional<std::filesystem::path> host = fs.ToHost(windowsPath);
-    if (!host) return {};
-    QImageReader reader(QString::fromStdString(host->string()));
+    std::optional<std::string> bytes = fs.ReadHead(windowsPath, kLargestPicture);
+    if (!bytes) return {};
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     return QPixmap::fromImage(reader.read());
@@ -157,6 +166,11 @@ struct FormBinder::Binding {
     forms::Control& control;
     QPointer<QWidget> widget;
     QPointer<QTimer> timer;
+    // Copies the properties of the control's own kind into its widget; the
+    // place, visibility and enabled state are common to all.
+    std::function<void(Property)> sync;
+    // Whether the design's background colour applies to the widget.
+    bool hasBackground = false;
     // A press that changed a list's current line: its click is already raised.
     bool pressChangedRow = false;
 };
@@ -188,7 +202,7 @@ FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::I
     BindMenus();
     UpdateClientSize();
 
-    subscriptions_.emplace_back(&form_, form_.Subscribe([this](forms::Control&, std::string_view p) { SyncForm(p); }));
+    subscriptions_.emplace_back(&form_, form_.Subscribe([this](forms::Control&, Property p) { SyncForm(p); }));
     form_.OnPopupMenu = [this](forms::MenuItem& menu) {
         auto it = menus_.find(&menu);
         if (it == menus_.end() || !it->second) return;
@@ -196,7 +210,7 @@ FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::I
         it->second->popup(QCursor::pos());
     };
     window_.installEventFilter(this);
-    for (std::string_view p : {"Caption", "Picture", "Enabled"}) SyncForm(p);
+    for (Property p : {Property::Caption, Property::Picture, Property::Enabled}) SyncForm(p);
 }
 
 FormBinder::~FormBinder() {
@@ -212,6 +226,8 @@ void FormBinder::Watch(QObject* object, forms::Control& control) {
     object->installEventFilter(this);
 }
 
+// Every control kind once: the widget that shows it, the widget's signals
+// turned into the control's events, and what of the control the widget shows.
 void FormBinder::BindControl(forms::Control& control) {
     auto binding = std::make_unique<Binding>(Binding{control, nullptr, nullptr});
     Binding& b = *binding;
@@ -222,22 +238,55 @@ void FormBinder::BindControl(forms::Control& control) {
         b.timer = new QTimer(this);
         b.timer->setObjectName(Q(control.Name()));
         connect(b.timer, &QTimer::timeout, this, [timer] { timer->Tick(); });
+        b.sync = [&b, timer](Property p) {
+            if (p != Property::Enabled && p != Property::Interval) return;
+            b.timer->setInterval(timer->Interval());
+            if (timer->Enabled() && timer->Interval() > 0) b.timer->start();
+            else b.timer->stop();
+        };
     } else if (auto* label = dynamic_cast<forms::Label*>(&control)) {
         auto* w = new QLabel(client_);
         w->setAutoFillBackground(!label->transparent);
+        b.sync = [w, label](Property p) {
+            if (p != Property::Caption) return;
+            w->setText(Q(label->Caption()));
+            const Qt::Alignment h = label->alignment == forms::Alignment::Center  ? Qt::AlignHCenter
+                                    : label->alignment == forms::Alignment::Right ? Qt::AlignRight
+                                                                                  : Qt::AlignLeft;
+            w->setAlignment(h | Qt::AlignTop);
+        };
         widget = w;
-    } else if (dynamic_cast<forms::CommandButton*>(&control) != nullptr) {
+    } else if (auto* button = dynamic_cast<forms::CommandButton*>(&control)) {
         auto* w = new QPushButton(client_);
-        connect(w, &QPushButton::clicked, this, [&control] { control.RaiseClick(); });
+        connect(w, &QPushButton::clicked, this, [button] { button->RaiseClick(); });
+        b.sync = [w, button](Property p) {
+            if (p == Property::Caption) w->setText(Q(button->Caption()));
+        };
         widget = w;
     } else if (auto* text = dynamic_cast<forms::TextBox*>(&control)) {
         auto* w = new QLineEdit(client_);
         connect(w, &QLineEdit::textEdited, this, [text](const QString& s) { text->SetText(s.toStdString()); });
+        b.sync = [w, text](Property p) {
+            if (p == Property::Text && w->text() != Q(text->Text())) w->setText(Q(text->Text()));
+        };
+        b.hasBackground = true;
         widget = w;
     } else if (auto* drive = dynamic_cast<forms::DriveListBox*>(&control)) {
         auto* w = new QComboBox(client_);
-        connect(w, &QComboBox::activated, this,
-                [drive](int index) { drive->SetProperty("ListIndex", std::to_string(index)); });
+        // Choosing an entry changes the drive, which raises the change event.
+        connect(w, &QComboBox::activated, this, [drive](int index) {
+            if (std::optional<std::string> entry = drive->List(index)) drive->SetDrive(*entry);
+        });
+        b.sync = [w, drive](Property p) {
+            const QSignalBlocker quiet(w);
+            if (p == Property::List) {
+                w->clear();
+                for (int i = 0; i < drive->ListCount(); ++i) w->addItem(Q(drive->List(i).value_or("")));
+            }
+            if (p == Property::List || p == Property::ListIndex || p == Property::Drive)
+                w->setCurrentIndex(drive->ListIndex());
+        };
+        b.hasBackground = true;
         widget = w;
     } else if (auto* dir = dynamic_cast<forms::DirListBox*>(&control)) {
         auto* w = new QListWidget(client_);
@@ -245,31 +294,73 @@ void FormBinder::BindControl(forms::Control& control) {
         // opens the folder, which changes the path.
         connect(w, &QListWidget::currentRowChanged, this, [dir, &b](int row) {
             b.pressChangedRow = true;
-            dir->SetProperty("ListIndex", std::to_string(row + dir->FirstIndex()));
+            const int index = row + dir->FirstIndex();
+            if (index < dir->FirstIndex() || index >= dir->ListCount()) return;
+            dir->SetListIndex(index);
+            dir->RaiseClick();
         });
         connect(w, &QListWidget::itemDoubleClicked, this,
-                [dir, w] { dir->SetProperty("Path", dir->List(w->currentRow() + dir->FirstIndex()).value_or("")); });
+                [dir, w] { dir->SetPath(dir->List(w->currentRow() + dir->FirstIndex()).value_or("")); });
+        b.sync = [w, dir](Property p) {
+            const QSignalBlocker quiet(w);
+            // A new path always comes with a new list.
+            if (p == Property::List) FillDirList(*w, *dir);
+            if (p == Property::List || p == Property::ListIndex) w->setCurrentRow(dir->ListIndex() - dir->FirstIndex());
+        };
+        b.hasBackground = true;
         widget = w;
         eventSource = w->viewport();
-    } else if (dynamic_cast<forms::FileListBox*>(&control) != nullptr ||
-               dynamic_cast<forms::ListBox*>(&control) != nullptr) {
-        auto* w = new QListWidget(client_);
-        // Selecting a line, by mouse or keys, is the list's click; clicking
-        // the line already selected clicks again.
-        connect(w, &QListWidget::currentRowChanged, this, [&control, &b](int row) {
-            b.pressChangedRow = true;
-            control.SetProperty("ListIndex", std::to_string(row));
+    } else if (auto* files = dynamic_cast<forms::FileListBox*>(&control)) {
+        auto* w = BindLines(b, [files](int row) {
+            if (row < -1 || row >= files->ListCount()) return;
+            files->SetListIndex(row);
+            files->RaiseClick();
         });
-        connect(w, &QListWidget::itemClicked, this, [&control, &b] {
-            if (!b.pressChangedRow) control.RaiseClick();
-        });
-        connect(w, &QListWidget::itemDoubleClicked, this, [&control] { control.RaiseDblClick(); });
+        b.sync = [w, files](Property p) {
+            const QSignalBlocker quiet(w);
+            if (p == Property::List) {
+                // In one go: a folder may hold many thousands of files.
+                QStringList names;
+                names.reserve(files->ListCount());
+                for (int i = 0; i < files->ListCount(); ++i) names.push_back(Q(files->List(i).value_or("")));
+                w->clear();
+                w->addItems(names);
+            }
+            if (p == Property::List || p == Property::ListIndex) w->setCurrentRow(files->ListIndex());
+        };
         widget = w;
         eventSource = w->viewport();
-    } else if (dynamic_cast<forms::ImageBox*>(&control) != nullptr ||
-               dynamic_cast<forms::PictureBox*>(&control) != nullptr) {
+    } else if (auto* lines = dynamic_cast<forms::ListBox*>(&control)) {
+        auto* w = BindLines(b, [lines](int row) {
+            if (row >= -1 && row < lines->ListCount() && lines->SetListIndex(row)) lines->RaiseClick();
+        });
+        b.sync = [w, lines](Property p) {
+            const QSignalBlocker quiet(w);
+            if (p == Property::List) {
+                QStringList texts;
+                for (const std::string& line : lines->Items()) texts.push_back(Q(line));
+                w->clear();
+                w->addItems(texts);
+            }
+            if (p == Property::List || p == Property::ListIndex) w->setCurrentRow(lines->ListIndex());
+        };
+        widget = w;
+        eventSource = w->viewport();
+    } else if (auto* image = dynamic_cast<forms::ImageBox*>(&control)) {
         auto* w = new QLabel(client_);
         w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        b.sync = [this, w, image](Property p) {
+            if (p == Property::Picture) w->setPixmap(image->Picture() ? LoadPicture(fs_, image->Picture()->path) : QPixmap());
+            if (p == Property::Stretch) w->setScaledContents(image->Stretch());
+        };
+        widget = w;
+    } else if (auto* picture = dynamic_cast<forms::PictureBox*>(&control)) {
+        auto* w = new QLabel(client_);
+        w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        b.sync = [this, w, picture](Property p) {
+            if (p == Property::Picture)
+                w->setPixmap(picture->Picture() ? LoadPicture(fs_, picture->Picture()->path) : QPixmap());
+        };
         widget = w;
     } else if (dynamic_cast<forms::OleControlBase*>(&control) != nullptr) {
         widget = paneWidgets_ ? paneWidgets_(control.Name()) : nullptr;
@@ -294,12 +385,7 @@ void FormBinder::BindControl(forms::Control& control) {
             palette.setColor(QPalette::Text, fore);
             palette.setColor(QPalette::ButtonText, fore);
         }
-        const bool hasBackground = dynamic_cast<forms::DriveListBox*>(&control) != nullptr ||
-                                   dynamic_cast<forms::DirListBox*>(&control) != nullptr ||
-                                   dynamic_cast<forms::FileListBox*>(&control) != nullptr ||
-                                   dynamic_cast<forms::ListBox*>(&control) != nullptr ||
-                                   dynamic_cast<forms::TextBox*>(&control) != nullptr;
-        if (QColor back = ToQColor(control.backColor); hasBackground && back.isValid()) {
+        if (QColor back = ToQColor(control.backColor); b.hasBackground && back.isValid()) {
             palette.setColor(QPalette::Base, back);
             palette.setColor(QPalette::Button, back);
             palette.setColor(QPalette::Window, back);
@@ -318,114 +404,64 @@ void FormBinder::BindControl(forms::Control& control) {
 
     bindings_.push_back(std::move(binding));
     byName_[control.Name()] = &b;
-    subscriptions_.emplace_back(&control,
-                                control.Subscribe([this, &b](forms::Control&, std::string_view p) { Sync(b, p); }));
+    subscriptions_.emplace_back(&control, control.Subscribe([this, &b](forms::Control&, Property p) { Sync(b, p); }));
     // Everything once, so the widget starts as the control is.
-    for (std::string_view p : {"List", "ListIndex", "Caption", "Text", "Picture", "Stretch", "Interval", "Enabled",
-                               "Visible", "Left"})
+    for (Property p : {Property::List, Property::ListIndex, Property::Caption, Property::Text, Property::Picture,
+                       Property::Stretch, Property::Interval, Property::Enabled, Property::Visible, Property::Left})
         Sync(b, p);
 }
 
-void FormBinder::Sync(Binding& b, std::string_view property) {
+QListWidget* FormBinder::BindLines(Binding& b, std::function<void(int row)> select) {
+    auto* w = new QListWidget(client_);
+    // Selecting a line, by mouse or keys, is the list's click; clicking the
+    // line already selected clicks again.
+    connect(w, &QListWidget::currentRowChanged, this, [&b, select](int row) {
+        b.pressChangedRow = true;
+        select(row);
+    });
+    forms::Control& control = b.control;
+    connect(w, &QListWidget::itemClicked, this, [&control, &b] {
+        if (!b.pressChangedRow) control.RaiseClick();
+    });
+    connect(w, &QListWidget::itemDoubleClicked, this, [&control] { control.RaiseDblClick(); });
+    b.hasBackground = true;
+    return w;
+}
+
+void FormBinder::Sync(Binding& b, Property property) {
     forms::Control& c = b.control;
     if (b.timer) {
-        if (property != "Enabled" && property != "Interval") return;
-        auto& timer = static_cast<forms::Timer&>(c);
-        b.timer->setInterval(timer.Interval());
-        if (timer.Enabled() && timer.Interval() > 0) b.timer->start();
-        else b.timer->stop();
+        b.sync(property);
         return;
     }
     QWidget* w = b.widget;
     if (w == nullptr) return;
-
-    if (property == "Visible") {
-        w->setVisible(c.Visible());
-        return;
-    }
-    if (property == "Enabled") {
-        w->setEnabled(c.Enabled());
-        return;
-    }
-    if (property == "Left" || property == "Top" || property == "Width" || property == "Height") {
+    switch (property) {
+    case Property::Visible: w->setVisible(c.Visible()); return;
+    case Property::Enabled: w->setEnabled(c.Enabled()); return;
+    case Property::Left:
+    case Property::Top:
+    case Property::Width:
+    case Property::Height:
         w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
         UpdateClientSize();
         return;
-    }
-
-    if (auto* label = dynamic_cast<forms::Label*>(&c)) {
-        auto* l = static_cast<QLabel*>(w);
-        if (property == "Caption") {
-            l->setText(Q(label->Caption()));
-            const Qt::Alignment h = label->alignment == forms::Alignment::Center  ? Qt::AlignHCenter
-                                    : label->alignment == forms::Alignment::Right ? Qt::AlignRight
-                                                                                  : Qt::AlignLeft;
-            l->setAlignment(h | Qt::AlignTop);
-        }
-    } else if (auto* button = dynamic_cast<forms::CommandButton*>(&c)) {
-        if (property == "Caption") static_cast<QPushButton*>(w)->setText(Q(button->Caption()));
-    } else if (auto* text = dynamic_cast<forms::TextBox*>(&c)) {
-        auto* edit = static_cast<QLineEdit*>(w);
-        if (property == "Text" && edit->text() != Q(text->Text())) edit->setText(Q(text->Text()));
-    } else if (auto* drive = dynamic_cast<forms::DriveListBox*>(&c)) {
-        auto* combo = static_cast<QComboBox*>(w);
-        const QSignalBlocker quiet(combo);
-        if (property == "List") {
-            combo->clear();
-            for (int i = 0; i < drive->ListCount(); ++i) combo->addItem(Q(drive->List(i).value_or("")));
-        }
-        if (property == "List" || property == "ListIndex" || property == "Drive")
-            combo->setCurrentIndex(drive->ListIndex());
-    } else if (auto* dir = dynamic_cast<forms::DirListBox*>(&c)) {
-        auto* list = static_cast<QListWidget*>(w);
-        const QSignalBlocker quiet(list);
-        // A new path always comes with a new list.
-        if (property == "List") FillDirList(*list, *dir);
-        if (property == "List" || property == "ListIndex")
-            list->setCurrentRow(dir->ListIndex() - dir->FirstIndex());
-    } else if (auto* files = dynamic_cast<forms::FileListBox*>(&c)) {
-        auto* list = static_cast<QListWidget*>(w);
-        const QSignalBlocker quiet(list);
-        if (property == "List") {
-            // In one go: a folder may hold many thousands of files.
-            QStringList names;
-            names.reserve(files->ListCount());
-            for (int i = 0; i < files->ListCount(); ++i) names.push_back(Q(files->List(i).value_or("")));
-            list->clear();
-            list->addItems(names);
-        }
-        if (property == "List" || property == "ListIndex") list->setCurrentRow(files->ListIndex());
-    } else if (auto* lines = dynamic_cast<forms::ListBox*>(&c)) {
-        auto* list = static_cast<QListWidget*>(w);
-        const QSignalBlocker quiet(list);
-        if (property == "List") {
-            QStringList texts;
-            for (const std::string& line : lines->Items()) texts.push_back(Q(line));
-            list->clear();
-            list->addItems(texts);
-        }
-        if (property == "List" || property == "ListIndex") list->setCurrentRow(lines->ListIndex());
-    } else if (auto* image = dynamic_cast<forms::ImageBox*>(&c)) {
-        auto* l = static_cast<QLabel*>(w);
-        if (property == "Picture") l->setPixmap(image->Picture() ? LoadPicture(fs_, image->Picture()->path) : QPixmap());
-        if (property == "Stretch") l->setScaledContents(image->Stretch());
-    } else if (auto* picture = dynamic_cast<forms::PictureBox*>(&c)) {
-        auto* l = static_cast<QLabel*>(w);
-        if (property == "Picture")
-            l->setPixmap(picture->Picture() ? LoadPicture(fs_, picture->Picture()->path) : QPixmap());
+    default:
+        if (b.sync) b.sync(property);
+        return;
     }
 }
 
-void FormBinder::SyncForm(std::string_view property) {
-    if (property == "Caption") {
+void FormBinder::SyncForm(Property property) {
+    if (property == Property::Caption) {
         window_.setWindowTitle(Q(form_.Caption()));
-    } else if (property == "Picture") {
+    } else if (property == Property::Picture) {
         static_cast<ClientSurface*>(client_)->SetBackground(LoadPicture(fs_, form_.Picture()));
-    } else if (property == "Refresh") {
+    } else if (property == Property::Refresh) {
         client_->repaint();
-    } else if (property == "Enabled") {
+    } else if (property == Property::Enabled) {
         window_.setEnabled(form_.Enabled());
-    } else if (property == "WindowState") {
+    } else if (property == Property::WindowState) {
         switch (form_.State()) {
         case forms::WindowState::Normal: window_.setWindowState(Qt::WindowNoState); break;
         case forms::WindowState::Minimized: window_.setWindowState(Qt::WindowMinimized); break;
@@ -454,7 +490,7 @@ void FormBinder::BindMenus() {
         menus_[menu] = m;
         actions_[menu] = m->menuAction();
         for (forms::MenuItem* item : menu->Items()) BindMenuItem(*item, m);
-        subscriptions_.emplace_back(menu, menu->Subscribe([this, menu](forms::Control&, std::string_view) {
+        subscriptions_.emplace_back(menu, menu->Subscribe([this, menu](forms::Control&, Property) {
             SyncMenuItem(*menu);
         }));
         SyncMenuItem(*menu);
@@ -481,7 +517,7 @@ void FormBinder::BindMenuItem(forms::MenuItem& item, QMenu* into) {
     }
     action->setObjectName(Q(item.Name()));
     actions_[&item] = action;
-    subscriptions_.emplace_back(&item, item.Subscribe([this, &item](forms::Control&, std::string_view) {
+    subscriptions_.emplace_back(&item, item.Subscribe([this, &item](forms::Control&, Property) {
         SyncMenuItem(item);
     }));
     SyncMenuItem(item);

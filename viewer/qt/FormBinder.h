@@ -26,6 +26,7 @@
 #include <QAction>
 class QMainWindow;
 #include <QMenu>
+class QListWidget;
 class QScrollArea;
 class QTimer;
 class QWidget;
@@ -77,8 +78,10 @@ private:
     void BindMenus();
     void BindMenuItem(platform::forms::MenuItem& item, QMenu* into);
     void SyncMenuItem(platform::forms::MenuItem& item);
-    void SyncForm(std::string_view property);
-    void Sync(Binding& binding, std::string_view property);
+    void SyncForm(platform::forms::Property property);
+    void Sync(Binding& binding, platform::forms::Property property);
+    // A list widget whose line changes select `row` in the model.
+    QListWidget* BindLines(Binding& binding, std::function<void(int row)> select);
     void Watch(QObject* object, platform::forms::Control& control);
     void UpdateClientSize();
 

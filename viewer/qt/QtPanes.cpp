@@ -2,26 +2,19 @@
 
 #include "viewer/qt/PlainText.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
 #include <QTextEdit>
 
-#include <fstream>
 
 namespace viewer::qt {
 namespace {
 
-std::optional<std::string> ReadHostFile(const std::filesystem::path& file, std::size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(limit, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
+// An animation larger than this is not loaded.
+constexpr std::size_t kLargestAnimation = std::size_t{256} << 20;
 
 // A minimal rich text document holding `text`: every character outside
 // ASCII as a \u word, so the file reads the same in any code page.
@@ -58,9 +51,8 @@ QTextEdit* QtRichTextBox::Widget() const { return edit_; }
 
 bool QtRichTextBox::LoadFile(const std::string& path) {
     if (!edit_) return false;
-    std::optional<std::filesystem::path> host = fs_.ToHost(path);
-    if (!host || !fs_.FileExists(path)) return false;
-    std::optional<std::string> bytes = ReadHostFile(*host, kLargestText);
+    if (!fs_.FileExists(path)) return false;
+    std::optional<std::string> bytes = fs_.ReadHead(path, kLargestText);
     if (!bytes) return false;
     const std::string text = LooksLikeRtf(*bytes) ? RtfToText(*bytes) : DecodeText(*bytes);
     edit_->setPlainText(QString::fromStdString(text));
@@ -129,13 +121,21 @@ QLabel* QtGifControl::Widget() const { return label_; }
 
 bool QtGifControl::SetFileName(const std::string& path) {
     if (!label_) return false;
-    std::optional<std::filesystem::path> host = fs_.ToHost(path);
-    if (!host || !fs_.FileExists(path)) return false;
-    auto movie = std::make_unique<QMovie>(QString::fromStdString(host->string()));
+    if (!fs_.FileExists(path)) return false;
+    std::optional<std::string> bytes = fs_.ReadHead(path, kLargestAnimation);
+    if (!bytes) return false;
+    // The movie reads its frames from memory as it plays.
+    auto data = std::make_unique<QByteArray>(QByteArray::fromStdString(*bytes));
+    auto buffer = std::make_unique<QBuffer>(data.get());
+    buffer->open(QIODevice::ReadOnly);
+    auto movie = std::make_unique<QMovie>(buffer.get());
     // The first frame must decode, or there is nothing to show.
     if (!movie->isValid() || !movie->jumpToFrame(0) || movie->currentImage().isNull()) return false;
     const QSize size = movie->currentImage().size();
     label_->setMovie(nullptr);
+    movie_.reset();
+    buffer_ = std::move(buffer);
+    data_ = std::move(data);
     movie_ = std::move(movie);
     extent_ = std::pair{size.width(), size.height()};
     label_->setMovie(movie_.get());
@@ -160,18 +160,21 @@ bool QtCommonDialog::ShowSave() {
 // QtPanes
 
 QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Gif(fs), CD1(fs) {
-    widgets_.emplace_back("RTF1", RTF1.Widget());
-    widgets_.emplace_back("MM1", MakePlaceholder(QString::fromUtf8("Аудио и видео")));
-    widgets_.emplace_back("Web1", MakePlaceholder(QString::fromUtf8("Веб-страница")));
-    widgets_.emplace_back("PDF1", MakePlaceholder(QString::fromUtf8("Документ PDF")));
-    widgets_.emplace_back("Flash1", MakePlaceholder(QString::fromUtf8("Flash-ролик")));
-    widgets_.emplace_back("Gif", Gif.Widget());
-    widgets_.emplace_back("DjVu1", MakePlaceholder(QString::fromUtf8("Документ DjVu")));
+    using platform::panes::PaneId;
+    widgets_.emplace_back(PaneId::RTF1, RTF1.Widget());
+    widgets_.emplace_back(PaneId::MM1, MakePlaceholder(QString::fromUtf8("Аудио и видео")));
+    widgets_.emplace_back(PaneId::Web1, MakePlaceholder(QString::fromUtf8("Веб-страница")));
+    widgets_.emplace_back(PaneId::PDF1, MakePlaceholder(QString::fromUtf8("Документ PDF")));
+    widgets_.emplace_back(PaneId::Flash1, MakePlaceholder(QString::fromUtf8("Flash-ролик")));
+    widgets_.emplace_back(PaneId::Gif, Gif.Widget());
+    widgets_.emplace_back(PaneId::DjVu1, MakePlaceholder(QString::fromUtf8("Документ DjVu")));
 }
 
 QtPanes::~QtPanes() {
-    for (auto& [name, widget] : widgets_) {
-        if (name != "RTF1" && name != "Gif" && widget && widget->parent() == nullptr) delete widget.data();
+    using platform::panes::PaneId;
+    // The text and GIF components delete their own widgets.
+    for (auto& [id, widget] : widgets_) {
+        if (id != PaneId::RTF1 && id != PaneId::Gif && widget && widget->parent() == nullptr) delete widget.data();
     }
 }
 
@@ -190,8 +193,9 @@ platform::panes::PaneSet QtPanes::Set() {
 }
 
 QWidget* QtPanes::WidgetFor(std::string_view name) const {
-    for (const auto& [n, widget] : widgets_) {
-        if (n == name) return widget;
+    std::optional<platform::panes::PaneId> id = platform::panes::PaneByName(name);
+    for (const auto& [pane, widget] : widgets_) {
+        if (id == pane) return widget;
     }
     return nullptr;
 }

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QBuffer;
+class QByteArray;
 class QLabel;
 class QMovie;
 class QTextEdit;
@@ -107,6 +109,10 @@ public:
 private:
     const platform::IFileSystem& fs_;
     QPointer<QLabel> label_;
+    // The file's bytes and the device the movie reads them from, which
+    // outlive the movie.
+    std::unique_ptr<QByteArray> data_;
+    std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<QMovie> movie_;
     std::optional<std::pair<int, int>> extent_;
 };
@@ -162,7 +168,7 @@ public:
     QtCommonDialog CD1;
 
 private:
-    std::vector<std::pair<std::string, QPointer<QWidget>>> widgets_;
+    std::vector<std::pair<platform::panes::PaneId, QPointer<QWidget>>> widgets_;
 };
 
 }  // namespace viewer::qt

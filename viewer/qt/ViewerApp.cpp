@@ -25,19 +25,16 @@ ViewerApp::ViewerApp(ViewerOptions options)
         return platform::forms::TextExtent{metrics.horizontalAdvance(s), metrics.height()};
     });
     panes_ = std::make_unique<QtPanes>(fs_);
-    form_ = std::make_unique<Form1>(MakeServices());
-    window_ = std::make_unique<QMainWindow>();
-    window_->setObjectName("Form1Window");
-    binder_ = std::make_unique<FormBinder>(*form_, *window_, fs_,
-                                           [this](std::string_view name) { return panes_->WidgetFor(name); });
-    qtDialogs_.SetParent(window_.get());
-    panes_->CD1.SetParent(window_.get());
+    root_ = std::make_unique<Application>(MakeServices());
+    Bind(root_->Main());
+    root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
+    root_->onWindowClosing = [this](platform::forms::Form& form) { Forget(form); };
+    qtDialogs_.SetParent(&Window());
+    panes_->CD1.SetParent(&Window());
 }
 
 ViewerApp::~ViewerApp() {
-    binder_.reset();
-    window_.reset();
-    form_.reset();
+    root_.reset();
     panes_.reset();
     while (!cursor_.Visible()) cursor_.ShowCursor(true);
     platform::forms::SetTextMeasurer({});
@@ -60,6 +57,41 @@ ShellServices ViewerApp::MakeServices() {
                          panes_->Set()};
 }
 
+void ViewerApp::Bind(platform::forms::Form& form) {
+    Bound bound{&form, std::make_unique<QMainWindow>(), nullptr};
+    bound.window->setObjectName(QString::fromStdString(form.Name() + "Window"));
+    // Only the main window embeds the pane components.
+    FormBinder::PaneWidgets paneWidgets;
+    if (&form == &root_->Main()) paneWidgets = [this](std::string_view name) { return panes_->WidgetFor(name); };
+    bound.binder = std::make_unique<FormBinder>(form, *bound.window, fs_, std::move(paneWidgets));
+    if (&form != &root_->Main()) {
+        // A secondary window shows and hides with its form.
+        QMainWindow* window = bound.window.get();
+        bound.visibility = form.Subscribe([window](platform::forms::Control& c, platform::forms::Property property) {
+            if (property == platform::forms::Property::Visible) window->setVisible(c.Visible());
+        });
+    }
+    windows_.push_back(std::move(bound));
+}
+
+void ViewerApp::Forget(platform::forms::Form& form) {
+    for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+        if (it->form != &form) continue;
+        if (it->visibility != 0) form.Unsubscribe(it->visibility);
+        it->binder.reset();
+        it->window.reset();
+        windows_.erase(it);
+        return;
+    }
+}
+
+QMainWindow* ViewerApp::WindowOf(std::string_view name) const {
+    for (const Bound& bound : windows_) {
+        if (bound.form->Name() == name) return bound.window.get();
+    }
+    return nullptr;
+}
+
 void ViewerApp::EndProgram() {
     if (ended_) return;
     ended_ = true;
@@ -67,22 +99,24 @@ void ViewerApp::EndProgram() {
         options_.endProgram();
         return;
     }
-    if (window_) window_->hide();
+    if (!windows_.empty()) Window().hide();
     QCoreApplication::exit(0);
 }
 
 void ViewerApp::Start() {
-    form_->Load();
+    Form1& form = Form();
+    form.Load();
     if (ended_) return;
-    form_->SetVisible(true);
-    switch (form_->State()) {
+    form.SetVisible(true);
+    QMainWindow* window = &Window();
+    switch (form.State()) {
     case platform::forms::WindowState::Maximized:
         // Without a window manager nobody maximizes: take the screen ourselves.
-        if (QScreen* screen = window_->screen()) window_->setGeometry(screen->availableGeometry());
-        window_->showMaximized();
+        if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+        window->showMaximized();
         break;
-    case platform::forms::WindowState::Minimized: window_->showMinimized(); break;
-    case platform::forms::WindowState::Normal: window_->show(); break;
+    case platform::forms::WindowState::Minimized: window->showMinimized(); break;
+    case platform::forms::WindowState::Normal: window->show(); break;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The viewer program assembled: the platform's real services, the pane
-// components, the main window's model and its Qt window, bound together.
-// main() runs one; tests run one in-process with a file system and dialogs
-// of their own.
+// The viewer program assembled: the platform's real services and the pane
+// components, handed to the application, whose every window gets a Qt
+// window bound to it while it is open. main() runs one; tests run one
+// in-process with a file system and dialogs of their own.
 
 #include "platform/fs/FileSystem.h"
 #include "platform/system/Cursor.h"
@@ -14,6 +14,7 @@
 #include "viewer/qt/QtClipboard.h"
 #include "viewer/qt/QtDialogs.h"
 #include "viewer/qt/QtPanes.h"
+#include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
 #include <QMainWindow>
@@ -46,31 +47,43 @@ public:
     // as the design wants) unless the start-up ended the program.
     void Start();
 
-    Form1& Form() { return *form_; }
-    QMainWindow& Window() { return *window_; }
-    FormBinder& Binder() { return *binder_; }
+    Application& Root() { return *root_; }
+    Form1& Form() { return root_->Main(); }
+    QMainWindow& Window() { return *windows_.front().window; }
+    FormBinder& Binder() { return *windows_.front().binder; }
+    // The Qt window of an open window of the program, or null.
+    QMainWindow* WindowOf(std::string_view name) const;
     QtPanes& Panes() { return *panes_; }
     bool Ended() const { return ended_; }
     // Whether the mouse pointer is shown, as the program's show/hide calls left it.
     bool CursorVisible() const { return cursor_.Visible(); }
 
 private:
+    // The Qt side of one open window.
+    struct Bound {
+        platform::forms::Form* form;
+        std::unique_ptr<QMainWindow> window;
+        std::unique_ptr<FormBinder> binder;
+        int visibility = 0;  // subscription that shows and hides the window
+    };
+
     ShellServices MakeServices();
     void EndProgram();
+    void Bind(platform::forms::Form& form);
+    void Forget(platform::forms::Form& form);
 
     ViewerOptions options_;
     platform::IFileSystem& fs_;
     QtDialogs qtDialogs_;
     QtClipboard clipboard_;
     platform::ui::HostRegional regional_;
-    platform::ui::QtPictureLoader pictures_;
+    platform::ui::QtPictureLoader pictures_{fs_};
     platform::HostEnvironment env_;
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;
     std::unique_ptr<QtPanes> panes_;
-    std::unique_ptr<Form1> form_;
-    std::unique_ptr<QMainWindow> window_;
-    std::unique_ptr<FormBinder> binder_;
+    std::unique_ptr<Application> root_;
+    std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;
 };
 

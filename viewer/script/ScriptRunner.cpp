@@ -4,6 +4,7 @@
 #include "viewer/script/SampleFiles.h"
 #include "viewer/shell/TextRules.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <ostream>
@@ -109,18 +110,7 @@ std::vector<std::string> MessageLines(std::string_view text) {
     return lines;
 }
 
-ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
-    panes_.RTF1.reader = [this](const std::string& path) { return fs_->ReadAll(path, nullptr); };
-    panes_.RTF1.writer = [this](const std::string& path, const std::string& text) {
-        return bool(fs_->WriteAll(path, text));
-    };
-    panes_.Gif.sizer = [this](const std::string& path) -> std::optional<std::pair<int, int>> {
-        auto host = fs_->ToHost(path);
-        auto probe = host ? pictures_.Probe(*host) : std::nullopt;
-        if (!probe) return std::nullopt;
-        return std::pair{probe->width, probe->height};
-    };
-}
+ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -244,7 +234,7 @@ void ScriptRunner::RunLine(std::string_view line) {
     if (command == "player") return Player(args);
     if (command == "expect-file") return ExpectFile(args);
 
-    if (!form1_) return Fail(std::string(command) + ": the program has not been started");
+    if (!root_) return Fail(std::string(command) + ": the program has not been started");
     if (command == "dialog") return panes_.CD1.answers.push_back(WindowsPathOf(args));
     if (command == "dialog-cancel") return panes_.CD1.answers.push_back(std::nullopt);
     if (command == "click") return Click(args, false);
@@ -266,7 +256,7 @@ void ScriptRunner::Drive(std::string_view args) {
     auto [folder, label] = Word(rest);
     if (letter.size() != 2 || letter[1] != ':' || forms::DriveLetterOf(letter) == 0 || folder.empty())
         return Fail("drive needs X: HOSTDIR [LABEL]");
-    if (form1_) return Fail("drives are set before start");
+    if (root_) return Fail("drives are set before start");
     drives_.push_back({forms::DriveLetterOf(letter), fs::path(std::string(folder)), std::string(Trim(label))});
 }
 
@@ -277,7 +267,7 @@ std::string ScriptRunner::WindowsPathOf(std::string_view path) const {
 }
 
 void ScriptRunner::Start() {
-    if (form1_) return Fail("start: already started");
+    if (root_) return Fail("start: already started");
     if (options_.reduced) return Fail("start: the reduced build is not available");
     std::vector<platform::DriveEntry> drives = drives_;
     if (drives.empty()) {
@@ -286,31 +276,33 @@ void ScriptRunner::Start() {
     }
     std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
     fs_ = std::make_unique<platform::HostFileSystem>(drives);
+    pictures_ = std::make_unique<platform::ui::QtPictureLoader>(*fs_);
+    panes_.UseFiles(*fs_, *pictures_);
 
     const fs::path hostProgram = programFolder_.value_or(options_.defaultProgramFolder);
     std::optional<std::string> programFolder = fs_->ToWindows(fs::absolute(hostProgram));
     if (!programFolder) Fail("start: no drive holds the program folder " + hostProgram.string());
 
     env_.SetProgramFolder(programFolder.value_or(std::string()));
-    ShellServices services{*fs_,    dialogs_, clipboard_, regional_, pictures_,
+    ShellServices services{*fs_,    dialogs_, clipboard_, regional_, *pictures_,
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
                            {},      panes_.Set()};
-    form1_ = std::make_unique<Form1>(std::move(services));
+    root_ = std::make_unique<Application>(std::move(services));
+    Form1& form1 = root_->Main();
     // Let scripts read the components' own members through the window's controls.
-    for (const char* name : {"MM1", "Web1", "RTF1", "PDF1", "Flash1", "Gif", "DjVu1", "CD1", "Win1"}) {
-        auto* control = dynamic_cast<forms::OleControlBase*>(form1_->Find(name));
-        platform::panes::FakePane* fake = panes_.ByName(name);
-        if (control == nullptr || fake == nullptr) continue;
+    for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
+        auto* control = dynamic_cast<forms::OleControlBase*>(form1.Find(pane.name));
+        platform::panes::FakePane* fake = &panes_.Of(pane.id);
+        if (control == nullptr) continue;
         control->memberReader = [fake](std::string_view member) { return fake->Member(member); };
         control->memberNames = [fake] { return fake->MemberNames(); };
     }
-    form1_->Load();
-    form1_->SetVisible(true);
+    form1.Load();
+    form1.SetVisible(true);
 }
 
 forms::Form* ScriptRunner::FindWindow(std::string_view name) const {
-    if (form1_ && name == "Form1") return form1_.get();
-    return nullptr;
+    return root_ ? root_->Find(name) : nullptr;
 }
 
 forms::Control* ScriptRunner::FindControl(std::string_view name) const {
@@ -320,7 +312,8 @@ forms::Control* ScriptRunner::FindControl(std::string_view name) const {
         return window ? window->Find(name.substr(dot + 1)) : nullptr;
     }
     if (forms::Form* window = FindWindow(name)) return window;
-    return form1_ ? form1_->Find(name) : nullptr;
+    // A name without a window is a control of the main window.
+    return root_ ? root_->Main().Find(name) : nullptr;
 }
 
 bool ScriptRunner::Resolve(std::string_view ref, forms::Control** control, std::string* property) const {
@@ -340,7 +333,7 @@ bool ScriptRunner::Resolve(std::string_view ref, forms::Control** control, std::
         *property = std::string(rest);
         return true;
     }
-    if (forms::Control* c = form1_ ? form1_->Find(first) : nullptr) {
+    if (forms::Control* c = root_ ? root_->Main().Find(first) : nullptr) {
         *control = c;
         *property = std::string(rest);
         return true;
@@ -353,7 +346,10 @@ std::optional<std::string> ScriptRunner::Read(std::string_view ref, std::string*
     forms::Control* control = nullptr;
     std::string property;
     if (!Resolve(ref, &control, &property)) {
-        *error = "no control " + std::string(ref.substr(0, ref.find('.')));
+        const std::string_view first = ref.substr(0, ref.find('.'));
+        const std::vector<std::string_view> windows = Application::WindowNames();
+        const bool isWindow = std::find(windows.begin(), windows.end(), first) != windows.end();
+        *error = (isWindow ? "window " : "no control ") + std::string(first) + (isWindow ? " is not open" : "");
         return std::nullopt;
     }
     std::optional<forms::PropertyValue> value = control->GetProperty(property);
@@ -542,8 +538,7 @@ void ScriptRunner::Dump() {
         return s + "}}";
     };
     bool firstWindow = true;
-    for (forms::Form* window : {static_cast<forms::Form*>(form1_.get())}) {
-        if (window == nullptr) continue;
+    for (forms::Form* window : root_ ? root_->Windows() : std::vector<forms::Form*>{}) {
         j += std::string(firstWindow ? "" : ",") + "\n    {\"window\": " + controlJson(*window) + ",\n     \"controls\": [";
         firstWindow = false;
         bool first = true;
@@ -599,9 +594,9 @@ void ScriptRunner::Dump() {
     }
     j += "],\n  \"panes\": {";
     first = true;
-    for (const char* name : {"MM1", "Web1", "RTF1", "PDF1", "Flash1", "Gif", "DjVu1", "CD1", "Win1"}) {
-        platform::panes::FakePane* fake = panes_.ByName(name);
-        j += std::string(first ? "" : ",") + "\n    " + JsonString(name) + ": {\"calls\": [";
+    for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
+        platform::panes::FakePane* fake = &panes_.Of(pane.id);
+        j += std::string(first ? "" : ",") + "\n    " + JsonString(std::string(pane.name)) + ": {\"calls\": [";
         bool firstCall = true;
         for (const std::string& call : fake->calls) {
             j += std::string(firstCall ? "" : ", ") + JsonString(call);

@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "platform/ui/Regional.h"
+#include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
 #include <filesystem>
@@ -41,6 +42,8 @@ public:
     // Runs every line; returns the number of failed expectations and errors.
     void RunText(std::string_view text);
     int passed() const { return passed_; }
+    // The running program; null before start.
+    Application* Root() const { return root_.get(); }
     int failed() const { return failed_; }
 
 private:
@@ -87,12 +90,12 @@ private:
     platform::ui::FakeDialogs dialogs_;
     platform::ui::FakeClipboard clipboard_;
     platform::ui::FakeRegional regional_;
-    platform::ui::QtPictureLoader pictures_;
+    std::unique_ptr<platform::ui::QtPictureLoader> pictures_;
     platform::panes::FakePanes panes_;
     platform::FakeCursor cursor_;
     platform::FakeProgramStarter starter_;
     bool ended_ = false;
-    std::unique_ptr<Form1> form1_;
+    std::unique_ptr<Application> root_;
 
     // Message boxes already matched by expect-box, and the lines of the
     // box being matched.

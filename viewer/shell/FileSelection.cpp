@@ -5,24 +5,13 @@
 
 #include "viewer/shell/Form1.h"
 #include "viewer/shell/SizeText.h"
+#include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
 
 namespace viewer {
 namespace {
 
-template <class F>
-bool Step(F&& step) {
-    try {
-        return step();
-    } catch (...) {
-        return false;
-    }
-}
-
-constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 constexpr std::string_view kSizePrefix = "Размер файла: ";
-constexpr int kPaneWidth = 1000;
-constexpr int kPaneHeight = 897;
 constexpr int kPlayerSize = 500;
 constexpr int kOverlaySize = 65;
 // A document's text is read from at most this much of the file, so a huge
@@ -68,7 +57,7 @@ void Form1::FileSelection() {
         return true;
     });
     Step([&] {
-        resolutionText.clear();
+        resolutionText_.clear();
         Label7.SetCaption("");
         return true;
     });
@@ -108,11 +97,11 @@ void Form1::FileSelection() {
         if (!length) return false;
         std::optional<std::string> text = SizeText(*length, services_.regional.DecimalSeparator());
         if (!text) return false;
-        sizeText = *text;
+        sizeText_ = *text;
         return true;
     });
     Step([&] {
-        Label6.SetCaption(std::string(kSizePrefix) + sizeText);
+        Label6.SetCaption(std::string(kSizePrefix) + sizeText_);
         Label7.SetLeft(750);
         Label7.SetTop(Label6.Top());
         return true;
@@ -157,9 +146,9 @@ void Form1::ShowKind(FileKind kind) {
             return true;
         });
         Step([&] {
-            resolutionText = std::string(kResolutionPrefix) + std::to_string(Gif.Width()) + " x " +
+            resolutionText_ = std::string(kResolutionPrefix) + std::to_string(Gif.Width()) + " x " +
                              std::to_string(Gif.Height());
-            Label7.SetCaption(resolutionText);
+            Label7.SetCaption(resolutionText_);
             return true;
         });
         break;
@@ -239,7 +228,7 @@ void Form1::ShowKind(FileKind kind) {
         Step([&] {
             if (RTF1.Object() == nullptr) return false;
             // Whatever happens below, no earlier document's text stays.
-            std::optional<std::string> bytes = ReadHead(Label1.Caption(), kMaxWordDocumentBytes);
+            std::optional<std::string> bytes = services_.fs.ReadHead(Label1.Caption(), kMaxWordDocumentBytes);
             return RTF1.Object()->SetText(bytes ? WordDocumentText(*bytes) : std::string()) && bytes.has_value();
         });
         break;
@@ -252,62 +241,6 @@ void Form1::ShowKind(FileKind kind) {
         Step([&] { return Flash1.Object() != nullptr && Flash1.Object()->SetMovie(Label1.Caption()); });
         break;
     }
-}
-
-void Form1::PicturePresentation(const std::string& path) {
-    Step([&] {
-        Image1.SetStretch(false);
-        FULL.SetVisible(true);
-        Image1.SetVisible(true);
-        return true;
-    });
-    Step([&] {
-        auto host = services_.fs.ToHost(path);
-        if (!host || !services_.fs.FileExists(path)) return false;
-        std::optional<platform::ui::PictureProbe> probe = services_.pictures.Probe(*host);
-        if (!probe) return false;
-        Image1.SetPicture({path, probe->format, probe->width, probe->height});
-        return true;
-    });
-    Step([&] {
-        currentPicturePath = path;
-        return true;
-    });
-    Step([&] {
-        pictureWidthText = std::to_string(Image1.Width());
-        pictureHeightText = std::to_string(Image1.Height());
-        resolutionText = std::string(kResolutionPrefix) + pictureWidthText + " x " + pictureHeightText;
-        return true;
-    });
-    Step([&] {
-        // Each dimension on its own; the aspect ratio is not kept.
-        if (Image1.Width() > kPaneWidth) {
-            Image1.SetWidth(kPaneWidth);
-            Image1.SetStretch(true);
-        }
-        if (Image1.Height() > kPaneHeight) {
-            Image1.SetHeight(kPaneHeight);
-            Image1.SetStretch(true);
-        }
-        return true;
-    });
-    Step([&] {
-        // A small picture gets a smaller overlay button, a sixth of its size.
-        auto sixth = [](int v) { return (v + 3) / 6; };
-        if (Image1.Width() < 100) {
-            Command5.SetWidth(sixth(Image1.Width()));
-            Command5.SetHeight(Command5.Width());
-        }
-        if (Image1.Height() < 100) {
-            Command5.SetHeight(sixth(Image1.Height()));
-            Command5.SetWidth(Command5.Height());
-        }
-        return true;
-    });
-    Step([&] {
-        Label7.SetCaption(resolutionText);
-        return true;
-    });
 }
 
 }  // namespace viewer

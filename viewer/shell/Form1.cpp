@@ -1,8 +1,8 @@
 #include "viewer/shell/Form1.h"
 
+#include "viewer/shell/Application.h"
+#include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
-
-#include <fstream>
 
 namespace viewer {
 
@@ -11,29 +11,19 @@ using platform::FsError;
 
 namespace {
 
-// Runs one step of a handler on its own: whatever it throws counts as a
-// failed step, and the handler goes on with the next one.
-template <class F>
-bool Step(F&& step) {
-    try {
-        return step();
-    } catch (...) {
-        return false;
-    }
-}
-
 forms::Font MakeFont(std::string name, double size, bool bold, bool italic, bool cyrillic = false) {
     return forms::Font{std::move(name), size, bold, italic, cyrillic};
 }
 
 }  // namespace
 
-Form1::Form1(ShellServices services)
+Form1::Form1(Application& app)
     : forms::Form("Form1"),
-      Drive1("Drive1", services.fs),
-      Dir1("Dir1", services.fs),
-      File1("File1", services.fs),
-      services_(std::move(services)) {
+      Drive1("Drive1", app.Services().fs),
+      Dir1("Dir1", app.Services().fs),
+      File1("File1", app.Services().fs),
+      app_(app),
+      services_(app.Services()) {
     Layout();
     BuildMenus();
     // The lists start on the folder the program was started from, set before
@@ -160,16 +150,9 @@ void Form1::Layout() {
     CD1.SetVisible(false);
     Add(CD1);
 
-    const panes::PaneSet& p = services_.panes;
-    Gif.SetObject(p.Gif);
-    Flash1.SetObject(p.Flash1);
-    Web1.SetObject(p.Web1);
-    RTF1.SetObject(p.RTF1);
-    PDF1.SetObject(p.PDF1);
-    DjVu1.SetObject(p.DjVu1);
-    MM1.SetObject(p.MM1);
-    Win1.SetObject(p.Win1);
-    CD1.SetObject(p.CD1);
+#define VIEWER_PANE_OBJECT(name, progId, stem) name.SetObject(services_.panes.name);
+    VIEWER_PANE_TABLE(VIEWER_PANE_OBJECT)
+#undef VIEWER_PANE_OBJECT
 }
 
 void Form1::BuildMenus() {
@@ -239,188 +222,5 @@ void Form1::Wire() {
 std::string Form1::SettingsPath() const {
     return FolderPlusName(services_.env.ProgramFolder(), kSettingsFileName);
 }
-
-// Start-up and shut-down
-
-void Form1::Form_Load() {
-    pic.SetEnabled(false);
-    Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetVolume(100); });
-    Step([&] {
-        std::string background = FolderPlusName(services_.env.ProgramFolder(), kBackgroundFileName);
-        if (!services_.fs.FileExists(background)) return false;
-        auto host = services_.fs.ToHost(background);
-        if (!host || !services_.pictures.Probe(*host)) return false;
-        SetPicture(background);
-        return true;
-    });
-    Step([&] {
-        platform::ui::LocalDateTime now = services_.regional.Now();
-        Label2.SetCaption(services_.regional.FormatDate(now));
-        Label3.SetCaption(services_.regional.FormatTime(now));
-        return true;
-    });
-    if (!CopyComponents()) return;
-    RestoreLastFile();
-    Drive1_Change();
-}
-
-bool Form1::CopyComponents() {
-    const std::string windir = services_.env.Get("windir").value_or(std::string());
-    const std::string programFolder = services_.env.ProgramFolder();
-    for (std::string_view component : kComponents) {
-        const std::string target = windir + "\\system32\\" + std::string(component);
-        if (services_.fs.FileExists(target)) continue;
-        const std::string source = FolderPlusName(programFolder, component);
-        const bool copied = Step([&] { return bool(services_.fs.CopyFile(source, target, false)); });
-        if (!copied) {
-            services_.dialogs.MessageBox({std::string(component), "", platform::ui::MsgBoxButtons::Ok,
-                                          platform::ui::MsgBoxIcon::None});
-            return false;
-        }
-    }
-    return true;
-}
-
-void Form1::EndProgram() {
-    if (ended_) return;
-    ended_ = true;
-    if (services_.endProgram) services_.endProgram();
-}
-
-void Form1::Form_Unload() { EndProgram(); }
-
-void Form1::exit_Click() { EndProgram(); }
-
-void Form1::Form_Terminate() {
-    Step([&] {
-        services_.cursor.ShowCursor(true);
-        return true;
-    });
-    Unload();
-    EndProgram();
-}
-
-// The last opened file
-
-void Form1::SettingsError() {
-    services_.dialogs.MessageBox({std::string(kSettingsError), "", platform::ui::MsgBoxButtons::Ok,
-                                  platform::ui::MsgBoxIcon::Critical});
-}
-
-std::optional<std::string> Form1::ReadHead(const std::string& path, std::size_t limit) const {
-    if (!services_.fs.FileExists(path)) return std::nullopt;
-    std::optional<std::filesystem::path> host = services_.fs.ToHost(path);
-    if (!host) return std::nullopt;
-    std::ifstream in(*host, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(limit, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
-void Form1::last_file_Click() { RestoreLastFile(); }
-
-void Form1::RestoreLastFile() {
-    // Each failing step tells the user and the next step runs.
-    std::optional<std::string> content;
-    // Three lines are all that is read: a huge or endless file costs no more.
-    if (!Step([&] { return (content = ReadHead(SettingsPath(), 4 * kMaxSettingsLine)).has_value(); }))
-        SettingsError();
-    SettingsLines lines;
-    if (!Step([&] {
-            if (!content) return false;
-            lines = ParseSettings(*content);
-            return lines.complete;
-        }))
-        SettingsError();
-    if (!Step([&] { return Drive1.SetDrive(lines.drive) == FsError::None; })) SettingsError();
-    if (!Step([&] { return Dir1.SetPath(lines.folder) == FsError::None; })) SettingsError();
-    if (!Step([&] { return !lines.file.empty() && File1.SetFileName(lines.file) == FsError::None; })) SettingsError();
-    if (!Step([&] { return File1.SetListIndex(0); })) SettingsError();
-    FileSelection();
-    Dir1_Click();
-}
-
-// The lists
-
-void Form1::Drive1_Change() {
-    const std::string entry = Drive1.Drive();
-    if (Dir1.SetPath(UpperCase(entry)) != FsError::None) {
-        // A drive that cannot be opened: back to the folder list's drive.
-        Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
-        return;
-    }
-    Refresh();
-    Step([&] {
-        // The type of the drive the entry names, asked for at its root.
-        const char letter = forms::DriveLetterOf(entry);
-        if (letter == 0) return false;
-        switch (services_.fs.GetDriveType(std::string(1, letter) + ":\\")) {
-        case platform::DriveType::NoRootDir: Label8.SetCaption("Не существует"); break;
-        case platform::DriveType::Removable: Label8.SetCaption("Сменный диск"); break;
-        case platform::DriveType::Fixed: Label8.SetCaption("Локальный диск"); break;
-        case platform::DriveType::CdRom: Label8.SetCaption("CD-ROM"); break;
-        default: break;  // other types keep the previous text
-        }
-        return true;
-    });
-}
-
-void Form1::Dir1_Change() {
-    Step([&] { return File1.SetPath(Dir1.Path()) == FsError::None; });
-    Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
-}
-
-void Form1::Dir1_Click() { File1.SetPattern("*"); }
-
-void Form1::Dir1_MouseUp(MouseButton button) {
-    if (button == MouseButton::Right) PopupMenu(direc);
-}
-
-void Form1::File1_Click() { FileSelection(); }
-
-void Form1::File1_MouseUp(MouseButton button) {
-    if (button == MouseButton::Right && !File1.FileName().empty()) PopupMenu(failik);
-}
-
-// The full-screen overlay button
-
-void Form1::Image1_MouseMove() { Command5.SetVisible(true); }
-
-void Form1::Form_MouseMove() { HideFullScreenOverlay(); }
-
-void Form1::HideFullScreenOverlay() { Command5.SetVisible(false); }
-
-void Form1::Command5_Click() { FULL.RaiseClick(); }
-
-// Timers
-
-void Form1::Timer1_Timer() {
-    Step([&] {
-        platform::ui::LocalDateTime now = services_.regional.Now();
-        Label3.SetCaption(services_.regional.FormatTime(now));
-        Label2.SetCaption(services_.regional.FormatDate(now));
-        return true;
-    });
-    Step([&] {
-        if (playbackTick) playbackTick();
-        return true;
-    });
-    Step([&] {
-        SetCaption(RotateLeft(Caption()));
-        return true;
-    });
-    Step([&] {
-        if (Win1.Object() == nullptr) return false;
-        socketValue = Win1.Object()->NumericProperty9();
-        return socketValue.has_value();
-    });
-}
-
-void Form1::Timer2_Timer() { timer2Fired = true; }
-
-void Form1::MusicOption_Click(forms::MenuItem& item) { item.SetChecked(!item.Checked()); }
 
 }  // namespace viewer

@@ -1,7 +1,9 @@
 #pragma once
-// The main window: every control and menu of the design at its place, the
-// start-up and shut-down, the drive, folder and file lists, the clock and
-// the title marquee, and the file selection.
+// The main window: every control and menu of the design at its place, and
+// one handler per event. The window is built in Form1.cpp; its handlers lie
+// in files by what they serve: StartUp.cpp, Browsing.cpp (the lists),
+// Timers.cpp, FileSelection.cpp, and by menu or pane in viewer/files,
+// viewer/media and viewer/panes.
 
 #include "platform/forms/FileLists.h"
 #include "platform/forms/Form.h"
@@ -23,15 +25,18 @@ inline constexpr std::string_view kSettingsError =
     "Ошибка! Может быть невозможно создать файл настроек (нет доступа)? Или пути к файлам записаны неверно?";
 inline constexpr std::string_view kSettingsFileName = "setting.ini";
 inline constexpr std::string_view kBackgroundFileName = "bg.jpg";
+inline constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 
 // The support files the panes need, copied into the system folder at start.
 inline constexpr std::string_view kComponents[] = {
     "ieframe.oca", "Gif89.dll", "Gif89.oca",    "ieframe.dll", "flash.oca",
     "flash.ocx",   "MCI32.DEP", "MCI32.ocx",    "RICHTX32.DEP", "RICHTX32.ocx"};
 
+class Application;
+
 class Form1 : public forms::Form {
 public:
-    explicit Form1(ShellServices services);
+    explicit Form1(Application& app);
     ~Form1() override;
 
     // Left column.
@@ -44,15 +49,11 @@ public:
     forms::FileListBox File1;
     // Lines above the panes.
     forms::Label Label1{"Label1"}, Label6{"Label6"}, Label7{"Label7"};
-    // Panes.
+    // Panes, and the components without a face (Win1, CD1).
     forms::ImageBox Image1{"Image1"};
-    forms::OleControl<panes::IGifControl> Gif{"Gif", "GIF89LibCtl.Gif89a"};
-    forms::OleControl<panes::IFlashPlayer> Flash1{"Flash1", "ShockwaveFlashObjectsCtl.ShockwaveFlash"};
-    forms::OleControl<panes::IWebBrowser> Web1{"Web1", "SHDocVwCtl.WebBrowser"};
-    forms::OleControl<panes::IRichTextBox> RTF1{"RTF1", "RichTextLib.RichTextBox"};
-    forms::OleControl<panes::IPdfControl> PDF1{"PDF1", "AcroPDFLibCtl.AcroPDF"};
-    forms::OleControl<panes::IDjVuControl> DjVu1{"DjVu1", "VELLORALibCtl.DjVuCtl"};
-    forms::OleControl<panes::IMediaPlayer> MM1{"MM1", "WMPLibCtl.WindowsMediaPlayer"};
+#define VIEWER_PANE_CONTROL(name, progId, stem) forms::OleControl<panes::I##stem> name{#name, progId};
+    VIEWER_PANE_TABLE(VIEWER_PANE_CONTROL)
+#undef VIEWER_PANE_CONTROL
     forms::CommandButton Command5{"Command5"};
     // Resize tool.
     forms::PictureBox Picture1{"Picture1"};
@@ -64,8 +65,6 @@ public:
     forms::CommandButton LSTcLear{"LSTcLear"}, LstDel{"LstDel"}, LstNext{"LstNext"}, LstPrev{"LstPrev"};
     // Controls without a face.
     forms::Timer Timer1{"Timer1"}, Timer2{"Timer2"};
-    forms::OleControl<panes::ISocket> Win1{"Win1", "MSWinsockLib.Winsock"};
-    forms::OleControl<panes::ICommonDialog> CD1{"CD1", "MSComDlg.CommonDialog"};
 
     // Menus, left to right, each followed by its items.
     forms::MenuItem failik{"failik", "Файл"};
@@ -137,19 +136,9 @@ public:
     forms::MenuItem InfoSys{"InfoSys", "Пара слов о Windows"};
     forms::MenuItem infoAbout{"infoAbout", "О программе..."};
 
-    // Window state kept between handlers.
-    std::string resolutionText;       // what Label7 shows for a picture
-    std::string sizeText;             // the size text of the last selection
-    std::string pictureWidthText;     // natural size of the last picture loaded
-    std::string pictureHeightText;
-    float resizeWidth = 0, resizeHeight = 0;  // last numbers read from Text1, Text2
-    std::string currentPicturePath;   // shared with the full-screen picture window
-    bool timer2Fired = false;         // set by Timer2's tick
-    // The socket's number read at each status tick; kept here, never shown,
-    // so the path label always names the selected file.
-    std::optional<std::int64_t> socketValue;
-    // The playback steps of the status tick (bit rate, auto-advance) plug in here.
-    std::function<void()> playbackTick;
+    // The path of the picture last shown, which the full-screen picture
+    // window shows.
+    const std::string& CurrentPicturePath() const { return currentPicturePath_; }
 
     // Event handlers, one per event, named after control and event.
     void Form_Load();
@@ -171,22 +160,15 @@ public:
     void Timer2_Timer();
     void MusicOption_Click(forms::MenuItem& item);
 
+private:
     // Parts of the handlers that other commands share.
     void RestoreLastFile();
     void FileSelection();
     void PicturePresentation(const std::string& path);
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
-
-    // The first `limit` bytes of a file; empty when it cannot be read.
-    std::optional<std::string> ReadHead(const std::string& path, std::size_t limit) const;
-
-    // Whether the program was ended (unload, exit, terminate).
-    bool Ended() const { return ended_; }
-    const ShellServices& Services() const { return services_; }
     std::string SettingsPath() const;
 
-private:
     void Layout();
     void BuildMenus();
     void Wire();
@@ -196,8 +178,18 @@ private:
     void ShowKind(FileKind kind);
     void RewritePathLabel(bool upperInRoot);
 
-    ShellServices services_;
+    Application& app_;
+    const ShellServices& services_;
     bool ended_ = false;
+
+    // Window state kept between handlers.
+    std::string resolutionText_;       // what Label7 shows for a picture
+    std::string sizeText_;             // the size text of the last selection
+    std::string pictureWidthText_;     // natural size of the last picture loaded
+    std::string pictureHeightText_;
+    float resizeWidth_ = 0, resizeHeight_ = 0;  // last numbers read from Text1, Text2
+    std::string currentPicturePath_;
+    bool timer2Fired_ = false;         // set by Timer2's tick, read by the playlist's status tick
 };
 
 }  // namespace viewer

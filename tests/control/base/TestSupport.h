@@ -118,6 +118,9 @@ public:
         if (error != nullptr) *error = platform::FsError::FileNotFound;
         return std::nullopt;
     }
+    std::optional<std::string> ReadHead(std::string_view path, std::size_t, platform::FsError* error) const override {
+        return ReadAll(path, error);
+    }
     platform::FsStatus WriteAll(std::string_view, std::string_view) override {
         return {platform::FsError::AccessDenied};
     }

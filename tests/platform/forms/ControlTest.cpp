@@ -16,7 +16,9 @@ struct Change {
 class Recorder {
 public:
     void Watch(Control& c) {
-        c.Subscribe([this](Control& control, std::string_view p) { changes.push_back({control.Name(), std::string(p)}); });
+        c.Subscribe([this](Control& control, Property p) {
+            changes.push_back({control.Name(), std::string(NameOf(p))});
+        });
     }
     std::vector<Change> changes;
 };
@@ -40,7 +42,7 @@ TEST(Control, UnsubscribedObserverHearsNothingAndMayLeaveWhileTold) {
     CommandButton button("FULL");
     int heard = 0;
     int id = 0;
-    id = button.Subscribe([&](Control& c, std::string_view) {
+    id = button.Subscribe([&](Control& c, Property) {
         ++heard;
         c.Unsubscribe(id);  // leaving from inside a notification is safe
     });

@@ -102,7 +102,34 @@ TEST_F(HostFileSystemTest, ErrorsAsWindowsReportsThem) {
         FsError error = FsError::None;
         EXPECT_FALSE(fs_.ReadAll(c.path, &error).has_value());
         EXPECT_EQ(error, c.error);
+        error = FsError::None;
+        EXPECT_FALSE(fs_.ReadHead(c.path, 2, &error).has_value());
+        EXPECT_EQ(error, c.error);
     }
+}
+
+TEST_F(HostFileSystemTest, ReadHeadStopsAtItsLimit) {
+    c_.Write("five.bin", "12345");
+    // Longer than one read of the host, so the limit cuts inside a later read.
+    const std::string big(200000, 'b');
+    c_.Write("big.bin", big);
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        std::size_t expected;
+    } const cases[] = {
+        {"C:\\five.bin", 0, 0}, {"C:\\five.bin", 3, 3}, {"C:\\five.bin", 5, 5}, {"C:\\five.bin", 100, 5},
+        {"C:\\big.bin", 70000, 70000}, {"C:\\big.bin", 1000000, 200000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        FsError error = FsError::Other;
+        std::optional<std::string> head = fs_.ReadHead(c.path, c.limit, &error);
+        ASSERT_TRUE(head.has_value());
+        EXPECT_EQ(error, FsError::None);
+        EXPECT_EQ(head->size(), c.expected);
+    }
+    EXPECT_EQ(fs_.ReadHead("C:\\five.bin", 3), "123");
 }
 
 TEST_F(HostFileSystemTest, ExistenceAndLength) {
@@ -209,7 +236,9 @@ TEST(FsErrorFromErrnoTest, MapsHostErrors) {
         {ENOTEMPTY, FsError::NotEmpty},
         {ENOMEDIUM, FsError::DeviceNotReady},
         {ENAMETOOLONG, FsError::InvalidName},
-        {ENOSPC, FsError::Other},
+        {ENOSPC, FsError::DiskFull},
+        {EDQUOT, FsError::DiskFull},
+        {EIO, FsError::Other},
     };
     for (const auto& [code, error] : cases) {
         SCOPED_TRACE(code);

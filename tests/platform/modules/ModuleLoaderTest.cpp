@@ -52,6 +52,7 @@ public:
     FsStatus Move(std::string_view, std::string_view) override { return {}; }
     FsStatus DeleteFile(std::string_view) override { return {}; }
     std::optional<std::string> ReadAll(std::string_view, FsError*) const override { return std::nullopt; }
+    std::optional<std::string> ReadHead(std::string_view, std::size_t, FsError*) const override { return std::nullopt; }
     FsStatus WriteAll(std::string_view, std::string_view) override { return {}; }
 
     mutable std::vector<std::string> calls;

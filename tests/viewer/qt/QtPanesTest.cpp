@@ -1,5 +1,6 @@
 #include "viewer/qt/QtPanes.h"
 
+#include "platform/fs/MemoryFileSystem.h"
 #include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
@@ -54,6 +55,28 @@ TEST_F(QtPanesTest, TextPaneShowsTextAndRichTextFilesAsPlainText) {
     EXPECT_EQ(rtf.Text(), std::optional<std::string>("При\ntwo"));
     ASSERT_TRUE(rtf.SetText(""));
     EXPECT_EQ(rtf.Text(), std::optional<std::string>(""));
+}
+
+TEST_F(QtPanesTest, PanesReadTheirFilesThroughTheFileSystemAndNoFurtherThanTheyShow) {
+    platform::MemoryFileSystem memory;
+    memory.AddDrive('C');
+    memory.AddFile("C:\\Docs\\notes.txt", "в памяти");
+    memory.AddFile("C:\\Docs\\anim.gif", viewer::script::MakeGif(12, 9));
+    memory.AddFile("C:\\Docs\\locked.txt", "secret");
+    memory.Inject({platform::FsOperation::ReadHead, "C:\\Docs\\locked.txt"});
+    QtPanes panes(memory);
+    ASSERT_TRUE(panes.RTF1.LoadFile("C:\\Docs\\notes.txt"));
+    EXPECT_EQ(panes.RTF1.Text(), std::optional<std::string>("в памяти"));
+    EXPECT_FALSE(panes.RTF1.LoadFile("C:\\Docs\\locked.txt"));
+    ASSERT_TRUE(panes.Gif.SetFileName("C:\\DOCS\\ANIM.GIF"));
+    EXPECT_EQ(panes.Gif.Extent(), (std::optional<std::pair<int, int>>{{12, 9}}));
+    ASSERT_NE(panes.Gif.Movie(), nullptr);
+    EXPECT_EQ(panes.Gif.Movie()->currentPixmap().size(), QSize(12, 9));
+    // Every read is bounded and no host path is ever asked for.
+    EXPECT_TRUE(memory.CallsOf(platform::FsOperation::ToHost).empty());
+    EXPECT_TRUE(memory.CallsOf(platform::FsOperation::ReadAll).empty());
+    EXPECT_EQ(memory.CallsOf(platform::FsOperation::ReadHead),
+              (std::vector<std::string>{"C:\\Docs\\notes.txt", "C:\\Docs\\locked.txt", "C:\\DOCS\\ANIM.GIF"}));
 }
 
 TEST_F(QtPanesTest, TextPaneSavesWhatItShows) {

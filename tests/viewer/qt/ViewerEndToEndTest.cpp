@@ -216,7 +216,7 @@ TEST_F(ViewerEndToEndTest, SecondStartBringsBackTheLastFileAndMenusWork) {
 
 TEST_F(ViewerEndToEndTest, PointerHidesAndShowsAsTheProgramCountsAndClosingEndsTheProgram) {
     app->Start();
-    platform::ICursor& cursor = app->Form().Services().cursor;
+    platform::ICursor& cursor = app->Root().Services().cursor;
     cursor.ShowCursor(false);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BlankCursor);
@@ -232,6 +232,30 @@ TEST_F(ViewerEndToEndTest, PointerHidesAndShowsAsTheProgramCountsAndClosingEndsT
     app->Window().close();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(app->Form().Loaded());
+}
+
+TEST_F(ViewerEndToEndTest, EveryWindowTheProgramOpensGetsAQtWindowOfItsOwn) {
+    app->Start();
+    OpenFolder("C:\\");
+    OpenFolder("Data");
+    ChooseFile("pic.jpg");
+    EXPECT_EQ(app->WindowOf("FullImage"), nullptr);
+    platform::forms::Form* full = app->Root().Load("FullImage");
+    ASSERT_NE(full, nullptr);
+    QMainWindow* window = app->WindowOf("FullImage");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QString("FullImageWindow"));
+    EXPECT_NE(window, &app->Window());
+    // Its picture is the main window's current one, drawn by its own binder.
+    auto* image = window->findChild<QLabel*>("Image1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixmap().size(), QSize(40, 30));
+    full->SetVisible(true);
+    EXPECT_TRUE(window->isVisible());
+    app->Root().Unload("FullImage");
+    EXPECT_EQ(app->WindowOf("FullImage"), nullptr);
+    EXPECT_EQ(app->Root().Find("FullImage"), nullptr);
+    EXPECT_EQ(ended, 0);
 }
 
 }  // namespace

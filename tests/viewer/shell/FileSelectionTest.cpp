@@ -1,6 +1,7 @@
 // The file selection for every kind, the size line, the settings file and
 // the picture presentation.
 #include "tests/viewer/shell/ShellFixture.h"
+#include "viewer/panes/FullImage.h"
 #include "viewer/shell/TextRules.h"
 
 namespace viewer::testing {
@@ -15,6 +16,15 @@ protected:
         ASSERT_EQ(form->Dir1.SetPath("C:\\Temp"), platform::FsError::None);
     }
     Form1& f() { return *form; }
+
+    // What the full-screen picture window shows when it opens now.
+    std::string FullScreenPicture() {
+        auto* full = dynamic_cast<FullImage*>(app->Load("FullImage"));
+        EXPECT_NE(full, nullptr);
+        std::string path = full && full->Image1.Picture() ? full->Image1.Picture()->path : "";
+        app->Unload("FullImage");
+        return path;
+    }
 
     // Names of the controls of the right-hand area and the button row that are visible.
     std::vector<std::string> VisiblePanes() {
@@ -110,7 +120,6 @@ TEST_F(FileSelectionTest, EverySelectionResetsTheRightHandArea) {
     EXPECT_FALSE(f().Command5.Visible());
     EXPECT_EQ(panes.Flash1.calls, std::vector<std::string>{"Movie=0"});
     EXPECT_EQ(f().Label7.Caption(), "");
-    EXPECT_EQ(f().resolutionText, "");
     EXPECT_EQ(panes.RTF1.calls.front(), "Text=0 bytes");
 }
 
@@ -184,14 +193,13 @@ TEST_F(FileSelectionTest, SizeLineUnderThePathLabel) {
     EXPECT_EQ(f().Label6.Caption(), "Размер файла: 1.5 Кбайт");
     Select("c.txt");
     EXPECT_EQ(f().Label6.Caption(), "Размер файла: 1023 Байт");
-    EXPECT_EQ(f().sizeText, "1023 Байт");
 }
 
 TEST_F(FileSelectionTest, NoCurrentFileHidesEverythingAndKeepsTheSizeText) {
     c.Write("Temp/a.txt", "abc");
     Select("a.txt");
     f().File1.SetListIndex(-1);
-    f().FileSelection();
+    f().File1.RaiseClick();
     EXPECT_EQ(f().Caption(), "--    ");
     EXPECT_EQ(VisiblePanes(), Names{"cmdRead"});
     EXPECT_EQ(f().Label1.Caption(), "C:\\TEMP\\");
@@ -256,7 +264,8 @@ TEST_F(FileSelectionTest, BrokenOrMissingPanesSkipOnlyTheirOwnSteps) {
     // A window whose components could not be created at all.
     ShellServices services = Services();
     services.panes = {};
-    Form1 bare(services);
+    Application bareProgram(services);
+    Form1& bare = bareProgram.Main();
     bare.Load();
     bare.Dir1.SetPath("C:\\Temp");
     bare.File1.SetListIndex(0);
@@ -301,6 +310,11 @@ TEST_F(FileSelectionTest, PicturePresentationFitsThePaneAndShrinksTheOverlay) {
         {640, 480, 640, 480, false, 65, 65},  {1600, 1200, 1000, 897, true, 65, 65},
         {2000, 500, 1000, 500, true, 65, 65}, {60, 300, 60, 300, false, 10, 10},
         {300, 60, 300, 60, false, 10, 10},    {48, 48, 48, 48, false, 8, 8},
+        // A sixth rounded to the nearest whole pixel, halves up: 40 / 6 is
+        // 6.67, 99 / 6 is 16.5, 45 / 6 is 7.5, 38 / 6 is 6.33.
+        {40, 200, 40, 200, false, 7, 7},      {200, 99, 200, 99, false, 17, 17},
+        {45, 38, 45, 38, false, 6, 6},        {99, 100, 99, 100, false, 17, 17},
+        {100, 100, 100, 100, false, 65, 65},
     };
     for (const PictureCase& p : cases) {
         SCOPED_TRACE(std::to_string(p.w) + "x" + std::to_string(p.h));
@@ -317,9 +331,8 @@ TEST_F(FileSelectionTest, PicturePresentationFitsThePaneAndShrinksTheOverlay) {
         EXPECT_EQ(f().Command5.Height(), p.overlayH);
         const std::string resolution = "Разрешение картинки: " + std::to_string(p.w) + " x " + std::to_string(p.h);
         EXPECT_EQ(f().Label7.Caption(), resolution);
-        EXPECT_EQ(f().resolutionText, resolution);
-        EXPECT_EQ(f().pictureWidthText, std::to_string(p.w));
-        EXPECT_EQ(f().currentPicturePath, "C:\\TEMP\\" + UpperCase(name));
+        // The full-screen window shows the picture just presented.
+        EXPECT_EQ(FullScreenPicture(), "C:\\TEMP\\" + UpperCase(name));
     }
 }
 
@@ -334,7 +347,9 @@ TEST_F(FileSelectionTest, MetafileAndUnreadablePictures) {
     ASSERT_TRUE(f().Image1.Picture());
     EXPECT_EQ(f().Image1.Picture()->path, "C:\\TEMP\\DRAWING.WMF");
     EXPECT_EQ(f().Label7.Caption(), "Разрешение картинки: 200 x 100");
-    EXPECT_EQ(f().currentPicturePath, "C:\\TEMP\\FAKE.JPG");
+    // The unreadable file is the current picture all the same: the
+    // full-screen window has nothing to show, not the previous picture.
+    EXPECT_EQ(FullScreenPicture(), "");
 
     // After a picture that had to be fitted, an unreadable one still reports
     // the shown picture's own size, and that picture stays fitted to the pane.
@@ -343,7 +358,6 @@ TEST_F(FileSelectionTest, MetafileAndUnreadablePictures) {
     Select("fake.jpg");
     EXPECT_EQ(f().Image1.Picture()->path, "C:\\TEMP\\BIG.BMP");
     EXPECT_EQ(f().Label7.Caption(), "Разрешение картинки: 1600 x 1200");
-    EXPECT_EQ(f().pictureWidthText, "1600");
     EXPECT_EQ(f().Image1.Width(), 1000);
     EXPECT_EQ(f().Image1.Height(), 897);
     EXPECT_TRUE(f().Image1.Stretch());

@@ -65,6 +65,26 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlace) {
         EXPECT_NE(c->foreColor, forms::kColorBlack) << c->Name();
 }
 
+TEST_F(Form1Test, EveryPaneOfTheTableIsAControlHoldingItsComponent) {
+    Form1& f = Open(false);
+    const platform::panes::PaneSet set = panes.Set();
+    for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
+        SCOPED_TRACE(std::string(pane.name));
+        auto* control = dynamic_cast<forms::OleControlBase*>(f.Find(pane.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->TypeName(), pane.progId);
+        EXPECT_EQ(platform::panes::PaneByName(pane.name), pane.id);
+        EXPECT_EQ(panes.ByName(pane.name), &panes.Of(pane.id));
+    }
+    // Each control holds the component of its own row.
+    EXPECT_EQ(f.MM1.Object(), set.MM1);
+    EXPECT_EQ(f.Gif.Object(), set.Gif);
+    EXPECT_EQ(f.CD1.Object(), set.CD1);
+    EXPECT_EQ(f.Win1.Object(), set.Win1);
+    EXPECT_EQ(f.Win1.TypeName(), "MSWinsockLib.Winsock");
+    EXPECT_EQ(platform::panes::PaneByName("Image1"), std::nullopt);
+}
+
 TEST_F(Form1Test, MenusCarryTheirCaptionsShortcutsAndMarks) {
     Form1& f = Open(false);
     std::vector<std::string> bar;
@@ -220,7 +240,7 @@ TEST_F(Form1Test, SettingsWithControlCharactersAndForeignBytesFailStepByStep) {
         c.Write(std::string(kProgramFolder) + "/setting.ini", content);
         dialogs.ClearLog();
         Form1& f = Open();
-        EXPECT_FALSE(f.Ended());
+        EXPECT_EQ(endCalls, 0);
         for (const std::string& text : dialogs.MessageTexts()) EXPECT_EQ(text, kSettingsError);
         // The window still works afterwards.
         ASSERT_EQ(f.Dir1.SetPath("C:\\Temp"), platform::FsError::None);
@@ -335,18 +355,13 @@ TEST_F(Form1Test, TimerUpdatesClockScrollsTitleAndNeverTouchesThePathLabel) {
     Select("a.txt");
     panes.Win1.value = 4242;
     regional.now = {2027, 1, 2, 23, 59, 58};
-    int playbackSteps = 0;
-    f.playbackTick = [&] { ++playbackSteps; };
     ASSERT_TRUE(f.Timer1.Tick());
     EXPECT_EQ(f.Label3.Caption(), "23:59:58");
     EXPECT_EQ(f.Label2.Caption(), "02.01.2027");
     EXPECT_EQ(f.Caption(), "a.txt-    -");
     EXPECT_EQ(f.Label1.Caption(), "C:\\Temp\\a.txt");
-    EXPECT_EQ(f.socketValue, 4242);
-    EXPECT_EQ(playbackSteps, 1);
-    // A broken socket or playback step does not stop the marquee.
+    // A broken socket does not stop the marquee.
     panes.Win1.refuse = true;
-    f.playbackTick = [] { throw std::runtime_error("player gone"); };
     f.Timer1.Tick();
     EXPECT_EQ(f.Caption(), ".txt-    -a");
     f.SetCaption("x");
@@ -360,19 +375,39 @@ TEST_F(Form1Test, InitialTitleScrollsToo) {
     EXPECT_EQ(f.Caption(), "ьювер   В");
 }
 
-TEST_F(Form1Test, SecondTimerOnlySetsItsFlag) {
-    Form1& f = Open(false);
+// Every property of the window and its controls, as text.
+std::vector<std::string> Snapshot(const forms::Form& form) {
+    std::vector<std::string> texts;
+    for (const forms::Control* c : form.Controls()) {
+        for (const std::string& p : c->PropertyNames()) {
+            if (auto v = c->GetProperty(p)) texts.push_back(c->Name() + "." + p + "=" + forms::PropertyText(*v));
+        }
+    }
+    for (const std::string& p : form.PropertyNames()) {
+        if (auto v = form.GetProperty(p)) texts.push_back(p + "=" + forms::PropertyText(*v));
+    }
+    return texts;
+}
+
+TEST_F(Form1Test, SecondTimerTickChangesNothingInTheWindow) {
+    ShipComponents();
+    Form1& f = Open();
     EXPECT_FALSE(f.Timer2.Tick());  // disabled at start
     f.Timer2.SetEnabled(true);
-    f.Timer2.Tick();
-    EXPECT_TRUE(f.timer2Fired);
+    dialogs.ClearLog();
+    const std::vector<std::string> before = Snapshot(f);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(f.Timer2.Tick());
+    EXPECT_EQ(Snapshot(f), before);
+    EXPECT_TRUE(dialogs.Log().empty());
 }
 
 TEST_F(Form1Test, ExitAndUnloadEndAtOnceTerminateShowsThePointerFirst) {
     {
         Form1& f = Open(false);
         f.exit.RaiseClick();
-        EXPECT_TRUE(f.Ended());
+        EXPECT_EQ(endCalls, 1);
+        f.exit.RaiseClick();  // the program ends once
         EXPECT_EQ(endCalls, 1);
         EXPECT_TRUE(cursor.calls.empty());
     }
@@ -381,13 +416,11 @@ TEST_F(Form1Test, ExitAndUnloadEndAtOnceTerminateShowsThePointerFirst) {
         f.Terminate();
         EXPECT_EQ(cursor.calls, std::vector<bool>{true});
         EXPECT_FALSE(f.Loaded());
-        EXPECT_TRUE(f.Ended());
         EXPECT_EQ(endCalls, 2);
     }
     {
         Form1& f = Open();
         f.Unload();
-        EXPECT_TRUE(f.Ended());
         EXPECT_EQ(endCalls, 3);
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// A main window over a temporary C: drive with fakes for every service.
+// The program over a temporary C: drive with fakes for every service.
 
 #include "platform/panes/FakePanes.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "viewer/script/SampleFiles.h"
 #include "tests/support/StandInFileSystem.h"
+#include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,7 @@ protected:
         c.MakeFolder("Temp");
         c.MakeFolder(kProgramFolder);
         fs.drives['C'] = {c.path(), "SYSTEM", platform::DriveType::Fixed};
-        panes.RTF1.reader = [this](const std::string& path) { return fs.ReadAll(path, nullptr); };
-        panes.Gif.sizer = [this](const std::string& path) -> std::optional<std::pair<int, int>> {
-            auto host = fs.ToHost(path);
-            auto probe = host ? loader.Probe(*host) : std::nullopt;
-            if (!probe) return std::nullopt;
-            return std::pair{probe->width, probe->height};
-        };
+        panes.UseFiles(fs, loader);
     }
 
     // The ten support files beside the program.
@@ -43,9 +38,11 @@ protected:
                              [this] { ++endCalls; }, {}, panes.Set()};
     }
 
-    // Builds the window; `load` runs the start-up sequence.
+    // Builds the program and its main window; `load` runs the start-up sequence.
     Form1& Open(bool load = true) {
-        form = std::make_unique<Form1>(Services());
+        app.reset();
+        app = std::make_unique<Application>(Services());
+        form = &app->Main();
         if (load) form->Load();
         return *form;
     }
@@ -74,14 +71,15 @@ protected:
     platform::ui::FakeDialogs dialogs;
     platform::ui::FakeClipboard clipboard;
     platform::ui::FakeRegional regional;
-    platform::ui::QtPictureLoader loader;
+    platform::ui::QtPictureLoader loader{fs};
     platform::panes::FakePanes panes;
     std::string windir = "C:\\Windows";
     platform::FakeEnvironment env{"C:\\Program Files\\Viewer"};
     platform::FakeCursor cursor;
     platform::FakeProgramStarter starter;
     int endCalls = 0;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<Application> app;
+    Form1* form = nullptr;
 };
 
 }  // namespace viewer::testing
