@@ -118,6 +118,9 @@ public:
 
     // Bytes consumed past the end of the data (each counting as 0xFF).
     std::size_t overrun() const { return overrun_; }
+    // Bits of the data shifted into the code register so far, its 16 bits
+    // of look-ahead and bytes read past the end included.
+    std::size_t bitsRead() const { return (static_cast<std::size_t>(ptr_ - data_) + overrun_) * 8 - count_; }
 
 private:
     [[gnu::noinline]] int decodeSlow(ZpContext& ctx, std::uint32_t z) {
