@@ -15,7 +15,7 @@
 
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/DocumentWriter.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "plugin/djvuenc/JpegEncoder.h"
 
 using namespace djvu;

@@ -85,7 +85,7 @@ Result<PageInfo> imagePageInfo(const std::vector<std::uint8_t>& bytes, const Iff
 }  // namespace
 
 std::vector<Bookmark> parseOutline(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> d = bzzDecode(data, size);
+    const std::vector<std::uint8_t> d = decodeBzz(data, size);
     if (d.size() < 2) {
         if (d.empty()) return {};
         fail("outline too short");
@@ -196,7 +196,7 @@ void Document::parseDirectory(const std::uint8_t* data, std::size_t size) {
         if (size < pos + 4 * count) fail("directory offsets cut off");
         for (std::size_t i = 0; i < count; ++i, pos += 4) comps[i].offset = readBE32(data + pos);
     }
-    const std::vector<std::uint8_t> rest = bzzDecode(data + pos, size - pos);
+    const std::vector<std::uint8_t> rest = decodeBzz(data + pos, size - pos);
     if (rest.size() < 4 * count) fail("directory entries cut off");
     std::size_t p = 0;
     for (std::size_t i = 0; i < count; ++i, p += 3) comps[i].size = readBE24(&rest[p]);

@@ -134,7 +134,7 @@ void Page::decodeLayers() {
                     if (n < pos + 3) fail("FGbz blit count cut off");
                     const std::size_t count = readBE24(d + pos);
                     pos += 3;
-                    const auto list = bzzDecode(d + pos, n - pos);
+                    const auto list = decodeBzz(d + pos, n - pos);
                     if (list.size() < 2 * count) fail("FGbz blit colours cut off");
                     blitColours_.resize(count);
                     for (std::size_t i = 0; i < count; ++i) {
@@ -444,7 +444,7 @@ Result<TextLayer> Page::text() {
         if (c.chunk.id != "TXTa" && c.chunk.id != "TXTz") continue;
         try {
             if (c.chunk.id == "TXTz") {
-                const auto d = bzzDecode(c.data(), c.size());
+                const auto d = decodeBzz(c.data(), c.size());
                 return parseText(d.data(), d.size());
             }
             return parseText(c.data(), c.size());
@@ -461,7 +461,7 @@ Result<Annotations> Page::annotations() {
         if (c.chunk.id != "ANTa" && c.chunk.id != "ANTz") continue;
         try {
             if (c.chunk.id == "ANTz") {
-                const auto d = bzzDecode(c.data(), c.size());
+                const auto d = decodeBzz(c.data(), c.size());
                 parseAnnotations(std::string(d.begin(), d.end()), result);
             } else {
                 parseAnnotations(std::string(reinterpret_cast<const char*>(c.data()), c.size()), result);

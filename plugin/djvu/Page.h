@@ -11,10 +11,10 @@
 
 #include "plugin/djvu/Annotations.h"
 #include "plugin/djvu/Error.h"
-#include "plugin/djvu/IW44.h"
+#include "plugin/djvu/Iw44.h"
 #include "plugin/djvu/Iff.h"
 #include "plugin/djvu/Image.h"
-#include "plugin/djvu/JB2.h"
+#include "plugin/djvu/Jb2.h"
 #include "plugin/djvu/Text.h"
 
 namespace djvu {

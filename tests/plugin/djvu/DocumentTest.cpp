@@ -3,7 +3,7 @@
 #include <map>
 
 #include "plugin/djvu/Document.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "tests/plugin/djvu/TestDocuments.h"
 
 namespace djvu {
@@ -338,7 +338,7 @@ TEST(Document, OutlineParsesNestedEntries) {
     EXPECT_EQ(parsed[0].children[1].children[0].title, "A.2.a");
     // A count larger than the entries present is an error.
     std::vector<std::uint8_t> raw = {0, 5, 0, 0, 0, 1, 'x', 0, 0, 0};
-    const auto bad = bzzEncode(raw);
+    const auto bad = encodeBzz(raw);
     EXPECT_THROW(parseOutline(bad.data(), bad.size()), DecodeError);
 }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "plugin/djvu/Document.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "plugin/djvuenc/IffWriter.h"
 #include "plugin/djvuenc/JpegEncoder.h"
 #include "plugin/djvu/JpegLayer.h"

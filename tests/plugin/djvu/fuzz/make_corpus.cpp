@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "plugin/djvuenc/BzzEncoder.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "plugin/djvuenc/JpegEncoder.h"
 #include "tests/plugin/djvu/TestDocuments.h"
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     }
     // BZZ.
     const std::string sample = "(maparea \"#1\" \"x\" (rect 1 1 5 5)) hello hello hello";
-    auto bzz = bzzEncode(std::vector<std::uint8_t>(sample.begin(), sample.end()));
+    auto bzz = encodeBzz(std::vector<std::uint8_t>(sample.begin(), sample.end()));
     bzz.insert(bzz.begin(), 0);  // the prefix byte is part of the data here
     write(dir / "bzz/text", bzz[0], std::vector<std::uint8_t>(bzz.begin() + 1, bzz.end()));
     // Text, annotations, outline.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "plugin/djvu/JB2.h"
-#include "plugin/djvuenc/JB2Encoder.h"
+#include "plugin/djvu/Jb2.h"
+#include "plugin/djvuenc/Jb2Encoder.h"
 #include "tests/plugin/djvu/TestShapes.h"
 
 namespace djvu {

@@ -1,4 +1,4 @@
-#include "plugin/djvu/IW44.h"
+#include "plugin/djvu/Iw44.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ public:
     // `valid` has bit i set when coefficient first + i of a bucket has a
     // codable step (0 < step < 0x8000), `steps` gives the step of each; both
     // are the same for every bucket of the band.
-    BandDecoder(Iw44Component& c, ZPDecoder& zp, std::uint32_t valid, const std::int32_t* steps) : c_(c), zp_(zp) {
+    BandDecoder(Iw44Component& c, ZpDecoder& zp, std::uint32_t valid, const std::int32_t* steps) : c_(c), zp_(zp) {
         band_ = c.band;
         first_ = iw44::kBandFirst[band_];
         firstBucket_ = first_ / 16;
@@ -105,12 +105,12 @@ public:
     }
 
     void run(std::size_t blocks) {
-        ZPDecoder::Local zp(zp_);
+        ZpDecoder::Local zp(zp_);
         for (std::size_t b = 0; b < blocks; ++b) block(b, zp);
     }
 
 private:
-    [[gnu::always_inline]] void block(std::size_t b, ZPDecoder::Local& zp) {
+    [[gnu::always_inline]] void block(std::size_t b, ZpDecoder::Local& zp) {
         std::uint64_t* bits = &c_.nonZeroBits[b * 16];
         // Active (non-zero, codable) and potential (zero, codable) coefficients
         // of the band, bit j standing for coefficient first + j.
@@ -161,7 +161,7 @@ private:
     // coefficients, else 0. A bucket's activate contexts depend on whether
     // the bucket itself has active coefficients.
     [[gnu::always_inline]] void activate(std::size_t b, std::uint64_t* bits, const std::uint64_t* potential,
-                                         const std::uint64_t* active, int activeBase, ZPDecoder::Local& zp) {
+                                         const std::uint64_t* active, int activeBase, ZpDecoder::Local& zp) {
         std::uint32_t decodeBucket = 0;
         ZpContext* coefCtx = c_.coefCtx[band_];
         for (int k = 0; k < Buckets; ++k) {
@@ -203,7 +203,7 @@ private:
     }
 
     // Refines the coefficients that were active before this band started.
-    [[gnu::always_inline]] void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active, ZPDecoder::Local& zp) {
+    [[gnu::always_inline]] void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active, ZpDecoder::Local& zp) {
         std::int32_t* q = c_.store.data() + c_.bandBase[b * 10 + static_cast<std::size_t>(band_)] + first_;
         for (int w = 0; w < kWords; ++w) {
             std::uint64_t act = active[w];
@@ -228,7 +228,7 @@ private:
     }
 
     Iw44Component& c_;
-    ZPDecoder& zp_;
+    ZpDecoder& zp_;
     int band_ = 0, first_ = 0, firstBucket_ = 0, word_ = 0, shift_ = 0;
     std::uint64_t valid_ = 0;
     std::int32_t step_[16] = {};
@@ -236,7 +236,7 @@ private:
 
 }  // namespace
 
-void iw44DecodeBand(Iw44Component& c, ZPDecoder& zp, std::size_t blocks) {
+void iw44DecodeBand(Iw44Component& c, ZpDecoder& zp, std::size_t blocks) {
     const int band = c.band;
     std::int32_t steps[16];
     std::uint32_t valid = 0;
@@ -286,7 +286,7 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         comp_.assign(info.colour ? 3 : 1, Iw44Component{});
         for (auto& c : comp_) c.init(static_cast<std::size_t>(blocksWide_) * blocksHigh_);
     }
-    ZPDecoder zp(data + pos, size - pos);
+    ZpDecoder zp(data + pos, size - pos);
     lastChunkUse_ = Iw44ChunkUse{size - pos, 0};
     const std::size_t blocks = static_cast<std::size_t>(blocksWide_) * blocksHigh_;
     ++chunks_;

@@ -9,7 +9,7 @@
 
 #include "plugin/djvu/Error.h"
 #include "plugin/djvu/Image.h"
-#include "plugin/djvu/ZPDecoder.h"
+#include "plugin/djvu/ZpDecoder.h"
 
 namespace djvu {
 
@@ -236,7 +236,7 @@ struct Iw44Info {
 
 // Decodes the current band of a component in every block: one slice's
 // work for that component.
-void iw44DecodeBand(Iw44Component& c, ZPDecoder& zp, std::size_t blocks);
+void iw44DecodeBand(Iw44Component& c, ZpDecoder& zp, std::size_t blocks);
 
 // How much of a chunk's coded data (after its header) the decoder read.
 // Data read by the rules it was written with ends within the coder's

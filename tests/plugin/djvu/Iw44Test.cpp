@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <random>
 
-#include "plugin/djvu/IW44.h"
-#include "plugin/djvuenc/IW44Encoder.h"
-#include "plugin/djvuenc/ZPEncoder.h"
+#include "plugin/djvu/Iw44.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
+#include "plugin/djvuenc/ZpEncoder.h"
 #include "tests/plugin/djvu/TestImages.h"
 
 namespace djvu {
@@ -170,7 +170,7 @@ TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
 // failing chunk as the decoder does. Gives the dense coefficients.
 std::vector<Iw44DenseComponent> plainCoefficients(const std::vector<std::vector<std::uint8_t>>& chunks) {
     struct Bits {
-        ZPDecoder& zp;
+        ZpDecoder& zp;
         int bit(ZpContext& c, int) { return zp.decode(c); }
         int raw(int) { return zp.decodeRaw(); }
     };
@@ -183,7 +183,7 @@ std::vector<Iw44DenseComponent> plainCoefficients(const std::vector<std::vector<
     for (auto& c : comp) c.init(blocks);
     for (std::size_t n = 0; n < chunks.size(); ++n) {
         const std::size_t pos = n == 0 ? 9 : 2;
-        ZPDecoder zp(chunks[n].data() + pos, chunks[n].size() - pos);
+        ZpDecoder zp(chunks[n].data() + pos, chunks[n].size() - pos);
         Bits bits{zp};
         try {
             for (int s = 0; s < chunks[n][1]; ++s) {
@@ -372,7 +372,7 @@ const int kHandBands[] = {1, 4, 5, 6};
 std::vector<std::uint8_t> handCodedBands() {
     Iw44CodingState e;
     presetContexts(e);
-    ZPEncoder zp;
+    ZpEncoder zp;
     auto bit = [&zp](ZpContext& c, int b) { zp.encode(b, c); };
     // Band 1 (step S = 0x4000), bucket 1 = coefficients 16 .. 31, all zero:
     // the block band is potential, not active; one bucket, so no
@@ -432,7 +432,7 @@ TEST(IW44, HandWorkedBlockBandsDecodeAsDerived) {
         dec.bandStorage(0, Iw44Component::kBandOfBucket[i / 16])[i] = v;
         dec.nonZeroBits[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64);
     }
-    ZPDecoder zp(coded.data(), coded.size());
+    ZpDecoder zp(coded.data(), coded.size());
     for (int band : kHandBands) {
         dec.band = band;
         iw44DecodeBand(dec, zp, 1);
@@ -447,7 +447,7 @@ TEST(IW44, HandWorkedBlockBandsDecodeAsDerived) {
 
     // The coding routine the encoder uses, reading the same data.
     struct Bits {
-        ZPDecoder& zp;
+        ZpDecoder& zp;
         int bit(ZpContext& c, int) { return zp.decode(c); }
         int raw(int) { return zp.decodeRaw(); }
     };
@@ -459,7 +459,7 @@ TEST(IW44, HandWorkedBlockBandsDecodeAsDerived) {
         plain.coef[static_cast<std::size_t>(i)] = v;
         plain.nonZero[Iw44Component::kBandOfBucket[i / 16]] = 1;
     }
-    ZPDecoder zp2(coded.data(), coded.size());
+    ZpDecoder zp2(coded.data(), coded.size());
     Bits bits{zp2};
     for (int band : kHandBands) iw44CodeBlockBand(plain, 0, nullptr, band, bits);
     EXPECT_EQ(plain.coef, expected);
