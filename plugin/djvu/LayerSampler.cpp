@@ -91,20 +91,49 @@ void LayerSampler::row(int oy, std::uint8_t* dst) {
         for (std::size_t i = 0; i < width; ++i, dst += 3) std::memcpy(dst, src + 3 * static_cast<std::size_t>(cols_[i].a), 3);
         return;
     }
-    // The two layer rows blended once over the columns the output reaches,
-    // then each output pixel from two blended columns.
-    const int first = cols_.front().a, last = cols_.back().b;
-    blend_.resize(3 * static_cast<std::size_t>(last - first + 1));
-    const std::uint8_t* top = layer_.at(first, r.a);
-    const std::uint8_t* bottom = layer_.at(first, r.b);
+    // Layer rows interpolated across once each (a row serves several output
+    // rows when the layer is enlarged), then two of them blended down.
+    const std::uint16_t* a = across(r.a);
+    const std::uint16_t* b = across(r.b);
     const std::uint32_t wb = static_cast<std::uint32_t>(r.weight), wt = 256 - wb;
-    for (std::size_t i = 0; i < blend_.size(); ++i) blend_[i] = top[i] * wt + bottom[i] * wb;
-    for (std::size_t i = 0; i < width; ++i, dst += 3) {
-        const Tap& c = cols_[i];
-        const std::uint32_t* a = &blend_[3 * static_cast<std::size_t>(c.a - first)];
-        const std::uint32_t* b = &blend_[3 * static_cast<std::size_t>(c.b - first)];
+    for (std::size_t i = 0; i < 3 * width; ++i) dst[i] = static_cast<std::uint8_t>((a[i] * wt + b[i] * wb + 32768) >> 16);
+}
+
+const std::uint16_t* LayerSampler::across(int layerRow) {
+    for (auto& slot : across_)
+        if (slot.row == layerRow) return slot.values.data();
+    // Rows are asked for from the top down: the slot of the lower row is
+    // the one to keep.
+    Across& slot = across_[0].row < across_[1].row ? across_[0] : across_[1];
+    slot.row = layerRow;
+    slot.values.resize(3 * cols_.size());
+    const std::uint8_t* src = layer_.at(0, layerRow);
+    std::uint16_t* out = slot.values.data();
+    for (const Tap& c : cols_) {
+        const std::uint8_t* a = src + 3 * static_cast<std::size_t>(c.a);
+        const std::uint8_t* b = src + 3 * static_cast<std::size_t>(c.b);
         const std::uint32_t w1 = static_cast<std::uint32_t>(c.weight), w0 = 256 - w1;
-        for (int ch = 0; ch < 3; ++ch) dst[ch] = static_cast<std::uint8_t>((a[ch] * w0 + b[ch] * w1 + 32768) >> 16);
+        for (int ch = 0; ch < 3; ++ch) *out++ = static_cast<std::uint16_t>(a[ch] * w0 + b[ch] * w1);
+    }
+    return slot.values.data();
+}
+
+void LayerSampler::pixel(int ox, int oy, std::uint8_t* dst) const {
+    const Tap& r = rows_[static_cast<std::size_t>(oy)];
+    const Tap& c = cols_[static_cast<std::size_t>(ox)];
+    const std::uint8_t* p00 = layer_.at(c.a, r.a);
+    if (!smooth_) {
+        std::memcpy(dst, p00, 3);
+        return;
+    }
+    const std::uint8_t* p01 = layer_.at(c.b, r.a);
+    const std::uint8_t* p10 = layer_.at(c.a, r.b);
+    const std::uint8_t* p11 = layer_.at(c.b, r.b);
+    const std::uint32_t w1 = static_cast<std::uint32_t>(c.weight), w0 = 256 - w1;
+    const std::uint32_t wb = static_cast<std::uint32_t>(r.weight), wt = 256 - wb;
+    for (int ch = 0; ch < 3; ++ch) {
+        const std::uint32_t top = p00[ch] * wt + p10[ch] * wb, bottom = p01[ch] * wt + p11[ch] * wb;
+        dst[ch] = static_cast<std::uint8_t>((top * w0 + bottom * w1 + 32768) >> 16);
     }
 }
 

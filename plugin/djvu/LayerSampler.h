@@ -34,6 +34,10 @@ public:
     bool isLayerItself() const { return identity_; }
     // Colours of output row `oy`, three bytes per output column.
     void row(int oy, std::uint8_t* dst);
+    // The colour of one output pixel, the same as row() gives; cheaper
+    // where only a few pixels of a row need the layer (the foreground
+    // under ink).
+    void pixel(int ox, int oy, std::uint8_t* dst) const;
 
 private:
     // A sample between layer pixels a and b (a == b at the edges), b taking
@@ -46,7 +50,13 @@ private:
     bool identity_ = false;
     bool columnsInOrder_ = false;  // output column i is layer column cols_[0].a + i
     std::vector<Tap> cols_, rows_;
-    std::vector<std::uint32_t> blend_;  // one layer row blended vertically, x 256
+    // Layer rows interpolated across to the output's columns, x 256.
+    struct Across {
+        int row = -1;
+        std::vector<std::uint16_t> values;
+    };
+    Across across_[2];
+    const std::uint16_t* across(int layerRow);
 };
 
 }  // namespace djvu

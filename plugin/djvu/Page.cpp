@@ -359,7 +359,7 @@ RgbImage Page::compose(const RenderFrame& f, DisplayMode requested) {
     // Page pixels one to one (or enlarged) on a page of ink only: each
     // output pixel is ink or paper, without averaging.
     const bool bilevel = f.scaledW >= W && f.scaledH >= H && !useBackground && !useForeground;
-    std::vector<std::uint8_t> back(3 * static_cast<std::size_t>(f.width), 255), fore(back.size(), 0);
+    std::vector<std::uint8_t> back(3 * static_cast<std::size_t>(f.width), 255);
     for (int oy = 0; oy < f.height; ++oy) {
         const int y0 = f.sy[oy], y1 = f.boxBottom(oy);
         if (!ink.covers(y0, y1)) {
@@ -373,7 +373,6 @@ RgbImage Page::compose(const RenderFrame& f, DisplayMode requested) {
             continue;
         }
         if (bg) bg->row(oy, back.data());
-        if (fg) fg->row(oy, fore.data());
         std::uint8_t* dst = out.at(0, oy);
         for (int ox = 0; ox < f.width; ++ox, dst += 3) {
             const int x0 = f.sx[ox], x1 = f.boxRight(ox);
@@ -400,11 +399,11 @@ RgbImage Page::compose(const RenderFrame& f, DisplayMode requested) {
                 std::copy_n(paper, 3, dst);
                 continue;
             }
-            int colour[3] = {0, 0, 0};
+            std::uint8_t colour[3] = {0, 0, 0};
+            if (fg) fg->pixel(ox, oy, colour);
             for (int i = 0; i < 3; ++i) {
-                if (usePalette) colour[i] = static_cast<int>(inkSum[i] / black);
-                else if (fg) colour[i] = fore[3 * static_cast<std::size_t>(ox) + i];
-                dst[i] = static_cast<std::uint8_t>((colour[i] * black + paper[i] * (total - black) + total / 2) / total);
+                const int c = usePalette ? static_cast<int>(inkSum[i] / black) : colour[i];
+                dst[i] = static_cast<std::uint8_t>((c * black + paper[i] * (total - black) + total / 2) / total);
             }
         }
     }
