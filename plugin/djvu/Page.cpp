@@ -121,28 +121,7 @@ void Page::decodeLayers() {
             } else if (id == "FGbz") {
                 if (paletteSeen) continue;
                 paletteSeen = true;
-                const std::uint8_t* d = c.data();
-                const std::size_t n = c.size();
-                if (n < 3) fail("FGbz chunk too short");
-                const bool hasList = (d[0] & 0x80) != 0;
-                const std::size_t colours = readBE16(d + 1);
-                std::size_t pos = 3;
-                if (n < pos + 3 * colours) fail("FGbz palette cut off");
-                palette_.resize(colours);
-                for (std::size_t i = 0; i < colours; ++i, pos += 3) palette_[i] = Colour{d[pos + 2], d[pos + 1], d[pos]};
-                if (hasList) {
-                    if (n < pos + 3) fail("FGbz blit count cut off");
-                    const std::size_t count = readBE24(d + pos);
-                    pos += 3;
-                    const auto list = decodeBzz(d + pos, n - pos);
-                    if (list.size() < 2 * count) fail("FGbz blit colours cut off");
-                    blitColours_.resize(count);
-                    for (std::size_t i = 0; i < count; ++i) {
-                        blitColours_[i] = readBE16(&list[2 * i]);
-                        if (blitColours_[i] >= colours) fail("FGbz colour index out of range");
-                    }
-                }
-                hasPalette_ = colours > 0;
+                decodePalette(c);
             } else if (id == "Smmr") {
                 throw DecodeError(id + " layers are not supported", ErrorKind::Unsupported);
             }
@@ -165,6 +144,32 @@ void Page::decodeLayers() {
     } catch (const std::bad_alloc&) {
         problems_.push_back(Error{"FORM:DJVU", 0, "not enough memory to reconstruct the colour layers", ErrorKind::OutOfMemory});
     }
+}
+
+// FGbz: the palette and, when present, the palette index of each blit.
+void Page::decodePalette(const ChunkRef& c) {
+    const std::uint8_t* d = c.data();
+    const std::size_t n = c.size();
+    if (n < 3) fail("FGbz chunk too short");
+    const bool hasList = (d[0] & 0x80) != 0;
+    const std::size_t colours = readBE16(d + 1);
+    std::size_t pos = 3;
+    if (n < pos + 3 * colours) fail("FGbz palette cut off");
+    palette_.resize(colours);
+    for (std::size_t i = 0; i < colours; ++i, pos += 3) palette_[i] = Colour{d[pos + 2], d[pos + 1], d[pos]};
+    if (hasList) {
+        if (n < pos + 3) fail("FGbz blit count cut off");
+        const std::size_t count = readBE24(d + pos);
+        pos += 3;
+        const auto list = decodeBzz(d + pos, n - pos);
+        if (list.size() < 2 * count) fail("FGbz blit colours cut off");
+        blitColours_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            blitColours_[i] = readBE16(&list[2 * i]);
+            if (blitColours_[i] >= colours) fail("FGbz colour index out of range");
+        }
+    }
+    hasPalette_ = colours > 0;
 }
 
 Result<Bitmap> Page::mask() {

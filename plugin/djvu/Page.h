@@ -114,6 +114,7 @@ private:
     void inkRow(const RenderFrame& frame, const std::uint16_t* ink, int inkX0, bool usePalette, std::uint8_t* dst) const;
     void applyGamma(RgbImage& image, double displayGamma) const;
     void decodeLayers();
+    void decodePalette(const ChunkRef& chunk);
     PageInfo info_;
     std::vector<ChunkRef> chunks_;
     bool complete_ = false;
