@@ -315,7 +315,7 @@ Result<Document::Included> Document::includedBytes(const std::string& id) {
     const int index = componentIndexOfId(id);
     if (index >= 0) {
         auto r = componentBytes(index);
-        if (!r.ok()) return r.error();
+        if (!r.ok()) return Error{"", 0, "included component " + id + ": " + r.error().message, r.error().kind};
         return Included{*r, kind_ == Kind::Bundled ? components_[index].offset : 0};
     }
     // A single page names its shared components by file name.
@@ -323,7 +323,7 @@ Result<Document::Included> Document::includedBytes(const std::string& id) {
         if (auto fetched = resolver_(id))
             return Included{ComponentBytes{std::make_shared<const std::vector<std::uint8_t>>(std::move(*fetched)), true}, 0};
     }
-    return Error{"", 0, "is not in the document", ErrorKind::Missing};
+    return Error{"", 0, "included component " + id + " is not in the document", ErrorKind::Missing};
 }
 
 // A component that cannot be included is a problem of the page; the page
@@ -333,11 +333,11 @@ void Document::includeComponent(const Source& source, const IffChunk& incl, Page
     const std::uint64_t offset = source.base + incl.offset;
     std::string id(reinterpret_cast<const char*>(source.bytes->data() + incl.dataOffset), incl.length);
     while (!id.empty() && (id.back() == '\0' || id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    auto problem = [&](const std::string& message, ErrorKind kind = ErrorKind::BadData) {
-        parts.problems.push_back(Error{path, offset, "included component " + id + " " + message, kind});
+    auto problem = [&](const std::string& what, ErrorKind kind = ErrorKind::BadData) {
+        parts.problems.push_back(Error{path, offset, "included component " + id + what, kind});
     };
     if (std::find(parts.including.begin(), parts.including.end(), id) != parts.including.end() || parts.including.size() > 8) {
-        problem("includes itself");
+        problem(" includes itself");
         return;
     }
     auto included = includedBytes(id);
@@ -345,10 +345,8 @@ void Document::includeComponent(const Source& source, const IffChunk& incl, Page
         const Error& e = included.error();
         if (e.kind == ErrorKind::NotAvailableYet && !finished_)
             parts.complete = false;
-        else if (e.kind == ErrorKind::Missing)
-            problem(e.message, e.kind);
         else
-            problem(": " + e.message, e.kind);
+            parts.problems.push_back(Error{path, offset, e.message, e.kind});
         return;
     }
     if (!included->data.complete) {
@@ -363,7 +361,7 @@ void Document::includeComponent(const Source& source, const IffChunk& incl, Page
     }
     const IffChunk& form = parsed->chunks.front();
     if (form.formType != "DJVI") {
-        problem("is not FORM:DJVI");
+        problem(" is not FORM:DJVI");
         return;
     }
     parts.including.push_back(id);

@@ -106,7 +106,8 @@ private:
     Result<std::shared_ptr<Page>> buildPage(int index);
     void collectChunks(const Source& source, const IffChunk& form, PageParts& parts);
     void includeComponent(const Source& source, const IffChunk& incl, PageParts& parts);
-    // The bytes of an included component by its id, with its file offset.
+    // The bytes of an included component by its id, with its file offset;
+    // errors are worded as problems of the including page.
     struct Included {
         ComponentBytes data;
         std::uint64_t base = 0;
