@@ -15,7 +15,7 @@
 
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/DocumentWriter.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "plugin/djvuenc/JpegEncoder.h"
 
 using namespace djvu;
@@ -104,6 +104,7 @@ struct Fixtures {
     std::vector<std::uint8_t> letter;
     std::vector<std::uint8_t> colourPage;
     std::vector<std::uint8_t> texturedPage;
+    std::vector<std::uint8_t> compoundLetter;  // the letter over a background at 1/3 and a foreground at 1/12
     std::vector<std::uint8_t> book;  // 500 pages
     std::vector<unsigned char> jpegGrey;
     std::vector<unsigned char> jpegColour;
@@ -111,6 +112,7 @@ struct Fixtures {
     double jpegGreySeconds = 0;
     double jpegColourSeconds = 0;
     double jpegTexturedSeconds = 0;
+    double jpegLetterColourSeconds = 0;  // a colour JPEG of the letter's pixel count
 };
 
 double decodeJpeg(const std::vector<unsigned char>& jpeg, bool grey) {
@@ -171,6 +173,13 @@ const Fixtures& fixtures() {
         std::vector<BundleEntry> entries;
         for (int i = 0; i < 500; ++i) entries.push_back({"p" + std::to_string(i + 1) + ".djvu", ComponentInfo::Kind::Page, form, ""});
         f.book = encodeBundle(entries);
+        // The letter as a compound page: its colour layers are enlarged
+        // smoothly when shown at full size.
+        PageSpec compound = letterPage();
+        compound.background = photo(850, 1100);
+        compound.foreground = photo(213, 275);
+        f.compoundLetter = encodePage(compound);
+        f.jpegLetterColourSeconds = medianJpeg(encodeJpeg(photo(2550, 3300)), false);
         f.jpegGreySeconds = medianJpeg(f.jpegGrey, true);
         f.jpegColourSeconds = medianJpeg(f.jpegColour, false);
         f.jpegTexturedSeconds = medianJpeg(f.jpegTextured, false);
@@ -245,6 +254,18 @@ void BM_Iw44Textured2MP(benchmark::State& state) {
     renderPage(state, f.texturedPage, 1.0, f.jpegTexturedSeconds);
 }
 BENCHMARK(BM_Iw44Textured2MP)->Unit(benchmark::kMillisecond);
+
+void BM_CompoundLetterFull(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    renderPage(state, f.compoundLetter, 1.0, f.jpegLetterColourSeconds);
+}
+BENCHMARK(BM_CompoundLetterFull)->Unit(benchmark::kMillisecond);
+
+void BM_CompoundLetterThird(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    renderPage(state, f.compoundLetter, 1.0 / 3, f.jpegLetterColourSeconds);
+}
+BENCHMARK(BM_CompoundLetterThird)->Unit(benchmark::kMillisecond);
 
 void BM_Open500PagesRenderPage250(benchmark::State& state) {
     const Fixtures& f = fixtures();

@@ -2,20 +2,20 @@
 
 #include <array>
 
-#include "plugin/djvu/ZPDecoder.h"
+#include "plugin/djvu/ZpDecoder.h"
 
 namespace djvu {
 
 namespace {
 
-std::uint32_t raw(ZPDecoder& zp, int bits) {
+std::uint32_t raw(ZpDecoder& zp, int bits) {
     std::uint32_t n = 1;
     const std::uint32_t top = 1u << bits;
     while (n < top) n = 2 * n + static_cast<std::uint32_t>(zp.decodeRaw());
     return n - top;
 }
 
-int bin(ZPDecoder& zp, ZpContext* ctx, int base, int bits) {
+int bin(ZpDecoder& zp, ZpContext* ctx, int base, int bits) {
     int n = 1;
     const int top = 1 << bits;
     while (n < top) n = 2 * n + zp.decode(ctx[base + n - 1]);
@@ -24,8 +24,8 @@ int bin(ZPDecoder& zp, ZpContext* ctx, int base, int bits) {
 
 }  // namespace
 
-std::vector<std::uint8_t> bzzDecode(const std::uint8_t* data, std::size_t size) {
-    ZPDecoder zp(data, size);
+std::vector<std::uint8_t> decodeBzz(const std::uint8_t* data, std::size_t size) {
+    ZpDecoder zp(data, size);
     std::array<ZpContext, bzz::kContexts> ctx{};
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> block;

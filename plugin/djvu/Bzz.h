@@ -8,7 +8,7 @@
 namespace djvu {
 
 // Decodes a whole BZZ stream. Throws DecodeError on malformed data.
-std::vector<std::uint8_t> bzzDecode(const std::uint8_t* data, std::size_t size);
+std::vector<std::uint8_t> decodeBzz(const std::uint8_t* data, std::size_t size);
 
 namespace bzz {
 constexpr int kContexts = 260;

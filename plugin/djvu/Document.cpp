@@ -53,10 +53,39 @@ void parseBookmarks(const std::vector<std::uint8_t>& d, std::size_t& pos, std::s
     out.push_back(std::move(b));
 }
 
+ComponentInfo::Kind componentKind(int code) {
+    switch (code) {
+        case 1: return ComponentInfo::Kind::Page;
+        case 2: return ComponentInfo::Kind::Thumbnails;
+        case 3: return ComponentInfo::Kind::SharedAnnotations;
+        default: return ComponentInfo::Kind::Shared;  // 0, and kinds this decoder does not know
+    }
+}
+
+bool isImageForm(const std::string& type) { return type == "PM44" || type == "BM44"; }
+
+// The page of a stand-alone wavelet image: its size is the image's, read
+// from the header of the first image chunk.
+Result<PageInfo> imagePageInfo(const std::vector<std::uint8_t>& bytes, const IffChunk& form) {
+    for (const IffChunk& c : form.children) {
+        if (c.id != form.formType) continue;
+        if (!c.complete) break;
+        if (c.length < 9 || bytes[c.dataOffset] != 0)
+            return Error{"FORM:" + form.formType + "/" + c.id, c.offset, "image chunk without its header"};
+        PageInfo info;
+        info.width = static_cast<int>(readBE16(&bytes[c.dataOffset + 4]));
+        info.height = static_cast<int>(readBE16(&bytes[c.dataOffset + 6]));
+        if (info.width == 0 || info.height == 0) return Error{"FORM:" + form.formType + "/" + c.id, c.offset, "image has no pixels"};
+        return info;
+    }
+    if (!form.complete) return Error{"FORM:" + form.formType, form.offset, "image not available yet", ErrorKind::NotAvailableYet};
+    return Error{"FORM:" + form.formType, form.offset, "image file holds no image chunk"};
+}
+
 }  // namespace
 
 std::vector<Bookmark> parseOutline(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> d = bzzDecode(data, size);
+    const std::vector<std::uint8_t> d = decodeBzz(data, size);
     if (d.size() < 2) {
         if (d.empty()) return {};
         fail("outline too short");
@@ -104,7 +133,7 @@ void Document::update() {
             if (fourCC(d + start) != "FORM") failAt(start, "the file does not start with a FORM chunk");
             topEnd_ = start + 8 + readBE32(d + start + 4);
             const std::string type = fourCC(d + start + 8);
-            if (type == "DJVU") {
+            if (type == "DJVU" || isImageForm(type)) {
                 kind_ = Kind::SinglePage;
                 directoryDone_ = true;
                 outlineChecked_ = true;
@@ -167,7 +196,7 @@ void Document::parseDirectory(const std::uint8_t* data, std::size_t size) {
         if (size < pos + 4 * count) fail("directory offsets cut off");
         for (std::size_t i = 0; i < count; ++i, pos += 4) comps[i].offset = readBE32(data + pos);
     }
-    const std::vector<std::uint8_t> rest = bzzDecode(data + pos, size - pos);
+    const std::vector<std::uint8_t> rest = decodeBzz(data + pos, size - pos);
     if (rest.size() < 4 * count) fail("directory entries cut off");
     std::size_t p = 0;
     for (std::size_t i = 0; i < count; ++i, p += 3) comps[i].size = readBE24(&rest[p]);
@@ -176,9 +205,7 @@ void Document::parseDirectory(const std::uint8_t* data, std::size_t size) {
     p += count;
     for (std::size_t i = 0; i < count; ++i) {
         ComponentInfo& c = comps[i];
-        const int kind = flags[i] & 0x3F;
-        if (kind > 2) fail("directory entry of unknown kind " + std::to_string(kind));
-        c.kind = static_cast<ComponentInfo::Kind>(kind);
+        c.kind = componentKind(flags[i] & 0x3F);
         c.id = readZString(rest, p);
         c.name = (flags[i] & 0x80) ? readZString(rest, p) : c.id;
         c.title = (flags[i] & 0x40) ? readZString(rest, p) : c.id;
@@ -226,17 +253,13 @@ int Document::resolveLink(const std::string& url, int from) const {
     return pageIndexOfId(rest);
 }
 
-Result<std::shared_ptr<const std::vector<std::uint8_t>>> Document::componentBytes(int index, bool& complete) {
-    complete = false;
-    if (auto it = componentCache_.find(index); it != componentCache_.end()) {
-        complete = true;
-        return it->second;
-    }
+Result<Document::ComponentBytes> Document::componentBytes(int index) {
+    if (auto it = componentCache_.find(index); it != componentCache_.end()) return ComponentBytes{it->second, true};
     const std::size_t n = bytes_.size();
-    std::shared_ptr<std::vector<std::uint8_t>> buf;
+    ComponentBytes out;
     if (kind_ == Kind::SinglePage) {
-        buf = std::make_shared<std::vector<std::uint8_t>>(bytes_);
-        complete = topEnd_ <= n;
+        out.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes_);
+        out.complete = topEnd_ <= n;
     } else if (kind_ == Kind::Bundled) {
         const ComponentInfo& c = components_[index];
         const std::uint64_t off = c.offset;
@@ -244,98 +267,106 @@ Result<std::shared_ptr<const std::vector<std::uint8_t>>> Document::componentByte
             return Error{"FORM:DJVM/DIRM", off, "component " + c.id + " has an impossible offset"};
         if (off + 12 > n) {
             if (finished_) return Error{"FORM:DJVM", n, "the file ends before component " + c.id};
-            return Error{"", off, "not available yet"};
+            return Error{"", off, "component " + c.id + " not available yet", ErrorKind::NotAvailableYet};
         }
         if (fourCC(bytes_.data() + off) != "FORM")
             return Error{"FORM:DJVM/DIRM", off, "component " + c.id + " does not start with a FORM chunk"};
         const std::uint64_t end = off + 8 + readBE32(bytes_.data() + off + 4);
         if (end > topEnd_) return Error{"FORM:DJVM", off, "component " + c.id + " extends beyond the document"};
         const std::uint64_t have = std::min<std::uint64_t>(end, n);
-        buf = std::make_shared<std::vector<std::uint8_t>>(bytes_.begin() + static_cast<std::ptrdiff_t>(off),
-                                                          bytes_.begin() + static_cast<std::ptrdiff_t>(have));
-        complete = end <= n;
+        out.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes_.begin() + static_cast<std::ptrdiff_t>(off),
+                                                                      bytes_.begin() + static_cast<std::ptrdiff_t>(have));
+        out.complete = end <= n;
     } else {
         const ComponentInfo& c = components_[index];
-        if (!resolver_) return Error{c.name, 0, "no way to fetch component file " + c.name};
+        if (!resolver_) return Error{c.name, 0, "no way to fetch component file " + c.name, ErrorKind::Missing};
         auto fetched = resolver_(c.name);
-        if (!fetched) return Error{c.name, 0, "not available yet"};
-        buf = std::make_shared<std::vector<std::uint8_t>>(std::move(*fetched));
-        complete = true;
+        if (!fetched) return Error{c.name, 0, "component file " + c.name + " not available yet", ErrorKind::NotAvailableYet};
+        out.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*fetched));
+        out.complete = true;
     }
-    if (complete) componentCache_[index] = buf;
-    return std::shared_ptr<const std::vector<std::uint8_t>>(buf);
+    if (out.complete) componentCache_[index] = out.bytes;
+    return out;
 }
 
-void Document::collectChunks(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes, const IffChunk& form,
-                             std::uint64_t base, const std::string& path, std::vector<ChunkRef>& out, std::vector<std::string>& including,
-                             std::optional<PageInfo>& info, bool& complete, std::vector<Error>& problems) {
+void Document::collectChunks(const Source& source, const IffChunk& form, PageParts& parts) {
     for (const IffChunk& child : form.children) {
         if (!child.complete) {
-            complete = false;
+            parts.complete = false;
             break;
         }
-        const std::string childPath = path + "/" + child.name();
-        if (child.id == "INFO" && including.empty()) {
-            if (!info) {
+        if (child.id == "INFO" && parts.including.empty()) {
+            if (!parts.info) {
                 try {
-                    info = parseInfo(bytes->data() + child.dataOffset, child.length);
+                    parts.info = parseInfo(source.bytes->data() + child.dataOffset, child.length);
                 } catch (const DecodeError& e) {
-                    problems.push_back(Error{childPath, base + child.offset, e.what()});
+                    parts.problems.push_back(Error{source.path + "/" + child.name(), source.base + child.offset, e.what()});
                 }
             }
-            continue;
+        } else if (child.id == "INCL") {
+            includeComponent(source, child, parts);
+        } else {
+            parts.chunks.push_back(ChunkRef{source.bytes, child, source.path + "/" + child.name(), source.base});
         }
-        if (child.id == "INCL") {
-            std::string id(reinterpret_cast<const char*>(bytes->data() + child.dataOffset), child.length);
-            while (!id.empty() && (id.back() == '\0' || id.back() == '\n' || id.back() == ' ')) id.pop_back();
-            if (std::find(including.begin(), including.end(), id) != including.end() || including.size() > 8) {
-                problems.push_back(Error{childPath, base + child.offset, "component " + id + " includes itself"});
-                continue;
-            }
-            int index = componentIndexOfId(id);
-            std::shared_ptr<const std::vector<std::uint8_t>> inc;
-            bool incComplete = false;
-            if (index >= 0) {
-                auto r = componentBytes(index, incComplete);
-                if (!r.ok()) {
-                    if (r.error().message == "not available yet" && !finished_) complete = false;
-                    else problems.push_back(Error{childPath, base + child.offset, "included component " + id + ": " + r.error().message});
-                    continue;
-                }
-                inc = *r;
-            } else if (kind_ == Kind::SinglePage && resolver_) {
-                if (auto fetched = resolver_(id)) {
-                    inc = std::make_shared<const std::vector<std::uint8_t>>(std::move(*fetched));
-                    incComplete = true;
-                }
-            }
-            if (!inc) {
-                problems.push_back(Error{childPath, base + child.offset, "included component " + id + " is not in the document"});
-                continue;
-            }
-            if (!incComplete) {
-                complete = false;
-                continue;
-            }
-            auto parsed = parseFile(inc->data(), inc->size(), true);
-            if (!parsed.ok()) {
-                problems.push_back(Error{childPath + "(" + id + ")", parsed.error().offset, parsed.error().message});
-                continue;
-            }
-            const IffChunk& incForm = parsed->chunks.front();
-            if (incForm.formType != "DJVI") {
-                problems.push_back(Error{childPath, base + child.offset, "included component " + id + " is not FORM:DJVI"});
-                continue;
-            }
-            including.push_back(id);
-            const std::uint64_t incBase = (index >= 0 && kind_ == Kind::Bundled) ? components_[index].offset : 0;
-            collectChunks(inc, incForm, incBase, childPath + "(" + id + ")/FORM:DJVI", out, including, info, complete,
-                          problems);
-            including.pop_back();
-            continue;
-        }
-        out.push_back(ChunkRef{bytes, child, childPath, base});
     }
+}
+
+Result<Document::Included> Document::includedBytes(const std::string& id) {
+    const int index = componentIndexOfId(id);
+    if (index >= 0) {
+        auto r = componentBytes(index);
+        if (!r.ok()) return Error{"", 0, "included component " + id + ": " + r.error().message, r.error().kind};
+        return Included{*r, kind_ == Kind::Bundled ? components_[index].offset : 0};
+    }
+    // A single page names its shared components by file name.
+    if (kind_ == Kind::SinglePage && resolver_) {
+        if (auto fetched = resolver_(id))
+            return Included{ComponentBytes{std::make_shared<const std::vector<std::uint8_t>>(std::move(*fetched)), true}, 0};
+    }
+    return Error{"", 0, "included component " + id + " is not in the document", ErrorKind::Missing};
+}
+
+// A component that cannot be included is a problem of the page; the page
+// keeps the rest of its chunks.
+void Document::includeComponent(const Source& source, const IffChunk& incl, PageParts& parts) {
+    const std::string path = source.path + "/" + incl.name();
+    const std::uint64_t offset = source.base + incl.offset;
+    std::string id(reinterpret_cast<const char*>(source.bytes->data() + incl.dataOffset), incl.length);
+    while (!id.empty() && (id.back() == '\0' || id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    auto problem = [&](const std::string& what, ErrorKind kind = ErrorKind::BadData) {
+        parts.problems.push_back(Error{path, offset, "included component " + id + what, kind});
+    };
+    if (std::find(parts.including.begin(), parts.including.end(), id) != parts.including.end() || parts.including.size() > 8) {
+        problem(" includes itself");
+        return;
+    }
+    auto included = includedBytes(id);
+    if (!included.ok()) {
+        const Error& e = included.error();
+        if (e.kind == ErrorKind::NotAvailableYet && !finished_)
+            parts.complete = false;
+        else
+            parts.problems.push_back(Error{path, offset, e.message, e.kind});
+        return;
+    }
+    if (!included->data.complete) {
+        parts.complete = false;
+        return;
+    }
+    const auto& bytes = included->data.bytes;
+    auto parsed = parseFile(bytes->data(), bytes->size(), true);
+    if (!parsed.ok()) {
+        parts.problems.push_back(Error{path + "(" + id + ")", parsed.error().offset, parsed.error().message});
+        return;
+    }
+    const IffChunk& form = parsed->chunks.front();
+    if (form.formType != "DJVI") {
+        problem(" is not FORM:DJVI");
+        return;
+    }
+    parts.including.push_back(id);
+    collectChunks(Source{bytes, included->base, path + "(" + id + ")/FORM:DJVI"}, form, parts);
+    parts.including.pop_back();
 }
 
 bool Document::pageReady(int index) const {
@@ -352,43 +383,59 @@ bool Document::pageReady(int index) const {
 Result<std::shared_ptr<Page>> Document::page(int index) {
     if (error_) return *error_;
     const int count = pageCount();
-    if (count < 0) return Error{"", bytes_.size(), "the document's directory has not arrived yet"};
-    if (index < 0 || index >= count) return Error{"", 0, "no page " + std::to_string(index + 1)};
+    if (count < 0) return Error{"", bytes_.size(), "the document's directory has not arrived yet", ErrorKind::NotAvailableYet};
+    if (index < 0 || index >= count) return Error{"", 0, "no page " + std::to_string(index + 1), ErrorKind::BadRequest};
     if (auto it = pages_.find(index); it != pages_.end()) return it->second;
+    auto page = buildPage(index);
+    if (page.ok() && (*page)->complete()) pages_[index] = *page;
+    return page;
+}
 
+Result<std::shared_ptr<Page>> Document::buildPage(int index) {
     const int component = kind_ == Kind::SinglePage ? 0 : pageComponents_[index];
-    bool complete = false;
-    auto bytes = componentBytes(component, complete);
+    auto bytes = componentBytes(component);
     if (!bytes.ok()) return bytes.error();
-    const auto& buf = *bytes;
+    const auto& buf = bytes->bytes;
     const std::string name = kind_ == Kind::SinglePage ? "" : components_[component].id;
-    auto parsed = parseFile(buf->data(), buf->size(), complete);
+    const std::uint64_t base = kind_ == Kind::Bundled ? components_[component].offset : 0;
+    auto parsed = parseFile(buf->data(), buf->size(), bytes->complete);
     if (!parsed.ok()) {
         Error e = parsed.error();
-        if (kind_ == Kind::Bundled) e.offset += components_[component].offset;
+        e.offset += base;
         e.chunk = name.empty() ? e.chunk : name + (e.chunk.empty() ? "" : "/" + e.chunk);
         return e;
     }
-    if (parsed->chunks.empty()) return Error{name, 0, "page not available yet"};
+    if (parsed->chunks.empty()) return Error{name, 0, "page not available yet", ErrorKind::NotAvailableYet};
     const IffChunk& form = parsed->chunks.front();
-    if (form.formType != "DJVU") return Error{name, form.offset, "page component is FORM:" + form.formType + ", not FORM:DJVU"};
+    const bool allThere = bytes->complete && !parsed->truncated;
+    if (isImageForm(form.formType) && kind_ == Kind::SinglePage) {
+        auto info = imagePageInfo(*buf, form);
+        if (!info.ok()) return info.error();
+        std::vector<ChunkRef> chunks;
+        for (const IffChunk& c : form.children)
+            if (c.complete && c.id == form.formType) chunks.push_back(ChunkRef{buf, c, "FORM:" + form.formType + "/" + c.id, 0});
+        return std::make_shared<Page>(*info, std::move(chunks), allThere && form.complete);
+    }
+    if (form.formType != "DJVU")
+        return Error{name, form.offset, "page component is FORM:" + form.formType + ", not FORM:DJVU"};
 
-    std::vector<ChunkRef> chunks;
-    std::vector<std::string> including;
-    std::optional<PageInfo> info;
-    std::vector<Error> problems;
-    bool allThere = complete && !parsed->truncated;
-    const std::uint64_t base = kind_ == Kind::Bundled ? components_[component].offset : 0;
-    collectChunks(buf, form, base, name.empty() ? "FORM:DJVU" : name + "/FORM:DJVU", chunks, including, info, allThere,
-                  problems);
-    if (!info) {
-        if (!problems.empty()) return problems.front();
-        if (!allThere) return Error{"FORM:DJVU", form.offset, "page not available yet"};
+    PageParts parts;
+    parts.complete = allThere;
+    collectChunks(Source{buf, base, name.empty() ? "FORM:DJVU" : name + "/FORM:DJVU"}, form, parts);
+    if (!parts.info) {
+        if (!parts.problems.empty()) return parts.problems.front();
+        if (!parts.complete) return Error{"FORM:DJVU", form.offset, "page not available yet", ErrorKind::NotAvailableYet};
         return Error{"FORM:DJVU", form.offset, "page has no INFO chunk"};
     }
-    auto page = std::make_shared<Page>(*info, std::move(chunks), allThere, std::move(problems));
+    auto page = std::make_shared<Page>(*parts.info, std::move(parts.chunks), parts.complete, std::move(parts.problems));
+    shareDictionaries(*page);
+    return page;
+}
+
+// Pages of one document decode each shared shape dictionary once.
+void Document::shareDictionaries(Page& page) {
     std::weak_ptr<DictionaryCache> cache = dictionaries_;
-    page->setDictionaryDecoder([cache](const ChunkRef& djbz, const Jb2Image* previous) {
+    page.setDictionaryDecoder([cache](const ChunkRef& djbz, const Jb2Image* previous) {
         auto strong = cache.lock();
         const auto key = std::make_pair(static_cast<const void*>(djbz.bytes.get()), djbz.chunk.offset);
         if (strong && !previous) {
@@ -398,8 +445,6 @@ Result<std::shared_ptr<Page>> Document::page(int index) {
         if (strong && !previous) strong->entries[key] = DictionaryCache::Entry{djbz.bytes, decoded};
         return decoded;
     });
-    if (allThere) pages_[index] = page;
-    return page;
 }
 
 }  // namespace djvu

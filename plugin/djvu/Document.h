@@ -16,7 +16,10 @@
 namespace djvu {
 
 struct ComponentInfo {
-    enum class Kind { Shared = 0, Page = 1, Thumbnails = 2 };
+    // As the directory numbers them. Every kind other than page and
+    // thumbnails is a component that pages may include: unknown kinds are
+    // read as Shared.
+    enum class Kind { Shared = 0, Page = 1, Thumbnails = 2, SharedAnnotations = 3 };
     std::string id;
     std::string name;
     std::string title;
@@ -37,6 +40,8 @@ using ComponentResolver = std::function<std::optional<std::vector<std::uint8_t>>
 
 class Document {
 public:
+    // SinglePage also covers a stand-alone wavelet image (FORM:PM44 or
+    // FORM:BM44), which is read as a page holding only that image.
     enum class Kind { Unknown, SinglePage, Bundled, Indirect };
 
     Document() = default;
@@ -76,10 +81,39 @@ public:
 private:
     void update();
     void parseDirectory(const std::uint8_t* data, std::size_t size);
-    Result<std::shared_ptr<const std::vector<std::uint8_t>>> componentBytes(int index, bool& complete);
-    void collectChunks(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes, const IffChunk& form,
-                       std::uint64_t base, const std::string& path, std::vector<ChunkRef>& out, std::vector<std::string>& including,
-                       std::optional<PageInfo>& info, bool& complete, std::vector<Error>& problems);
+    // The bytes of a component (for a single page, of the file) and whether
+    // all of them have arrived.
+    struct ComponentBytes {
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        bool complete = false;
+    };
+    Result<ComponentBytes> componentBytes(int index);
+    // Where a component's bytes sit: `base` is their offset in the file,
+    // `path` names the component in errors.
+    struct Source {
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::uint64_t base = 0;
+        std::string path;
+    };
+    // What a page gathers from its own chunks and those it includes.
+    struct PageParts {
+        std::vector<ChunkRef> chunks;
+        std::vector<std::string> including;  // ids of the components being expanded
+        std::optional<PageInfo> info;
+        bool complete = true;
+        std::vector<Error> problems;
+    };
+    Result<std::shared_ptr<Page>> buildPage(int index);
+    void collectChunks(const Source& source, const IffChunk& form, PageParts& parts);
+    void includeComponent(const Source& source, const IffChunk& incl, PageParts& parts);
+    // The bytes of an included component by its id, with its file offset;
+    // errors are worded as problems of the including page.
+    struct Included {
+        ComponentBytes data;
+        std::uint64_t base = 0;
+    };
+    Result<Included> includedBytes(const std::string& id);
+    void shareDictionaries(Page& page);
     int componentIndexOfId(const std::string& id) const;
 
     std::vector<std::uint8_t> bytes_;

@@ -15,24 +15,39 @@
 
 namespace djvu {
 
+// What kind of failure an error is; callers decide by this, never by the
+// message, which is for people.
+enum class ErrorKind {
+    BadData,          // the data breaks the format
+    NotAvailableYet,  // the bytes needed have not arrived; asking later may succeed
+    Missing,          // a component the data names is not in the document
+    Unsupported,      // valid data of a kind this decoder does not handle
+    OutOfMemory,      // legal, but too large for this machine
+    BadRequest,       // the caller asked for something impossible (page, scale, region)
+};
+
 // Where and why decoding failed. `chunk` is the path of the chunk that held
 // the bad data ("FORM:DJVU/Sjbz"), `offset` its position in the file.
 struct Error {
     std::string chunk;
     std::uint64_t offset = 0;
     std::string message;
+    ErrorKind kind = ErrorKind::BadData;
 
     std::string describe() const;
 };
 
 class DecodeError : public std::runtime_error {
 public:
-    explicit DecodeError(const std::string& what) : std::runtime_error(what) {}
+    explicit DecodeError(const std::string& what, ErrorKind kind = ErrorKind::BadData)
+        : std::runtime_error(what), kind_(kind) {}
     DecodeError(std::uint64_t offset, const std::string& what) : std::runtime_error(what), offset_(offset) {}
     std::optional<std::uint64_t> offset() const { return offset_; }
+    ErrorKind kind() const { return kind_; }
 
 private:
     std::optional<std::uint64_t> offset_;
+    ErrorKind kind_ = ErrorKind::BadData;
 };
 
 [[noreturn]] inline void fail(const std::string& what) { throw DecodeError(what); }

@@ -6,6 +6,7 @@
 
 #include "plugin/djvu/Bzz.h"
 #include "plugin/djvu/JpegLayer.h"
+#include "plugin/djvu/LayerSampler.h"
 
 namespace djvu {
 
@@ -47,7 +48,7 @@ std::optional<DisplayMode> displayModeFromName(const std::string& name) {
 }
 
 Page::Page(PageInfo info, std::vector<ChunkRef> chunks, bool complete, std::vector<Error> problems)
-    : info_(info), chunks_(std::move(chunks)), complete_(complete), problems_(std::move(problems)) {}
+    : info_(info), chunks_(std::move(chunks)), complete_(complete), problems_(std::move(problems)), assemblyProblems_(problems_.size()) {}
 
 namespace {
 bool isAny(const std::string& id, std::initializer_list<const char*> ids) {
@@ -61,7 +62,8 @@ bool Page::hasMask() const {
     return std::any_of(chunks_.begin(), chunks_.end(), [](const ChunkRef& c) { return isAny(c.chunk.id, {"Sjbz", "Smmr"}); });
 }
 bool Page::hasBackground() const {
-    return std::any_of(chunks_.begin(), chunks_.end(), [](const ChunkRef& c) { return isAny(c.chunk.id, {"BG44", "BGjp"}); });
+    return std::any_of(chunks_.begin(), chunks_.end(),
+                       [](const ChunkRef& c) { return isAny(c.chunk.id, {"BG44", "BGjp", "PM44", "BM44"}); });
 }
 bool Page::hasForeground() const {
     return std::any_of(chunks_.begin(), chunks_.end(),
@@ -99,7 +101,8 @@ void Page::decodeLayers() {
                     fail("mask is " + std::to_string(mask.width) + "x" + std::to_string(mask.height) + ", page is " +
                          std::to_string(info_.width) + "x" + std::to_string(info_.height));
                 mask_ = std::move(mask);
-            } else if (id == "BG44") {
+            } else if (id == "BG44" || id == "PM44" || id == "BM44") {
+                // A stand-alone image's chunks are its page's background.
                 if (bgIsJpeg) continue;
                 bgSeen = true;
                 bg.decodeChunk(c.data(), c.size());
@@ -118,36 +121,15 @@ void Page::decodeLayers() {
             } else if (id == "FGbz") {
                 if (paletteSeen) continue;
                 paletteSeen = true;
-                const std::uint8_t* d = c.data();
-                const std::size_t n = c.size();
-                if (n < 3) fail("FGbz chunk too short");
-                const bool hasList = (d[0] & 0x80) != 0;
-                const std::size_t colours = readBE16(d + 1);
-                std::size_t pos = 3;
-                if (n < pos + 3 * colours) fail("FGbz palette cut off");
-                palette_.resize(colours);
-                for (std::size_t i = 0; i < colours; ++i, pos += 3) palette_[i] = Colour{d[pos + 2], d[pos + 1], d[pos]};
-                if (hasList) {
-                    if (n < pos + 3) fail("FGbz blit count cut off");
-                    const std::size_t count = readBE24(d + pos);
-                    pos += 3;
-                    const auto list = bzzDecode(d + pos, n - pos);
-                    if (list.size() < 2 * count) fail("FGbz blit colours cut off");
-                    blitColours_.resize(count);
-                    for (std::size_t i = 0; i < count; ++i) {
-                        blitColours_[i] = readBE16(&list[2 * i]);
-                        if (blitColours_[i] >= colours) fail("FGbz colour index out of range");
-                    }
-                }
-                hasPalette_ = colours > 0;
+                decodePalette(c);
             } else if (id == "Smmr") {
-                fail(id + " layers are not supported");
+                throw DecodeError(id + " layers are not supported", ErrorKind::Unsupported);
             }
         } catch (const DecodeError& e) {
-            problems_.push_back(c.error(e.what()));
+            problems_.push_back(c.error(e.what(), e.kind()));
         } catch (const std::bad_alloc&) {
             // A layer can be legal and still too large for this machine.
-            problems_.push_back(c.error("not enough memory to decode " + id));
+            problems_.push_back(c.error("not enough memory to decode " + id, ErrorKind::OutOfMemory));
         }
     }
     try {
@@ -160,19 +142,45 @@ void Page::decodeLayers() {
         else if (fgSeen && fg.started())
             foreground_ = fg.image();
     } catch (const std::bad_alloc&) {
-        problems_.push_back(Error{"FORM:DJVU", 0, "not enough memory to reconstruct the colour layers"});
+        problems_.push_back(Error{"FORM:DJVU", 0, "not enough memory to reconstruct the colour layers", ErrorKind::OutOfMemory});
     }
+}
+
+// FGbz: the palette and, when present, the palette index of each blit.
+void Page::decodePalette(const ChunkRef& c) {
+    const std::uint8_t* d = c.data();
+    const std::size_t n = c.size();
+    if (n < 3) fail("FGbz chunk too short");
+    const bool hasList = (d[0] & 0x80) != 0;
+    const std::size_t colours = readBE16(d + 1);
+    std::size_t pos = 3;
+    if (n < pos + 3 * colours) fail("FGbz palette cut off");
+    palette_.resize(colours);
+    for (std::size_t i = 0; i < colours; ++i, pos += 3) palette_[i] = Colour{d[pos + 2], d[pos + 1], d[pos]};
+    if (hasList) {
+        if (n < pos + 3) fail("FGbz blit count cut off");
+        const std::size_t count = readBE24(d + pos);
+        pos += 3;
+        const auto list = decodeBzz(d + pos, n - pos);
+        if (list.size() < 2 * count) fail("FGbz blit colours cut off");
+        blitColours_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            blitColours_[i] = readBE16(&list[2 * i]);
+            if (blitColours_[i] >= colours) fail("FGbz colour index out of range");
+        }
+    }
+    hasPalette_ = colours > 0;
 }
 
 Result<Bitmap> Page::mask() {
     decodeLayers();
-    if (!mask_) return Error{"FORM:DJVU", 0, "page has no mask"};
+    if (!mask_) return Error{"FORM:DJVU", 0, "page has no mask", ErrorKind::BadRequest};
     if (static_cast<std::uint64_t>(mask_->width) * static_cast<std::uint64_t>(mask_->height) > limits::kMaxPixels)
-        return Error{"FORM:DJVU", 0, "mask too large to hold as one bitmap"};
+        return Error{"FORM:DJVU", 0, "mask too large to hold as one bitmap", ErrorKind::OutOfMemory};
     try {
         return mask_->render();
     } catch (const std::bad_alloc&) {
-        return Error{"FORM:DJVU", 0, "not enough memory to hold the mask"};
+        return Error{"FORM:DJVU", 0, "not enough memory to hold the mask", ErrorKind::OutOfMemory};
     }
 }
 
@@ -184,22 +192,6 @@ std::pair<int, int> Page::renderSize(double scale, int extraRotation) const {
 }
 
 namespace {
-
-// Maps page pixels to the pixels of a colour layer of size w x h.
-struct LayerMap {
-    int k = 0;  // sub-sampling factor, 0 when none fits
-    int pageW = 1, pageH = 1, w = 1, h = 1;
-    LayerMap(int W, int H, int lw, int lh) : pageW(W), pageH(H), w(lw), h(lh) {
-        // The smallest factor whose rounded-up sizes match both dimensions.
-        for (int f = 1; f <= 12; ++f)
-            if ((W + f - 1) / f == lw && (H + f - 1) / f == lh) {
-                k = f;
-                break;
-            }
-    }
-    int x(int px) const { return std::min(w - 1, k ? px / k : static_cast<int>(static_cast<long long>(px) * w / pageW)); }
-    int y(int py) const { return std::min(h - 1, k ? py / k : static_cast<int>(static_cast<long long>(py) * h / pageH)); }
-};
 
 RgbImage rotateImage(RgbImage in, int r) {
     if (r == 0) return in;
@@ -222,30 +214,82 @@ RgbImage rotateImage(RgbImage in, int r) {
     return out;
 }
 
+// The mask's ink over a band of page rows and a run of page columns: 0
+// paper, otherwise 1 + the blit's palette index (1 without a palette).
+// Later blits paint over earlier ones. Bands keep the buffer small for
+// large pages.
+class InkBand {
+public:
+    InkBand(const Jb2Image& mask, int pageHeight, int x0, int x1, const std::vector<std::uint32_t>* blitColours)
+        : mask_(mask), pageHeight_(pageHeight), x0_(x0), x1_(x1), blitColours_(blitColours) {}
+
+    bool covers(int y0, int y1) const { return !ink_.empty() && y0 >= top_ && y1 <= bottom_; }
+    // Ink of page row y, indexed by page column minus x0.
+    const std::uint16_t* row(int y) const { return &ink_[static_cast<std::size_t>(y - top_) * width()]; }
+    int x0() const { return x0_; }
+
+    void paint(int top, int bottom) {
+        top_ = top;
+        bottom_ = bottom;
+        const int w = width();
+        ink_.assign(static_cast<std::size_t>(w) * (bottom - top), 0);
+        for (std::size_t bi = 0; bi < mask_.blits.size(); ++bi) {
+            const Jb2Blit& blit = mask_.blits[bi];
+            const Bitmap& s = *mask_.shapes[blit.shape];
+            const int shapeTop = pageHeight_ - blit.bottom - s.height;
+            const int x0 = std::max(blit.left, x0_), x1 = std::min(blit.left + s.width, x1_);
+            const int y0 = std::max(shapeTop, top), y1 = std::min(shapeTop + s.height, bottom);
+            if (x0 >= x1 || y0 >= y1) continue;
+            std::uint16_t value = 1;
+            if (blitColours_) value = static_cast<std::uint16_t>((bi < blitColours_->size() ? (*blitColours_)[bi] : 0) + 1);
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* src = &s.pixels[static_cast<std::size_t>(y - shapeTop) * s.width + (x0 - blit.left)];
+                std::uint16_t* dst = &ink_[static_cast<std::size_t>(y - top) * w + (x0 - x0_)];
+                for (int x = 0; x < x1 - x0; ++x)
+                    if (src[x]) dst[x] = value;
+            }
+        }
+    }
+
+private:
+    int width() const { return x1_ - x0_; }
+    const Jb2Image& mask_;
+    int pageHeight_;
+    int x0_, x1_;
+    const std::vector<std::uint32_t>* blitColours_;
+    std::vector<std::uint16_t> ink_;
+    int top_ = 0, bottom_ = 0;
+};
+
 }  // namespace
 
-Result<RgbImage> Page::render(const RenderOptions& options) {
-    try {
-        return renderImage(options);
-    } catch (const std::bad_alloc&) {
-        return Error{"", 0, "not enough memory to render the page"};
-    }
-}
+// The part of the page one rendering shows, on the unrotated page at the
+// rendering's scale, and the page pixels behind each output column and row.
+struct Page::RenderFrame {
+    int rotation = 0;            // degrees counter-clockwise, page and viewer together
+    int scaledW = 0, scaledH = 0;  // the whole page as rendered, unrotated
+    int x0 = 0, y0 = 0;          // top-left of the shown part
+    int width = 0, height = 0;
+    std::vector<int> sx, sy;     // page column / row where each output column / row starts, one extra at the end
+    int srcX0 = 0, srcX1 = 0;    // page columns behind the shown part
 
-Result<RgbImage> Page::renderImage(const RenderOptions& options) {
+    int boxRight(int ox) const { return std::max(sx[ox + 1], sx[ox] + 1); }
+    int boxBottom(int oy) const { return std::max(sy[oy + 1], sy[oy] + 1); }
+};
+
+Result<Page::RenderFrame> Page::renderFrame(const RenderOptions& options) const {
     if (!(options.scale > 0) || !std::isfinite(options.scale) || options.scale > 64)
-        return Error{"", 0, "scale out of range"};
-    decodeLayers();
-    if (!problems_.empty() && !options.partial) return problems_.front();
-
-    const int r = ((info_.rotation + options.rotation) % 360 + 360) % 360;
-    if (r % 90 != 0) return Error{"", 0, "rotation must be a multiple of 90 degrees"};
+        return Error{"", 0, "scale out of range", ErrorKind::BadRequest};
+    RenderFrame f;
+    f.rotation = ((info_.rotation + options.rotation) % 360 + 360) % 360;
+    if (f.rotation % 90 != 0) return Error{"", 0, "rotation must be a multiple of 90 degrees", ErrorKind::BadRequest};
     const int W = info_.width, H = info_.height;
-    const int UW = std::max(1, static_cast<int>(std::lround(W * options.scale)));
-    const int UH = std::max(1, static_cast<int>(std::lround(H * options.scale)));
-    const int RW = (r == 90 || r == 270) ? UH : UW;
-    const int RH = (r == 90 || r == 270) ? UW : UH;
-    if (static_cast<std::uint64_t>(RW) * RH > limits::kMaxPixels) return Error{"", 0, "rendered image too large"};
+    f.scaledW = std::max(1, static_cast<int>(std::lround(W * options.scale)));
+    f.scaledH = std::max(1, static_cast<int>(std::lround(H * options.scale)));
+    const bool sideways = f.rotation == 90 || f.rotation == 270;
+    const int RW = sideways ? f.scaledH : f.scaledW;
+    const int RH = sideways ? f.scaledW : f.scaledH;
+    if (static_cast<std::uint64_t>(RW) * RH > limits::kMaxPixels) return Error{"", 0, "rendered image too large", ErrorKind::BadRequest};
 
     PageRect reg{0, 0, RW, RH};
     if (options.region) {
@@ -255,186 +299,148 @@ Result<RgbImage> Page::renderImage(const RenderOptions& options) {
         reg.ymin = std::clamp(reg.ymin, 0, RH);
         reg.ymax = std::clamp(reg.ymax, reg.ymin, RH);
     }
-    if (reg.xmax <= reg.xmin || reg.ymax <= reg.ymin) return Error{"", 0, "empty region"};
+    if (reg.xmax <= reg.xmin || reg.ymax <= reg.ymin) return Error{"", 0, "empty region", ErrorKind::BadRequest};
     // The same region on the unrotated output (top-left origin).
-    int ux0, ux1, uy0, uy1;
-    switch (r) {
-        case 90: ux0 = UW - reg.ymax; ux1 = UW - reg.ymin; uy0 = reg.xmin; uy1 = reg.xmax; break;
-        case 180: ux0 = UW - reg.xmax; ux1 = UW - reg.xmin; uy0 = UH - reg.ymax; uy1 = UH - reg.ymin; break;
-        case 270: ux0 = reg.ymin; ux1 = reg.ymax; uy0 = UH - reg.xmax; uy1 = UH - reg.xmin; break;
-        default: ux0 = reg.xmin; ux1 = reg.xmax; uy0 = reg.ymin; uy1 = reg.ymax; break;
+    const int UW = f.scaledW, UH = f.scaledH;
+    int x1, y1;
+    switch (f.rotation) {
+        case 90: f.x0 = UW - reg.ymax; x1 = UW - reg.ymin; f.y0 = reg.xmin; y1 = reg.xmax; break;
+        case 180: f.x0 = UW - reg.xmax; x1 = UW - reg.xmin; f.y0 = UH - reg.ymax; y1 = UH - reg.ymin; break;
+        case 270: f.x0 = reg.ymin; x1 = reg.ymax; f.y0 = UH - reg.xmax; y1 = UH - reg.xmin; break;
+        default: f.x0 = reg.xmin; x1 = reg.xmax; f.y0 = reg.ymin; y1 = reg.ymax; break;
     }
-    const int ow = ux1 - ux0, oh = uy1 - uy0;
-    // Source box of every output column and row, in page pixels (rows from the top).
-    std::vector<int> sx(ow + 1), sy(oh + 1);
-    for (int i = 0; i <= ow; ++i) sx[i] = static_cast<int>(static_cast<long long>(ux0 + i) * W / UW);
-    for (int i = 0; i <= oh; ++i) sy[i] = static_cast<int>(static_cast<long long>(uy0 + i) * H / UH);
-    const int SX0 = sx[0];
-    const int SX1 = std::max(sx[ow], std::min(W, sx[ow - 1] + 1));
-    const int SW = SX1 - SX0;
-    if (static_cast<std::uint64_t>(SW) * static_cast<std::uint64_t>(sy[oh] - sy[0] + 1) > limits::kMaxRenderSourcePixels)
-        return Error{"", 0, "region too large to render at once"};
+    f.width = x1 - f.x0;
+    f.height = y1 - f.y0;
+    f.sx.resize(static_cast<std::size_t>(f.width) + 1);
+    f.sy.resize(static_cast<std::size_t>(f.height) + 1);
+    for (int i = 0; i <= f.width; ++i) f.sx[i] = static_cast<int>(static_cast<long long>(f.x0 + i) * W / UW);
+    for (int i = 0; i <= f.height; ++i) f.sy[i] = static_cast<int>(static_cast<long long>(f.y0 + i) * H / UH);
+    f.srcX0 = f.sx[0];
+    f.srcX1 = std::max(f.sx[f.width], std::min(W, f.sx[f.width - 1] + 1));
+    if (static_cast<std::uint64_t>(f.srcX1 - f.srcX0) * static_cast<std::uint64_t>(f.sy[f.height] - f.sy[0] + 1) >
+        limits::kMaxRenderSourcePixels)
+        return Error{"", 0, "region too large to render at once", ErrorKind::BadRequest};
+    return f;
+}
 
-    const DisplayMode mode = (options.mode == DisplayMode::BW && !mask_) ? DisplayMode::Color : options.mode;
+Result<RgbImage> Page::render(const RenderOptions& options) {
+    try {
+        auto frame = renderFrame(options);
+        if (!frame.ok()) return frame.error();
+        decodeLayers();
+        // Problems of included components leave the rest of the page to
+        // render; a layer that failed to decode does not, unless asked.
+        if (problems_.size() > assemblyProblems_ && !options.partial) return problems_[assemblyProblems_];
+        RgbImage out = compose(*frame, options.mode);
+        applyGamma(out, options.displayGamma);
+        return rotateImage(std::move(out), frame->rotation);
+    } catch (const std::bad_alloc&) {
+        return Error{"", 0, "not enough memory to render the page", ErrorKind::OutOfMemory};
+    }
+}
+
+RgbImage Page::compose(const RenderFrame& f, DisplayMode requested) {
+    const int W = info_.width, H = info_.height;
+    const DisplayMode mode = (requested == DisplayMode::BW && !mask_) ? DisplayMode::Color : requested;
     const bool useMask = mask_ && mode != DisplayMode::Back;
     const bool useBackground = background_ && (mode == DisplayMode::Color || mode == DisplayMode::Back);
     const bool usePalette = hasPalette_ && (mode == DisplayMode::Color || mode == DisplayMode::Fore);
     const bool useForeground = !usePalette && foreground_ && (mode == DisplayMode::Color || mode == DisplayMode::Fore);
+    std::optional<LayerSampler> bg, fg;
+    if (useBackground) bg.emplace(*background_, W, H, f.scaledW, f.scaledH, f.x0, f.y0, f.sx, f.sy);
+    if (useForeground) fg.emplace(*foreground_, W, H, f.scaledW, f.scaledH, f.x0, f.y0, f.sx, f.sy);
 
-    std::optional<LayerMap> bgMap, fgMap;
-    if (useBackground) bgMap.emplace(W, H, background_->width, background_->height);
-    if (useForeground) fgMap.emplace(W, H, foreground_->width, foreground_->height);
-
-    // Ink of the mask over a band of source rows: 0 white, otherwise 1 + the
-    // blit's palette index (or 1 without a palette). Later blits paint over
-    // earlier ones. Bands keep the buffer small for large pages.
-    std::vector<std::uint16_t> ink;
-    int SY0 = 0, SY1 = 0;
-    auto paintInk = [&](int bandTop, int bandBottom) {
-        SY0 = bandTop;
-        SY1 = bandBottom;
-        ink.assign(static_cast<std::size_t>(SW) * (SY1 - SY0), 0);
-        const Jb2Image& m = *mask_;
-        for (std::size_t bi = 0; bi < m.blits.size(); ++bi) {
-            const Jb2Blit& blit = m.blits[bi];
-            const Bitmap& s = *m.shapes[blit.shape];
-            const int top = H - blit.bottom - s.height;
-            const int x0 = std::max(blit.left, SX0), x1 = std::min(blit.left + s.width, SX1);
-            const int y0 = std::max(top, SY0), y1 = std::min(top + s.height, SY1);
-            if (x0 >= x1 || y0 >= y1) continue;
-            std::uint16_t value = 1;
-            if (usePalette) {
-                const std::uint32_t c = bi < blitColours_.size() ? blitColours_[bi] : 0;
-                value = static_cast<std::uint16_t>(c + 1);
-            }
-            for (int y = y0; y < y1; ++y) {
-                const std::uint8_t* src = &s.pixels[static_cast<std::size_t>(y - top) * s.width + (x0 - blit.left)];
-                std::uint16_t* dst = &ink[static_cast<std::size_t>(y - SY0) * SW + (x0 - SX0)];
-                for (int x = 0; x < x1 - x0; ++x)
-                    if (src[x]) dst[x] = value;
-            }
-        }
-    };
-
-    const bool oneToOne = UW >= W && UH >= H;
-    // Layer column of every output column, worked out once.
-    std::vector<int> bgX, fgX;
-    for (int ox = 0; ox < ow; ++ox) {
-        const int x0 = sx[ox], x1 = std::max(sx[ox + 1], x0 + 1);
-        const int cx = (x0 + x1 - 1) / 2;
-        if (bgMap) bgX.push_back(bgMap->x(cx));
-        if (fgMap) fgX.push_back(fgMap->x(cx));
+    if (!useMask) {
+        if (bg && bg->isLayerItself()) return *background_;
+        RgbImage out(f.width, f.height);
+        if (bg)
+            for (int oy = 0; oy < f.height; ++oy) bg->row(oy, out.at(0, oy));
+        return out;
     }
-    // Background columns one to one with output columns: rows are copied whole.
-    bool bgRun = useBackground && ow > 0;
-    for (int ox = 1; bgRun && ox < ow; ++ox) bgRun = bgX[ox] == bgX[0] + ox;
-    // The output is the whole background as it is: one copy.
-    bool whole = !useMask && bgRun && bgX[0] == 0 && ow == background_->width && oh == background_->height;
-    for (int oy = 0; whole && oy < oh; ++oy) whole = bgMap->y((sy[oy] + std::max(sy[oy + 1], sy[oy] + 1) - 1) / 2) == oy;
-    RgbImage out = whole ? *background_ : RgbImage(ow, oh);
-    const std::uint64_t bandBudget = std::max<std::uint64_t>(1u << 22, static_cast<std::uint64_t>(SW) * 4);
-    for (int oy = 0; !whole && oy < oh; ++oy) {
-        const int y0 = sy[oy], y1 = std::max(sy[oy + 1], y0 + 1);
-        if (useMask && (ink.empty() || y1 > SY1 || y0 < SY0)) {
+    RgbImage out(f.width, f.height);
+    InkBand ink(*mask_, H, f.srcX0, f.srcX1, usePalette ? &blitColours_ : nullptr);
+    const std::uint64_t sourceWidth = static_cast<std::uint64_t>(f.srcX1 - f.srcX0);
+    const std::uint64_t bandBudget = std::max<std::uint64_t>(1u << 22, sourceWidth * 4);
+    // Page pixels one to one (or enlarged) on a page of ink only: each
+    // output pixel is ink or paper, without averaging.
+    const bool bilevel = f.scaledW >= W && f.scaledH >= H && !useBackground && !useForeground;
+    std::vector<std::uint8_t> back(3 * static_cast<std::size_t>(f.width), 255);
+    for (int oy = 0; oy < f.height; ++oy) {
+        const int y0 = f.sy[oy], y1 = f.boxBottom(oy);
+        if (!ink.covers(y0, y1)) {
             // Next band: as many output rows as fit the budget.
             int last = oy;
-            while (last + 1 < oh) {
-                const int end = std::max(sy[last + 2], sy[last + 1] + 1);
-                if (static_cast<std::uint64_t>(end - y0) * SW > bandBudget) break;
-                ++last;
-            }
-            paintInk(y0, std::max(sy[last + 1], sy[last] + 1));
+            while (last + 1 < f.height && static_cast<std::uint64_t>(f.boxBottom(last + 1) - y0) * sourceWidth <= bandBudget) ++last;
+            ink.paint(y0, f.boxBottom(last));
         }
-        const int cy = (y0 + y1 - 1) / 2;
-        const int bgY = bgMap ? bgMap->y(cy) : 0;
-        const int fgY = fgMap ? fgMap->y(cy) : 0;
-        if (oneToOne && useMask && !useBackground && !useForeground) {
-            // Page pixels one to one (or enlarged): each output pixel is either
-            // ink or paper, without averaging.
-            const std::uint16_t* row = &ink[static_cast<std::size_t>(y0 - SY0) * SW];
-            std::uint8_t* dst = out.at(0, oy);
-            for (int ox = 0; ox < ow; ++ox, dst += 3) {
-                const std::uint16_t v = row[sx[ox] - SX0];
-                if (!v) {
-                    dst[0] = dst[1] = dst[2] = 255;
-                } else if (usePalette && v - 1u < palette_.size()) {
-                    const Colour& c = palette_[v - 1];
-                    dst[0] = c.r;
-                    dst[1] = c.g;
-                    dst[2] = c.b;
-                } else {
-                    dst[0] = dst[1] = dst[2] = 0;
-                }
-            }
+        if (bilevel) {
+            inkRow(f, ink.row(y0), ink.x0(), usePalette, out.at(0, oy));
             continue;
         }
-        if (!useMask && bgRun) {
-            std::copy_n(background_->at(bgX[0], bgY), static_cast<std::size_t>(ow) * 3, out.at(0, oy));
-            continue;
-        }
-        for (int ox = 0; ox < ow; ++ox) {
-            const int x0 = sx[ox], x1 = std::max(sx[ox + 1], x0 + 1);
-            int back[3] = {255, 255, 255};
-            if (useBackground) {
-                const std::uint8_t* p = background_->at(bgX[ox], bgY);
-                back[0] = p[0];
-                back[1] = p[1];
-                back[2] = p[2];
-            }
-            std::uint8_t* dst = out.at(ox, oy);
-            if (!useMask) {
-                dst[0] = static_cast<std::uint8_t>(back[0]);
-                dst[1] = static_cast<std::uint8_t>(back[1]);
-                dst[2] = static_cast<std::uint8_t>(back[2]);
-                continue;
-            }
-            if (mode == DisplayMode::BW || mode == DisplayMode::Fore) back[0] = back[1] = back[2] = 255;
+        if (bg) bg->row(oy, back.data());
+        std::uint8_t* dst = out.at(0, oy);
+        for (int ox = 0; ox < f.width; ++ox, dst += 3) {
+            const int x0 = f.sx[ox], x1 = f.boxRight(ox);
             // Coverage of the box and the colour of the ink in it.
             int black = 0, total = 0;
-            long fore[3] = {0, 0, 0};
+            long inkSum[3] = {0, 0, 0};
             for (int y = y0; y < y1; ++y) {
-                const std::uint16_t* row = &ink[static_cast<std::size_t>(y - SY0) * SW];
+                const std::uint16_t* row = ink.row(y);
                 for (int x = x0; x < x1; ++x) {
                     ++total;
-                    const std::uint16_t v = row[x - SX0];
+                    const std::uint16_t v = row[x - ink.x0()];
                     if (!v) continue;
                     ++black;
                     if (usePalette && v - 1u < palette_.size()) {
                         const Colour& c = palette_[v - 1];
-                        fore[0] += c.r;
-                        fore[1] += c.g;
-                        fore[2] += c.b;
+                        inkSum[0] += c.r;
+                        inkSum[1] += c.g;
+                        inkSum[2] += c.b;
                     }
                 }
             }
+            const std::uint8_t* paper = &back[3 * static_cast<std::size_t>(ox)];
             if (black == 0) {
-                dst[0] = static_cast<std::uint8_t>(back[0]);
-                dst[1] = static_cast<std::uint8_t>(back[1]);
-                dst[2] = static_cast<std::uint8_t>(back[2]);
+                std::copy_n(paper, 3, dst);
                 continue;
             }
-            int f[3] = {0, 0, 0};
-            if (usePalette) {
-                for (int i = 0; i < 3; ++i) f[i] = static_cast<int>(fore[i] / black);
-            } else if (useForeground) {
-                const std::uint8_t* p = foreground_->at(fgX[ox], fgY);
-                f[0] = p[0];
-                f[1] = p[1];
-                f[2] = p[2];
+            std::uint8_t colour[3] = {0, 0, 0};
+            if (fg) fg->pixel(ox, oy, colour);
+            for (int i = 0; i < 3; ++i) {
+                const int c = usePalette ? static_cast<int>(inkSum[i] / black) : colour[i];
+                dst[i] = static_cast<std::uint8_t>((c * black + paper[i] * (total - black) + total / 2) / total);
             }
-            for (int i = 0; i < 3; ++i) dst[i] = static_cast<std::uint8_t>((f[i] * black + back[i] * (total - black) + total / 2) / total);
         }
     }
+    return out;
+}
 
-    // Gamma: the page was prepared for a display of gamma g; adjust to ours.
-    const double pageGamma = info_.gamma10 / 10.0;
-    if (options.displayGamma > 0 && std::abs(pageGamma - options.displayGamma) > 1e-3) {
-        const double exponent = std::clamp(pageGamma / options.displayGamma, 0.1, 10.0);
-        std::uint8_t lut[256];
-        for (int i = 0; i < 256; ++i) lut[i] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(i / 255.0, exponent)));
-        for (auto& v : out.pixels) v = lut[v];
+// One output row of a page of ink only, page pixels one to one or
+// enlarged; `ink` starts at page column `inkX0`.
+void Page::inkRow(const RenderFrame& f, const std::uint16_t* ink, int inkX0, bool usePalette, std::uint8_t* dst) const {
+    for (int ox = 0; ox < f.width; ++ox, dst += 3) {
+        const std::uint16_t v = ink[f.sx[ox] - inkX0];
+        if (!v) {
+            dst[0] = dst[1] = dst[2] = 255;
+        } else if (usePalette && v - 1u < palette_.size()) {
+            const Colour& c = palette_[v - 1];
+            dst[0] = c.r;
+            dst[1] = c.g;
+            dst[2] = c.b;
+        } else {
+            dst[0] = dst[1] = dst[2] = 0;
+        }
     }
-    return rotateImage(std::move(out), r);
+}
+
+// The page was prepared for a display of the page's gamma; adjust to ours.
+void Page::applyGamma(RgbImage& image, double displayGamma) const {
+    const double pageGamma = info_.gamma10 / 10.0;
+    if (!(displayGamma > 0) || std::abs(pageGamma - displayGamma) <= 1e-3) return;
+    const double exponent = std::clamp(pageGamma / displayGamma, 0.1, 10.0);
+    std::uint8_t lut[256];
+    for (int i = 0; i < 256; ++i) lut[i] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(i / 255.0, exponent)));
+    for (auto& v : image.pixels) v = lut[v];
 }
 
 Result<TextLayer> Page::text() {
@@ -442,7 +448,7 @@ Result<TextLayer> Page::text() {
         if (c.chunk.id != "TXTa" && c.chunk.id != "TXTz") continue;
         try {
             if (c.chunk.id == "TXTz") {
-                const auto d = bzzDecode(c.data(), c.size());
+                const auto d = decodeBzz(c.data(), c.size());
                 return parseText(d.data(), d.size());
             }
             return parseText(c.data(), c.size());
@@ -459,7 +465,7 @@ Result<Annotations> Page::annotations() {
         if (c.chunk.id != "ANTa" && c.chunk.id != "ANTz") continue;
         try {
             if (c.chunk.id == "ANTz") {
-                const auto d = bzzDecode(c.data(), c.size());
+                const auto d = decodeBzz(c.data(), c.size());
                 parseAnnotations(std::string(d.begin(), d.end()), result);
             } else {
                 parseAnnotations(std::string(reinterpret_cast<const char*>(c.data()), c.size()), result);

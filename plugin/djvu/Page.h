@@ -11,10 +11,10 @@
 
 #include "plugin/djvu/Annotations.h"
 #include "plugin/djvu/Error.h"
-#include "plugin/djvu/IW44.h"
+#include "plugin/djvu/Iw44.h"
 #include "plugin/djvu/Iff.h"
 #include "plugin/djvu/Image.h"
-#include "plugin/djvu/JB2.h"
+#include "plugin/djvu/Jb2.h"
 #include "plugin/djvu/Text.h"
 
 namespace djvu {
@@ -62,7 +62,9 @@ struct ChunkRef {
 
     const std::uint8_t* data() const { return bytes->data() + chunk.dataOffset; }
     std::size_t size() const { return chunk.length; }
-    Error error(const std::string& message) const { return Error{path, base + chunk.offset, message}; }
+    Error error(const std::string& message, ErrorKind kind = ErrorKind::BadData) const {
+        return Error{path, base + chunk.offset, message, kind};
+    }
 };
 
 // Decoded data of a shared component, kept by the document so every page
@@ -94,7 +96,9 @@ public:
     Result<TextLayer> text();
     Result<Annotations> annotations();
 
-    // Problems met while decoding layers.
+    // Problems of the page: components it includes that could not be read
+    // (the rest of the page still renders), then layers that failed to
+    // decode (rendering then needs `partial`).
     const std::vector<Error>& problems() const { return problems_; }
 
     // Decodes a Djbz chunk (given the dictionary decoded before it, if any);
@@ -104,13 +108,19 @@ public:
     void setDictionaryDecoder(DictionaryDecoder decoder) { dictionaryDecoder_ = std::move(decoder); }
 
 private:
-    Result<RgbImage> renderImage(const RenderOptions& options);
+    struct RenderFrame;
+    Result<RenderFrame> renderFrame(const RenderOptions& options) const;
+    RgbImage compose(const RenderFrame& frame, DisplayMode mode);
+    void inkRow(const RenderFrame& frame, const std::uint16_t* ink, int inkX0, bool usePalette, std::uint8_t* dst) const;
+    void applyGamma(RgbImage& image, double displayGamma) const;
     void decodeLayers();
+    void decodePalette(const ChunkRef& chunk);
     PageInfo info_;
     std::vector<ChunkRef> chunks_;
     bool complete_ = false;
     bool decoded_ = false;
     std::vector<Error> problems_;
+    std::size_t assemblyProblems_ = 0;  // the first problems, from including components
     std::optional<Jb2Image> mask_;
     std::vector<std::uint32_t> blitColours_;  // palette index per blit
     std::vector<Colour> palette_;

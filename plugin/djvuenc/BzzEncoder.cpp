@@ -5,17 +5,17 @@
 #include <numeric>
 
 #include "plugin/djvu/Bzz.h"
-#include "plugin/djvuenc/ZPEncoder.h"
+#include "plugin/djvuenc/ZpEncoder.h"
 
 namespace djvu {
 
 namespace {
 
-void raw(ZPEncoder& zp, std::uint32_t value, int bits) {
+void raw(ZpEncoder& zp, std::uint32_t value, int bits) {
     for (int b = bits - 1; b >= 0; --b) zp.encodeRaw((value >> b) & 1);
 }
 
-void bin(ZPEncoder& zp, ZpContext* ctx, int base, int value, int bits) {
+void bin(ZpEncoder& zp, ZpContext* ctx, int base, int value, int bits) {
     int n = 1;
     for (int b = bits - 1; b >= 0; --b) {
         const int bit = (value >> b) & 1;
@@ -44,7 +44,7 @@ std::vector<std::uint32_t> suffixArray(const std::vector<std::uint32_t>& s) {
     return sa;
 }
 
-void encodeBlock(ZPEncoder& zp, std::array<ZpContext, bzz::kContexts>& ctx, const std::uint8_t* data,
+void encodeBlock(ZpEncoder& zp, std::array<ZpContext, bzz::kContexts>& ctx, const std::uint8_t* data,
                  std::size_t size) {
     const std::size_t blocksize = size + 1;
     // Block sort: rotations of data + marker; the marker sorts first.
@@ -93,8 +93,8 @@ void encodeBlock(ZPEncoder& zp, std::array<ZpContext, bzz::kContexts>& ctx, cons
 
 }  // namespace
 
-std::vector<std::uint8_t> bzzEncode(const std::uint8_t* data, std::size_t size, std::size_t blockSize) {
-    ZPEncoder zp;
+std::vector<std::uint8_t> encodeBzz(const std::uint8_t* data, std::size_t size, std::size_t blockSize) {
+    ZpEncoder zp;
     std::array<ZpContext, bzz::kContexts> ctx{};
     if (blockSize == 0) blockSize = 1;
     for (std::size_t pos = 0; pos < size; pos += blockSize)

@@ -6,7 +6,7 @@
 
 #include "plugin/djvu/Iff.h"
 #include "plugin/djvuenc/BzzEncoder.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "plugin/djvuenc/IffWriter.h"
 
 namespace djvu {
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> fgbzChunk(const std::vector<Colour>& palette, const st
         putBE24(d, static_cast<std::uint32_t>(blits.size()));
         std::vector<std::uint8_t> list;
         for (auto b : blits) putBE16(list, b);
-        const auto coded = bzzEncode(list);
+        const auto coded = encodeBzz(list);
         d.insert(d.end(), coded.begin(), coded.end());
     }
     return d;
@@ -110,7 +110,7 @@ std::vector<std::uint8_t> dirmChunk(const std::vector<BundleEntry>& entries, boo
             rest.push_back(0);
         }
     }
-    const auto coded = bzzEncode(rest);
+    const auto coded = encodeBzz(rest);
     d.insert(d.end(), coded.begin(), coded.end());
     return d;
 }
@@ -136,7 +136,7 @@ std::vector<std::uint8_t> encodeOutline(const std::vector<Bookmark>& outline) {
     std::vector<std::uint8_t> d;
     putBE16(d, static_cast<std::uint32_t>(countBookmarks(outline)));
     writeBookmarks(d, outline);
-    return bzzEncode(d);
+    return encodeBzz(d);
 }
 
 TextLayer buildTextLayer(const std::vector<std::vector<std::pair<std::string, PageRect>>>& lines, int pageWidth,
@@ -196,12 +196,12 @@ std::vector<std::uint8_t> encodePage(const PageSpec& p, bool magic) {
     if (p.backgroundJpeg) w.chunk("BGjp", *p.backgroundJpeg);
     if (p.text) {
         const auto raw = encodeText(*p.text);
-        if (p.compressText) w.chunk("TXTz", bzzEncode(raw));
+        if (p.compressText) w.chunk("TXTz", encodeBzz(raw));
         else w.chunk("TXTa", raw);
     }
     if (!p.annotations.empty()) {
         if (p.compressAnnotations)
-            w.chunk("ANTz", bzzEncode(std::vector<std::uint8_t>(p.annotations.begin(), p.annotations.end())));
+            w.chunk("ANTz", encodeBzz(std::vector<std::uint8_t>(p.annotations.begin(), p.annotations.end())));
         else w.chunk("ANTa", p.annotations);
     }
     w.closeForm();
@@ -213,7 +213,7 @@ std::vector<std::uint8_t> encodeShared(const std::vector<Bitmap>& dictionary, co
     w.openForm("DJVI");
     if (!dictionary.empty()) w.chunk("Djbz", encodeJb2Dictionary(dictionary));
     if (!annotations.empty())
-        w.chunk("ANTz", bzzEncode(std::vector<std::uint8_t>(annotations.begin(), annotations.end())));
+        w.chunk("ANTz", encodeBzz(std::vector<std::uint8_t>(annotations.begin(), annotations.end())));
     w.closeForm();
     return w.take();
 }

@@ -11,7 +11,7 @@
 #include "plugin/djvu/Document.h"
 #include "plugin/djvu/Image.h"
 #include "plugin/djvu/Text.h"
-#include "plugin/djvuenc/JB2Encoder.h"
+#include "plugin/djvuenc/Jb2Encoder.h"
 
 namespace djvu {
 

@@ -95,6 +95,15 @@ const char* kindName(Document::Kind k) {
     }
 }
 
+const char* componentKindName(ComponentInfo::Kind k) {
+    switch (k) {
+        case ComponentInfo::Kind::Page: return "page";
+        case ComponentInfo::Kind::Thumbnails: return "thumbnails";
+        case ComponentInfo::Kind::SharedAnnotations: return "shared annotations";
+        default: return "shared";
+    }
+}
+
 int info(const std::string& file) {
     auto doc = openDocument(file);
     if (!doc) return 1;
@@ -102,7 +111,7 @@ int info(const std::string& file) {
     if (!doc->components().empty()) {
         std::cout << "components:\n";
         for (const auto& c : doc->components()) {
-            const char* kind = c.kind == ComponentInfo::Kind::Page ? "page" : c.kind == ComponentInfo::Kind::Shared ? "shared" : "thumbnails";
+            const char* kind = componentKindName(c.kind);
             std::cout << "  " << kind << " " << c.id;
             if (c.title != c.id) std::cout << " \"" << c.title << "\"";
             if (doc->kind() == Document::Kind::Bundled) std::cout << " at " << c.offset << ", " << c.size << " bytes";

@@ -25,28 +25,28 @@ TEST(Bzz, RoundTripsTypicalInputs) {
         {}, bytesOf("a"), bytesOf("banana"), std::vector<std::uint8_t>(4000, 0), std::vector<std::uint8_t>(300, 0xFF),
         random, text};
     for (const auto& input : inputs) {
-        const auto coded = bzzEncode(input);
-        EXPECT_EQ(bzzDecode(coded.data(), coded.size()), input) << "size " << input.size();
+        const auto coded = encodeBzz(input);
+        EXPECT_EQ(decodeBzz(coded.data(), coded.size()), input) << "size " << input.size();
     }
-    const auto coded = bzzEncode(text);
+    const auto coded = encodeBzz(text);
     EXPECT_LT(coded.size(), text.size() / 4);
 }
 
 TEST(Bzz, SeveralBlocksShareOneStream) {
     std::vector<std::uint8_t> input;
     for (int i = 0; i < 3000; ++i) input.push_back(static_cast<std::uint8_t>("abcde"[i % 5] + (i / 700)));
-    const auto coded = bzzEncode(input.data(), input.size(), 1000);
-    EXPECT_EQ(bzzDecode(coded.data(), coded.size()), input);
+    const auto coded = encodeBzz(input.data(), input.size(), 1000);
+    EXPECT_EQ(decodeBzz(coded.data(), coded.size()), input);
 }
 
 TEST(Bzz, RejectsDamagedStreams) {
-    const auto coded = bzzEncode(bytesOf("the quick brown fox jumps over the lazy dog, again and again"));
+    const auto coded = encodeBzz(bytesOf("the quick brown fox jumps over the lazy dog, again and again"));
     int failures = 0;
     for (std::size_t i = 0; i < coded.size(); ++i) {
         auto damaged = coded;
         damaged[i] ^= 0x5A;
         try {
-            (void)bzzDecode(damaged.data(), damaged.size());
+            (void)decodeBzz(damaged.data(), damaged.size());
         } catch (const DecodeError&) {
             ++failures;
         }
@@ -55,7 +55,7 @@ TEST(Bzz, RejectsDamagedStreams) {
     EXPECT_GT(failures, 0);
     // Empty data reads as all ones; whatever it decodes to, it must end.
     try {
-        (void)bzzDecode(nullptr, 0);
+        (void)decodeBzz(nullptr, 0);
     } catch (const DecodeError&) {
     }
 }

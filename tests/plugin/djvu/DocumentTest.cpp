@@ -3,6 +3,7 @@
 #include <map>
 
 #include "plugin/djvu/Document.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "tests/plugin/djvu/TestDocuments.h"
 
 namespace djvu {
@@ -157,7 +158,14 @@ TEST(Document, IndirectDocumentFetchesComponentsThroughTheResolver) {
     files.erase("p3.djvu");
     auto missing = doc->page(2);
     ASSERT_FALSE(missing.ok());
-    EXPECT_NE(missing.error().message.find("not available"), std::string::npos);
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotAvailableYet);
+    // A shared component that does not come is the page's problem; the
+    // page renders the rest.
+    files.erase("shared.djbz");
+    auto withoutShared = Document::open(encodeIndirectIndex(b.entries, b.outline), resolver)->page(0);
+    ASSERT_TRUE(withoutShared.ok()) << withoutShared.error().describe();
+    ASSERT_EQ((*withoutShared)->problems().size(), 1u);
+    EXPECT_EQ((*withoutShared)->problems()[0].kind, ErrorKind::NotAvailableYet);
 }
 
 TEST(Document, BrokenStructureGivesErrorsWithPlace) {
@@ -220,10 +228,101 @@ TEST(Document, IncludeCyclesAndMissingComponentsAreReported) {
     ASSERT_FALSE(doc->error());
     auto page = doc->page(0);
     ASSERT_TRUE(page.ok()) << page.error().describe();
-    EXPECT_EQ((*page)->problems().size(), 2u);
-    RenderOptions partial;
-    partial.partial = true;
-    EXPECT_TRUE((*page)->render(partial).ok());
+    const auto& problems = (*page)->problems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].kind, ErrorKind::BadData);
+    EXPECT_NE(problems[0].message.find("includes itself"), std::string::npos);
+    EXPECT_EQ(problems[1].kind, ErrorKind::Missing);
+    EXPECT_EQ(problems[1].chunk, "p1/FORM:DJVU/INCL");
+    // The page renders what it has, without asking for partial rendering.
+    auto image = (*page)->render();
+    ASSERT_TRUE(image.ok()) << image.error().describe();
+    EXPECT_EQ(*image, maskToRgb(renderJb2Input(*p.mask)));
+}
+
+TEST(Document, EveryDirectoryKindBesidesPagesAndThumbnailsIsAComponent) {
+    // Kind 3 holds shared annotations that pages include; kind 9 is not
+    // known at all. Neither keeps the document from opening.
+    const auto unknownKind = static_cast<ComponentInfo::Kind>(9);
+    PageSpec p1 = bilevelPage(40, 30, 3), p2 = bilevelPage(40, 30, 4);
+    p1.includes = {"annotations"};
+    p2.includes = {"annotations", "other"};
+    p2.annotations = "(zoom page)";
+    const std::vector<Bookmark> outline = {{"First", "#1", {}}, {"Second", "#p2", {}}};
+    std::vector<BundleEntry> entries = {
+        {"annotations", ComponentInfo::Kind::SharedAnnotations, encodeShared({}, "(background #0000FF) (mode bw)", false), ""},
+        {"p1", ComponentInfo::Kind::Page, encodePage(p1, false), ""},
+        {"other", unknownKind, encodeShared({}, "(align left top)", false), ""},
+        {"p2", ComponentInfo::Kind::Page, encodePage(p2, false), ""}};
+    for (bool bundled : {true, false}) {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        for (const auto& e : entries) files[e.id] = e.form;
+        auto doc = bundled ? Document::open(encodeBundle(entries, outline))
+                           : Document::open(encodeIndirectIndex(entries, outline), [&](const std::string& name) {
+                                 return std::optional<std::vector<std::uint8_t>>(files.at(name));
+                             });
+        ASSERT_FALSE(doc->error()) << doc->error()->describe();
+        ASSERT_EQ(doc->pageCount(), 2);
+        EXPECT_EQ(doc->components()[0].kind, ComponentInfo::Kind::SharedAnnotations);
+        EXPECT_EQ(doc->components()[2].kind, ComponentInfo::Kind::Shared);
+        ASSERT_EQ(doc->outline().size(), 2u);
+        EXPECT_EQ(doc->resolveLink(doc->outline()[1].url, 0), 1);
+        for (int i = 0; i < 2; ++i) {
+            auto page = doc->page(i);
+            ASSERT_TRUE(page.ok()) << page.error().describe();
+            EXPECT_TRUE((*page)->problems().empty());
+            auto image = (*page)->render();
+            ASSERT_TRUE(image.ok()) << image.error().describe();
+            EXPECT_EQ(*image, maskToRgb(renderJb2Input(*(i == 0 ? p1 : p2).mask)));
+            auto ann = (*page)->annotations();
+            ASSERT_TRUE(ann.ok()) << ann.error().describe();
+            EXPECT_EQ(ann->background, (Colour{0, 0, 255}));
+            EXPECT_EQ(ann->mode, "bw");
+            if (i == 1) {
+                EXPECT_EQ(ann->zoom, "page");
+                EXPECT_EQ(ann->alignH, "left");
+            }
+        }
+    }
+}
+
+TEST(Document, StandAloneWaveletImagesAreOnePageDocuments) {
+    const RgbImage photo = makePhoto(70, 50, 8);
+    for (bool colour : {true, false}) {
+        const std::string type = colour ? "PM44" : "BM44";
+        const auto chunks = encodeIw44(photo, colour, {60, 30, 20});
+        Iw44Decoder expected;
+        IffWriter file(true);
+        file.openForm(type);
+        for (const auto& c : chunks) {
+            file.chunk(type, c);
+            expected.decodeChunk(c.data(), c.size());
+        }
+        file.closeForm();
+        const auto bytes = file.take();
+        auto doc = Document::open(bytes);
+        ASSERT_FALSE(doc->error()) << doc->error()->describe();
+        EXPECT_EQ(doc->kind(), Document::Kind::SinglePage);
+        ASSERT_EQ(doc->pageCount(), 1);
+        auto page = doc->page(0);
+        ASSERT_TRUE(page.ok()) << page.error().describe();
+        EXPECT_EQ((*page)->info().width, 70);
+        EXPECT_EQ((*page)->info().height, 50);
+        EXPECT_TRUE((*page)->hasBackground());
+        auto image = (*page)->render();
+        ASSERT_TRUE(image.ok()) << image.error().describe();
+        EXPECT_EQ(*image, expected.image()) << type;
+        // Arriving in pieces: nothing before the first chunk's header, then
+        // the picture refined chunk by chunk.
+        Document partial;
+        partial.append(bytes.data(), 20);
+        auto early = partial.page(0);
+        ASSERT_FALSE(early.ok());
+        EXPECT_EQ(early.error().kind, ErrorKind::NotAvailableYet);
+        partial.append(bytes.data() + 20, bytes.size() - 20);
+        partial.finish();
+        EXPECT_EQ(*(*partial.page(0))->render(), expected.image());
+    }
 }
 
 TEST(Document, OutlineParsesNestedEntries) {
@@ -239,7 +338,7 @@ TEST(Document, OutlineParsesNestedEntries) {
     EXPECT_EQ(parsed[0].children[1].children[0].title, "A.2.a");
     // A count larger than the entries present is an error.
     std::vector<std::uint8_t> raw = {0, 5, 0, 0, 0, 1, 'x', 0, 0, 0};
-    const auto bad = bzzEncode(raw);
+    const auto bad = encodeBzz(raw);
     EXPECT_THROW(parseOutline(bad.data(), bad.size()), DecodeError);
 }
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "plugin/djvu/Document.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "plugin/djvuenc/IffWriter.h"
 #include "plugin/djvuenc/JpegEncoder.h"
 #include "plugin/djvu/JpegLayer.h"
@@ -41,6 +42,36 @@ RgbImage reduceMask(const Bitmap& m, int outW, int outH) {
         }
     return out;
 }
+
+// What a layer sub-sampled by k shows at output pixel (x, y) (rows from
+// the top) of the page drawn at `scale`, when that enlarges the layer:
+// bilinear between the four layer pixels nearest the pixel's centre, layer
+// and page aligned at the bottom-left. Written plainly, in floating point.
+std::array<int, 3> enlarged(const RgbImage& layer, int k, int pageH, double scale, int x, int y) {
+    const double u = std::clamp((x + 0.5) / scale / k - 0.5, 0.0, layer.width - 1.0);
+    const double fromBottom = (pageH - (y + 0.5) / scale) / k - 0.5;
+    const double v = std::clamp(layer.height - 1 - fromBottom, 0.0, layer.height - 1.0);
+    const int x0 = static_cast<int>(u), y0 = static_cast<int>(v);
+    const int x1 = std::min(x0 + 1, layer.width - 1), y1 = std::min(y0 + 1, layer.height - 1);
+    const double fx = u - x0, fy = v - y0;
+    std::array<int, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        const double top = layer.at(x0, y0)[c] * (1 - fx) + layer.at(x1, y0)[c] * fx;
+        const double bottom = layer.at(x0, y1)[c] * (1 - fx) + layer.at(x1, y1)[c] * fx;
+        out[c] = static_cast<int>(std::lround(top * (1 - fy) + bottom * fy));
+    }
+    return out;
+}
+
+// The pixel is the colour, give or take the rounding of fixed-point weights.
+::testing::AssertionResult near(const std::uint8_t* pixel, const std::array<int, 3>& colour) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(pixel[c] - colour[c]) > 1)
+            return ::testing::AssertionFailure() << "pixel " << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2])
+                                                 << " colour " << colour[0] << "," << colour[1] << "," << colour[2];
+    return ::testing::AssertionSuccess();
+}
+std::array<int, 3> colourOf(const std::uint8_t* p) { return {p[0], p[1], p[2]}; }
 
 RgbImage crop(const RgbImage& in, int x0, int y0, int x1, int y1) {
     RgbImage out(x1 - x0, y1 - y0);
@@ -174,17 +205,16 @@ TEST(PageRender, CompoundPageInEveryMode) {
         ASSERT_TRUE(image.ok()) << image.error().describe();
         for (int y = 0; y < 45; ++y)
             for (int x = 0; x < 60; ++x) {
-                const std::uint8_t* bg = c.bgReconstruction.at(x / 3, y / 3);
                 const auto ink = inkColour(x, y);
-                std::uint8_t expected[3] = {255, 255, 255};
+                std::array<int, 3> expected = {255, 255, 255};
                 if (ink && mode != DisplayMode::Back) {
-                    if (mode == DisplayMode::BW) expected[0] = expected[1] = expected[2] = 0;
-                    else expected[0] = ink->r, expected[1] = ink->g, expected[2] = ink->b;
+                    if (mode == DisplayMode::BW) expected = {0, 0, 0};
+                    else expected = {ink->r, ink->g, ink->b};
                 } else if (mode == DisplayMode::Color || mode == DisplayMode::Back) {
-                    std::copy_n(bg, 3, expected);
+                    // The background, sub-sampled by 3, is enlarged smoothly.
+                    expected = enlarged(c.bgReconstruction, 3, 45, 1.0, x, y);
                 }
-                ASSERT_TRUE(std::equal(expected, expected + 3, image->at(x, y)))
-                    << "mode " << static_cast<int>(mode) << " at " << x << "," << y;
+                ASSERT_TRUE(near(image->at(x, y), expected)) << "mode " << static_cast<int>(mode) << " at " << x << "," << y;
             }
     }
     EXPECT_EQ(displayModeFromName("bw"), DisplayMode::BW);
@@ -311,8 +341,53 @@ TEST(PageRender, ForegroundImageColoursTheMask) {
     const RgbImage fgr = enc.reconstruction();
     auto page = openPage(spec);
     const RgbImage image = *page->render();
-    for (int y = 0; y < 36; y += 5)
-        for (int x = 0; x < 48; x += 5) EXPECT_TRUE(std::equal(image.at(x, y), image.at(x, y) + 3, fgr.at(x / 12, y / 12)));
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 48; ++x) ASSERT_TRUE(near(image.at(x, y), enlarged(fgr, 12, 36, 1.0, x, y))) << x << "," << y;
+}
+
+TEST(PageRender, LayersAreEnlargedSmoothlyAndReducedBySampling) {
+    const Compound c = compoundPage();  // background sub-sampled by 3
+    auto page = openPage(c.spec);
+    RenderOptions o;
+    o.mode = DisplayMode::Back;
+    // Zoomed in, and a region of it.
+    o.scale = 2;
+    auto zoomed = page->render(o);
+    ASSERT_TRUE(zoomed.ok());
+    ASSERT_EQ(zoomed->width, 120);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            ASSERT_TRUE(near(zoomed->at(x, y), enlarged(c.bgReconstruction, 3, 45, 2.0, x, y))) << x << "," << y;
+    o.region = PageRect{31, 17, 77, 60};
+    auto region = page->render(o);
+    ASSERT_TRUE(region.ok());
+    EXPECT_EQ(*region, crop(*zoomed, 31, 17, 77, 60));
+    // At the layer's own size the output is the layer; smaller, each output
+    // pixel is one of the layer's.
+    o.region.reset();
+    o.scale = 1.0 / 3;
+    EXPECT_EQ(*page->render(o), c.bgReconstruction);
+    o.scale = 0.2;
+    auto reduced = page->render(o);
+    ASSERT_TRUE(reduced.ok());
+    for (int y = 0; y < reduced->height; ++y)
+        for (int x = 0; x < reduced->width; ++x) {
+            bool found = false;
+            for (int ly = 0; ly < 15 && !found; ++ly)
+                for (int lx = 0; lx < 20 && !found; ++lx) found = colourOf(reduced->at(x, y)) == colourOf(c.bgReconstruction.at(lx, ly));
+            EXPECT_TRUE(found) << x << "," << y;
+        }
+    // A photo page (a layer at the page's size) zoomed in is smooth too.
+    const RgbImage photo = makePhoto(30, 20, 6);
+    PageSpec photoPage;
+    photoPage.width = 30;
+    photoPage.height = 20;
+    photoPage.background = photo;
+    auto photoImage = openPage(photoPage)->render(RenderOptions{.scale = 3});
+    ASSERT_TRUE(photoImage.ok());
+    const RgbImage layer = *openPage(photoPage)->render();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x) ASSERT_TRUE(near(photoImage->at(x, y), enlarged(layer, 1, 20, 3.0, x, y))) << x << "," << y;
 }
 
 TEST(PageRender, RejectsBadOptions) {
@@ -365,8 +440,8 @@ TEST(PageRender, JpegColourLayers) {
     ASSERT_TRUE(image.ok()) << image.error().describe();
     for (int y = 0; y < 45; ++y)
         for (int x = 0; x < 60; ++x) {
-            const std::uint8_t* want = c.mask.at(x, y) ? fgLayer.at(x / 12, y / 12) : bgLayer.at(x / 3, y / 3);
-            ASSERT_TRUE(std::equal(want, want + 3, image->at(x, y))) << x << "," << y;
+            const auto want = c.mask.at(x, y) ? enlarged(fgLayer, 12, 45, 1.0, x, y) : enlarged(bgLayer, 3, 45, 1.0, x, y);
+            ASSERT_TRUE(near(image->at(x, y), want)) << x << "," << y;
         }
 }
 

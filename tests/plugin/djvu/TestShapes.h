@@ -4,7 +4,7 @@
 #include <random>
 
 #include "plugin/djvu/Bitmap.h"
-#include "plugin/djvuenc/JB2Encoder.h"
+#include "plugin/djvuenc/Jb2Encoder.h"
 
 namespace djvu::testing {
 

@@ -3,17 +3,17 @@
 #include <cstdint>
 
 #include "plugin/djvu/Bzz.h"
-#include "plugin/djvu/ZPDecoder.h"
+#include "plugin/djvu/ZpDecoder.h"
 
 using namespace djvu;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        (void)bzzDecode(data, size);
+        (void)decodeBzz(data, size);
     } catch (const DecodeError&) {
     }
     try {
-        ZPDecoder zp(data, size);
+        ZpDecoder zp(data, size);
         ZpContext ctx[4] = {};
         for (std::size_t i = 0; i < size * 8 + 64; ++i) (void)(i % 5 ? zp.decode(ctx[i % 4]) : zp.decodeRaw());
     } catch (const DecodeError&) {

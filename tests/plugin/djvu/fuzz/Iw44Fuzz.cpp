@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/djvu/IW44.h"
+#include "plugin/djvu/Iw44.h"
 
 using namespace djvu;
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/djvu/JB2.h"
+#include "plugin/djvu/Jb2.h"
 
 using namespace djvu;
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "plugin/djvuenc/BzzEncoder.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 #include "plugin/djvuenc/JpegEncoder.h"
 #include "tests/plugin/djvu/TestDocuments.h"
 
@@ -52,6 +52,24 @@ int main(int argc, char** argv) {
     write(dir / "document/bundle", 0x01, bundle.file);
     write(dir / "document/bundle-pieces", 0x35, bundle.file);
     write(dir / "document/indirect", 0x00, encodeIndirectIndex(bundle.entries, bundle.outline));
+    {
+        // A shared-annotations component (directory kind 3) included by a page.
+        PageSpec annotated = bilevelPage(30, 20, 4);
+        annotated.includes = {"annotations"};
+        const std::vector<BundleEntry> entries = {
+            {"annotations", ComponentInfo::Kind::SharedAnnotations, encodeShared({}, "(background #0000FF)", false), ""},
+            {"p1", ComponentInfo::Kind::Page, encodePage(annotated, false), ""}};
+        write(dir / "document/shared-annotations", 0x00, encodeBundle(entries));
+    }
+    for (bool colour : {true, false}) {
+        // A stand-alone wavelet image.
+        const std::string type = colour ? "PM44" : "BM44";
+        IffWriter image(true);
+        image.openForm(type);
+        for (const auto& c : encodeIw44(makePhoto(12, 9, 5), colour, {70, 30})) image.chunk(type, c);
+        image.closeForm();
+        write(dir / ("document/image-" + type), 0x00, image.take());
+    }
     // JB2.
     std::mt19937 rng(3);
     std::vector<Bitmap> dict = {makeGlyph(rng, 6, 7), makeGlyph(rng, 5, 9)};
@@ -91,7 +109,7 @@ int main(int argc, char** argv) {
     }
     // BZZ.
     const std::string sample = "(maparea \"#1\" \"x\" (rect 1 1 5 5)) hello hello hello";
-    auto bzz = bzzEncode(std::vector<std::uint8_t>(sample.begin(), sample.end()));
+    auto bzz = encodeBzz(std::vector<std::uint8_t>(sample.begin(), sample.end()));
     bzz.insert(bzz.begin(), 0);  // the prefix byte is part of the data here
     write(dir / "bzz/text", bzz[0], std::vector<std::uint8_t>(bzz.begin() + 1, bzz.end()));
     // Text, annotations, outline.

@@ -12,8 +12,8 @@
 // - the finest level goes straight to bytes, row by row.
 #include <algorithm>
 
-#include "plugin/djvu/IW44.h"
-#include "plugin/djvu/IW44Arithmetic.h"
+#include "plugin/djvu/Iw44.h"
+#include "plugin/djvu/Iw44Arithmetic.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

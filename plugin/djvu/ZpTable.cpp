@@ -1,7 +1,7 @@
 // The probability-state table of the ZP arithmetic coder: for each state,
 // the LPS interval size, the threshold that gates an MPS state change, and
 // the next state after an MPS update or an LPS.
-#include "plugin/djvu/ZPTable.h"
+#include "plugin/djvu/ZpTable.h"
 
 namespace djvu::zp {
 

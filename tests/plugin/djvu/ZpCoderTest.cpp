@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <random>
 
-#include "plugin/djvu/ZPDecoder.h"
-#include "plugin/djvuenc/ZPEncoder.h"
+#include "plugin/djvu/ZpDecoder.h"
+#include "plugin/djvuenc/ZpEncoder.h"
 
 namespace djvu {
 namespace {
@@ -24,7 +24,7 @@ std::vector<Symbol> makeSymbols(std::size_t count, double oneProbability, int co
 }
 
 std::vector<std::uint8_t> encode(const std::vector<Symbol>& symbols, int contexts) {
-    ZPEncoder enc;
+    ZpEncoder enc;
     std::vector<ZpContext> ctx(contexts, 0);
     for (const auto& s : symbols) {
         if (s.context < 0) enc.encodeRaw(s.bit);
@@ -46,7 +46,7 @@ TEST(ZPCoder, RoundTripsAcrossSkewsAndContextCounts) {
     for (const auto& c : cases) {
         const auto symbols = makeSymbols(c.count, c.p, c.contexts, seed++);
         const auto bytes = encode(symbols, c.contexts);
-        ZPDecoder dec(bytes.data(), bytes.size());
+        ZpDecoder dec(bytes.data(), bytes.size());
         std::vector<ZpContext> ctx(c.contexts, 0);
         for (std::size_t i = 0; i < symbols.size(); ++i) {
             const auto& s = symbols[i];
@@ -69,12 +69,12 @@ TEST(ZPCoder, SkewedDataCompresses) {
 TEST(ZPCoder, AdaptsStatesLikeTheTable) {
     // A run of zeros from state 0 walks the MPS chain; the decoder must end in
     // the same state as the encoder.
-    ZPEncoder enc;
+    ZpEncoder enc;
     ZpContext e = 0;
     for (int i = 0; i < 500; ++i) enc.encode(0, e);
     enc.encode(1, e);
     const auto bytes = enc.finish();
-    ZPDecoder dec(bytes.data(), bytes.size());
+    ZpDecoder dec(bytes.data(), bytes.size());
     ZpContext d = 0;
     for (int i = 0; i < 500; ++i) ASSERT_EQ(dec.decode(d), 0);
     EXPECT_EQ(dec.decode(d), 1);
@@ -83,7 +83,7 @@ TEST(ZPCoder, AdaptsStatesLikeTheTable) {
 }
 
 TEST(ZPCoder, ExhaustedDataReadsAsOnesAndStopsEventually) {
-    ZPDecoder dec(nullptr, 0);
+    ZpDecoder dec(nullptr, 0);
     ZpContext ctx = 0;
     EXPECT_THROW(
         {
@@ -128,7 +128,7 @@ TEST(ZPCoder, LocalViewDecodesAsTheDecoderAndHandsItsStateBack) {
     // The view's last bits are context-free ones, which change the code
     // register in the view alone: handing back the interval is not enough.
     runs[half - 1] = Run{-1, {1, 0, 1, 1, 0, 0, 1}};
-    ZPEncoder enc;
+    ZpEncoder enc;
     std::vector<ZpContext> encCtx(4, 0);
     for (const auto& r : runs)
         for (int b : r.bits) {
@@ -137,11 +137,11 @@ TEST(ZPCoder, LocalViewDecodesAsTheDecoderAndHandsItsStateBack) {
         }
     const auto bytes = enc.finish();
 
-    ZPDecoder dec(bytes.data(), bytes.size());
+    ZpDecoder dec(bytes.data(), bytes.size());
     std::vector<ZpContext> ctx(4, 0);
     std::size_t taken = 0, declined = 0;
     {
-        ZPDecoder::Local local(dec);
+        ZpDecoder::Local local(dec);
         for (std::size_t n = 0; n < half; ++n) {
             const Run& r = runs[n];
             if (r.context >= 0 && local.decodeZeros(ctx[r.context], static_cast<unsigned>(r.bits.size()))) {

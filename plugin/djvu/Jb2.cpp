@@ -1,4 +1,4 @@
-#include "plugin/djvu/JB2.h"
+#include "plugin/djvu/Jb2.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +83,7 @@ private:
     void addBlit(Bitmap bitmap, int left, int bottom, bool toLibrary, bool toImage);
     const Bitmap& libraryShape(int index) const { return *image_.shapes[image_.library[index]]; }
 
-    ZPDecoder zp_;
+    ZpDecoder zp_;
     const Jb2Image* dictionary_;
     Jb2Image image_;
     std::array<Jb2IntCoder, jb2::kIntContextCount> ints_;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "plugin/djvu/JB2.h"
-#include "plugin/djvuenc/JB2Encoder.h"
+#include "plugin/djvu/Jb2.h"
+#include "plugin/djvuenc/Jb2Encoder.h"
 #include "tests/plugin/djvu/TestShapes.h"
 
 namespace djvu {
@@ -115,24 +115,27 @@ TEST(JB2, ManyDistinctShapesResetTheIntegerCoder) {
 TEST(JB2, DamagedDataFailsCleanly) {
     const auto in = makeTextPage(200, 120, 6, 3);
     const auto bytes = encodeJb2(in);
-    for (std::size_t cut : {std::size_t(0), std::size_t(1), bytes.size() / 2}) {
-        try {
-            (void)decodeJb2(bytes.data(), cut, nullptr);
-        } catch (const DecodeError&) {
-        }
-    }
-    int errors = 0;
+    const Bitmap intact = renderJb2Input(in);
+    // Cut data never passes for a whole image: the stream lacks its end.
+    for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(4), bytes.size() / 2, bytes.size() - 20})
+        EXPECT_THROW((void)decodeJb2(bytes.data(), cut, nullptr), DecodeError) << "cut at " << cut;
+    // Flipped bytes: each variant is rejected with a DecodeError, or decodes
+    // to an image of some size; nothing else escapes, and the decoder does
+    // not pass damage off as the intact page.
+    int rejected = 0, variants = 0, sameAsIntact = 0;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         auto damaged = bytes;
         damaged[i] ^= 0xA5;
+        ++variants;
         try {
             const Jb2Image out = decodeJb2(damaged.data(), damaged.size(), nullptr);
-            (void)out.render();
+            sameAsIntact += out.render() == intact;
         } catch (const DecodeError&) {
-            ++errors;
+            ++rejected;
         }
     }
-    SUCCEED() << errors << " damaged variants rejected";
+    EXPECT_GT(rejected, variants / 2);
+    EXPECT_LT(sameAsIntact, variants / 10);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/djvu/IW44.h"
+#include "plugin/djvu/Iw44.h"
 #include "plugin/djvu/Image.h"
 
 namespace djvu {

@@ -6,15 +6,15 @@
 #include <cstdint>
 
 #include "plugin/djvu/Error.h"
-#include "plugin/djvu/ZPTable.h"
+#include "plugin/djvu/ZpTable.h"
 
 namespace djvu {
 
 using ZpContext = std::uint8_t;
 
-class ZPDecoder {
+class ZpDecoder {
 public:
-    ZPDecoder(const std::uint8_t* data, std::size_t size) : data_(data), end_(data + size) {
+    ZpDecoder(const std::uint8_t* data, std::size_t size) : data_(data), end_(data + size) {
         code_ = static_cast<std::uint32_t>(nextBits(16));
         fence_ = code_ < 0x7FFF ? code_ : 0x7FFF;
     }
@@ -54,7 +54,7 @@ public:
     // The decoder itself must not be used while one of these is alive.
     class Local {
     public:
-        explicit Local(ZPDecoder& zp) : zp_(zp), a_(zp.a_), code_(zp.code_), fence_(zp.fence_) {}
+        explicit Local(ZpDecoder& zp) : zp_(zp), a_(zp.a_), code_(zp.code_), fence_(zp.fence_) {}
         Local(const Local&) = delete;
         Local& operator=(const Local&) = delete;
         ~Local() {
@@ -89,7 +89,7 @@ public:
             a_ = z;
             return true;
         }
-        // As ZPDecoder::decodeRaw, which always renormalises.
+        // As ZpDecoder::decodeRaw, which always renormalises.
         int decodeRaw() {
             const std::uint32_t z = 0x8000 + ((3 * a_) >> 3);
             int bit = 0;
@@ -110,7 +110,7 @@ public:
         }
 
     private:
-        ZPDecoder& zp_;
+        ZpDecoder& zp_;
         std::uint32_t a_;
         std::uint32_t code_;
         std::uint32_t fence_;
@@ -118,6 +118,9 @@ public:
 
     // Bytes consumed past the end of the data (each counting as 0xFF).
     std::size_t overrun() const { return overrun_; }
+    // Bits of the data shifted into the code register so far, its 16 bits
+    // of look-ahead and bytes read past the end included.
+    std::size_t bitsRead() const { return (static_cast<std::size_t>(ptr_ - data_) + overrun_) * 8 - count_; }
 
 private:
     [[gnu::noinline]] int decodeSlow(ZpContext& ctx, std::uint32_t z) {

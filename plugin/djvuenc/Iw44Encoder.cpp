@@ -1,17 +1,17 @@
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "plugin/djvuenc/ZPEncoder.h"
+#include "plugin/djvuenc/ZpEncoder.h"
 
 namespace djvu {
 
 namespace {
 
 struct EncodeBits {
-    ZPEncoder& zp;
+    ZpEncoder& zp;
     int bit(ZpContext& ctx, int want) {
         zp.encode(want, ctx);
         return want;
@@ -85,7 +85,7 @@ std::vector<std::uint8_t> Iw44Encoder::encodeChunk(int slices) {
         out.push_back(static_cast<std::uint8_t>(info_.height));
         out.push_back(static_cast<std::uint8_t>(0x80 | info_.delay));
     }
-    ZPEncoder zp;
+    ZpEncoder zp;
     EncodeBits bits{zp};
     for (int s = 0; s < slices; ++s) {
         const int present = (!info_.colour || delay_ > 0) ? 1 : 3;

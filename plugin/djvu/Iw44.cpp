@@ -1,4 +1,4 @@
-#include "plugin/djvu/IW44.h"
+#include "plugin/djvu/Iw44.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ public:
     // `valid` has bit i set when coefficient first + i of a bucket has a
     // codable step (0 < step < 0x8000), `steps` gives the step of each; both
     // are the same for every bucket of the band.
-    BandDecoder(Iw44Component& c, ZPDecoder& zp, std::uint32_t valid, const std::int32_t* steps) : c_(c), zp_(zp) {
+    BandDecoder(Iw44Component& c, ZpDecoder& zp, std::uint32_t valid, const std::int32_t* steps) : c_(c), zp_(zp) {
         band_ = c.band;
         first_ = iw44::kBandFirst[band_];
         firstBucket_ = first_ / 16;
@@ -105,12 +105,12 @@ public:
     }
 
     void run(std::size_t blocks) {
-        ZPDecoder::Local zp(zp_);
+        ZpDecoder::Local zp(zp_);
         for (std::size_t b = 0; b < blocks; ++b) block(b, zp);
     }
 
 private:
-    [[gnu::always_inline]] void block(std::size_t b, ZPDecoder::Local& zp) {
+    [[gnu::always_inline]] void block(std::size_t b, ZpDecoder::Local& zp) {
         std::uint64_t* bits = &c_.nonZeroBits[b * 16];
         // Active (non-zero, codable) and potential (zero, codable) coefficients
         // of the band, bit j standing for coefficient first + j.
@@ -131,14 +131,15 @@ private:
             if (Buckets == 16 && !zp.decode(c_.bucketsCtx)) return;
             if (Buckets == 4) {
                 // All zero with all-zero parents (common on a sparse page):
-                // four decisions in one context, usually all "no".
+                // four decisions in the context of no non-zero parent,
+                // usually all "no".
                 const int t = 4 * firstBucket_;
-                if (((bits[t >> 6] >> (t & 63)) & 0xFFFF) == 0 && zp.decodeZeros(c_.coefCtx[band_][3], 4)) return;
+                if (((bits[t >> 6] >> (t & 63)) & 0xFFFF) == 0 && zp.decodeZeros(c_.coefCtx[band_][0], 4)) return;
             }
-            activate(b, bits, potential, 0, zp);
+            activate(b, bits, potential, active, 0, zp);
             return;
         }
-        if (anyPotential) activate(b, bits, potential, 4, zp);
+        if (anyPotential) activate(b, bits, potential, active, 4, zp);
         refine(b, bits, active, zp);
     }
 
@@ -157,26 +158,28 @@ private:
 
     // Which potential buckets hold newly active coefficients, then which of
     // their coefficients; `activeBase` is 4 when the block band has active
-    // coefficients, else 0.
-    [[gnu::always_inline]] void activate(std::size_t b, std::uint64_t* bits, const std::uint64_t* potential, int activeBase, ZPDecoder::Local& zp) {
+    // coefficients, else 0. A bucket's activate contexts depend on whether
+    // the bucket itself has active coefficients.
+    [[gnu::always_inline]] void activate(std::size_t b, std::uint64_t* bits, const std::uint64_t* potential,
+                                         const std::uint64_t* active, int activeBase, ZpDecoder::Local& zp) {
         std::uint32_t decodeBucket = 0;
         ZpContext* coefCtx = c_.coefCtx[band_];
         for (int k = 0; k < Buckets; ++k) {
             if (!bucketOf(potential, k)) continue;
             int n = activeBase;
             if (band_ > 0) {
-                // Zero coefficients among 4j .. 4j + 3, j the bucket's number
-                // (all four zero counts as three), by the four index bits.
-                static constexpr std::uint8_t kZeros[16] = {3, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
+                // Non-zero coefficients among 4j .. 4j + 3, j the bucket's
+                // number (all four count as three), by the four index bits.
+                static constexpr std::uint8_t kNonZeros[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 3};
                 const int t = 4 * (firstBucket_ + k);
-                n += kZeros[(bits[t >> 6] >> (t & 63)) & 0xF];
+                n += kNonZeros[(bits[t >> 6] >> (t & 63)) & 0xF];
             }
             if (zp.decode(coefCtx[n])) decodeBucket |= 1u << k;
         }
-        const int base = activeBase * 2;
         while (decodeBucket) {
             const int k = __builtin_ctz(decodeBucket);
             decodeBucket &= decodeBucket - 1;
+            const int base = bucketOf(active, k) ? 8 : 0;
             std::uint32_t pot = bucketOf(potential, k);
             int np = bitCount16(pot);
             std::int32_t* q = nullptr;
@@ -200,7 +203,7 @@ private:
     }
 
     // Refines the coefficients that were active before this band started.
-    [[gnu::always_inline]] void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active, ZPDecoder::Local& zp) {
+    [[gnu::always_inline]] void refine(std::size_t b, std::uint64_t* bits, const std::uint64_t* active, ZpDecoder::Local& zp) {
         std::int32_t* q = c_.store.data() + c_.bandBase[b * 10 + static_cast<std::size_t>(band_)] + first_;
         for (int w = 0; w < kWords; ++w) {
             std::uint64_t act = active[w];
@@ -225,14 +228,15 @@ private:
     }
 
     Iw44Component& c_;
-    ZPDecoder& zp_;
+    ZpDecoder& zp_;
     int band_ = 0, first_ = 0, firstBucket_ = 0, word_ = 0, shift_ = 0;
     std::uint64_t valid_ = 0;
     std::int32_t step_[16] = {};
 };
 
-// Decodes the current band of a component in every block.
-void decodeBand(Iw44Component& c, ZPDecoder& zp, std::size_t blocks) {
+}  // namespace
+
+void iw44DecodeBand(Iw44Component& c, ZpDecoder& zp, std::size_t blocks) {
     const int band = c.band;
     std::int32_t steps[16];
     std::uint32_t valid = 0;
@@ -255,8 +259,6 @@ void decodeBand(Iw44Component& c, ZPDecoder& zp, std::size_t blocks) {
     else
         BandDecoder<16>(c, zp, valid, steps).run(blocks);
 }
-
-}  // namespace
 
 void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
     if (size < 2) fail("IW44 chunk too short");
@@ -284,19 +286,21 @@ void Iw44Decoder::decodeChunk(const std::uint8_t* data, std::size_t size) {
         comp_.assign(info.colour ? 3 : 1, Iw44Component{});
         for (auto& c : comp_) c.init(static_cast<std::size_t>(blocksWide_) * blocksHigh_);
     }
-    ZPDecoder zp(data + pos, size - pos);
+    ZpDecoder zp(data + pos, size - pos);
+    lastChunkUse_ = Iw44ChunkUse{size - pos, 0};
     const std::size_t blocks = static_cast<std::size_t>(blocksWide_) * blocksHigh_;
     ++chunks_;
     for (int s = 0; s < slices; ++s) {
         const int present = (!info_.colour || delay_ > 0) ? 1 : 3;
         for (int ci = 0; ci < present; ++ci) {
             Iw44Component& c = comp_[ci];
-            if (c.bandCodable()) decodeBand(c, zp, blocks);
+            if (c.bandCodable()) iw44DecodeBand(c, zp, blocks);
         }
         for (int ci = 0; ci < present; ++ci) comp_[ci].endSlice();
         if (delay_ > 0) --delay_;
         ++slices_;
     }
+    lastChunkUse_.bytesRead = (zp.bitsRead() + 7) / 8;
 }
 
 }  // namespace djvu

@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "plugin/djvu/IW44.h"
-#include "plugin/djvu/IW44Arithmetic.h"
+#include "plugin/djvu/Iw44.h"
+#include "plugin/djvu/Iw44Arithmetic.h"
 
 namespace djvu {
 

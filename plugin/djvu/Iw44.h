@@ -9,7 +9,7 @@
 
 #include "plugin/djvu/Error.h"
 #include "plugin/djvu/Image.h"
-#include "plugin/djvu/ZPDecoder.h"
+#include "plugin/djvu/ZpDecoder.h"
 
 namespace djvu {
 
@@ -168,10 +168,13 @@ void iw44CodeBlockBand(Iw44DenseComponent& c, std::size_t block, const std::int3
     if (codeBuckets && anyPotential) {
         for (int b = 0; b < buckets; ++b) {
             if (!(bucketFlag[b] & 2)) continue;
+            // Context: how many of the coefficients 4j .. 4j + 3 (j the
+            // bucket's number in the block) are non-zero, at most 3; a
+            // second set when the block band holds active coefficients.
             int n = 0;
             if (band > 0) {
                 const int t = 4 * (firstBucket + b);
-                for (int k = 0; k < 4; ++k) n += q[t + k] == 0 ? 1 : 0;
+                for (int k = 0; k < 4; ++k) n += q[t + k] != 0 ? 1 : 0;
                 if (n == 4) n = 3;
             }
             if (anyActive) n += 4;
@@ -186,7 +189,9 @@ void iw44CodeBlockBand(Iw44DenseComponent& c, std::size_t block, const std::int3
             for (int i = b * 16; i < b * 16 + 16; ++i) np += flagAt(i) == 2 ? 1 : 0;
             for (int i = b * 16; i < b * 16 + 16; ++i) {
                 if (flagAt(i) != 2) continue;
-                const int ctx = (anyActive ? 8 : 0) + (np < 7 ? np : 7);
+                // A second set of contexts when the bucket itself (not the
+                // block band) holds active coefficients.
+                const int ctx = ((bucketFlag[b] & 1) ? 8 : 0) + (np < 7 ? np : 7);
                 if (coder.bit(c.activateCtx[ctx], wantActivate(i) ? 1 : 0)) {
                     const int negative = coder.raw(truth && truth[first + i] < 0 ? 1 : 0);
                     const std::int32_t v = (3 * stepAt(i)) / 2;
@@ -229,6 +234,19 @@ struct Iw44Info {
     int delay = 0;
 };
 
+// Decodes the current band of a component in every block: one slice's
+// work for that component.
+void iw44DecodeBand(Iw44Component& c, ZpDecoder& zp, std::size_t blocks);
+
+// How much of a chunk's coded data (after its header) the decoder read.
+// Data read by the rules it was written with ends within the coder's
+// look-ahead of its length (plus the 0xFF bytes an encoder may leave off
+// the end); misread data runs far past it or stops far short.
+struct Iw44ChunkUse {
+    std::size_t codedBytes = 0;
+    std::size_t bytesRead = 0;
+};
+
 // Decodes the chunks of one IW44 layer, one after another; the image can be
 // reconstructed after any of them.
 class Iw44Decoder {
@@ -244,6 +262,7 @@ public:
     const Iw44Info& info() const { return info_; }
     int chunks() const { return chunks_; }
     int slices() const { return slices_; }
+    const Iw44ChunkUse& lastChunkUse() const { return lastChunkUse_; }
     RgbImage image() const;
     // Grey levels of the reconstruction (luminance for colour images).
     const std::vector<Iw44Component>& components() const { return comp_; }
@@ -257,6 +276,7 @@ private:
     int blocksHigh_ = 0;
     int maxWidth_ = 0xFFFF;
     int maxHeight_ = 0xFFFF;
+    Iw44ChunkUse lastChunkUse_;
     std::vector<Iw44Component> comp_;
 };
 

@@ -1,8 +1,8 @@
-#include "plugin/djvuenc/ZPEncoder.h"
+#include "plugin/djvuenc/ZpEncoder.h"
 
 namespace djvu {
 
-void ZPEncoder::encode(int bit, ZpContext& ctx) {
+void ZpEncoder::encode(int bit, ZpContext& ctx) {
     const unsigned k = ctx;
     std::uint32_t z = a_ + zp::kP[k];
     const std::uint32_t d = 0x6000 + ((z + a_) >> 2);
@@ -20,7 +20,7 @@ void ZPEncoder::encode(int bit, ZpContext& ctx) {
     renormalise();
 }
 
-void ZPEncoder::encodeRaw(int bit) {
+void ZpEncoder::encodeRaw(int bit) {
     const std::uint32_t z = 0x8000 + ((3 * a_) >> 3);
     const std::uint32_t split = z - a_;
     if (bit == 0) {
@@ -33,7 +33,7 @@ void ZPEncoder::encodeRaw(int bit) {
     renormalise();
 }
 
-void ZPEncoder::renormalise() {
+void ZpEncoder::renormalise() {
     while (a_ >= 0x8000) {
         a_ = (a_ << 1) & 0xFFFF;
         emitBit((low_ >> 15) & 1);
@@ -41,7 +41,7 @@ void ZPEncoder::renormalise() {
     }
 }
 
-void ZPEncoder::emitBit(unsigned bit) {
+void ZpEncoder::emitBit(unsigned bit) {
     cur_ = (cur_ << 1) | bit;
     if (++curBits_ == 8) {
         out_.push_back(static_cast<std::uint8_t>(cur_));
@@ -51,7 +51,7 @@ void ZPEncoder::emitBit(unsigned bit) {
 }
 
 // Adds one at the position of the last emitted bit.
-void ZPEncoder::carry() {
+void ZpEncoder::carry() {
     low_ -= 0x10000;
     if (curBits_ > 0) {
         ++cur_;
@@ -67,7 +67,7 @@ void ZPEncoder::carry() {
     }
 }
 
-std::vector<std::uint8_t> ZPEncoder::finish() {
+std::vector<std::uint8_t> ZpEncoder::finish() {
     // Any value in [low, low + width) decodes right; the decoder reads one
     // bits past the end, so the top of the interval is written and the
     // stream padded with ones.

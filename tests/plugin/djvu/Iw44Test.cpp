@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <random>
 
-#include "plugin/djvu/IW44.h"
-#include "plugin/djvuenc/IW44Encoder.h"
+#include "plugin/djvu/Iw44.h"
+#include "plugin/djvuenc/Iw44Encoder.h"
+#include "plugin/djvuenc/ZpEncoder.h"
 #include "tests/plugin/djvu/TestImages.h"
 
 namespace djvu {
@@ -169,7 +170,7 @@ TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
 // failing chunk as the decoder does. Gives the dense coefficients.
 std::vector<Iw44DenseComponent> plainCoefficients(const std::vector<std::vector<std::uint8_t>>& chunks) {
     struct Bits {
-        ZPDecoder& zp;
+        ZpDecoder& zp;
         int bit(ZpContext& c, int) { return zp.decode(c); }
         int raw(int) { return zp.decodeRaw(); }
     };
@@ -182,7 +183,7 @@ std::vector<Iw44DenseComponent> plainCoefficients(const std::vector<std::vector<
     for (auto& c : comp) c.init(blocks);
     for (std::size_t n = 0; n < chunks.size(); ++n) {
         const std::size_t pos = n == 0 ? 9 : 2;
-        ZPDecoder zp(chunks[n].data() + pos, chunks[n].size() - pos);
+        ZpDecoder zp(chunks[n].data() + pos, chunks[n].size() - pos);
         Bits bits{zp};
         try {
             for (int s = 0; s < chunks[n][1]; ++s) {
@@ -284,6 +285,184 @@ TEST(IW44, DamagedChunksDecodeAsTheCodingRoutineReadsThem) {
         decodeAll(dec, chunks);
         ASSERT_EQ(dec.image(), plainDecode(chunks)) << "trial " << trial;
     }
+}
+
+// Pictures whose coefficients fill the bands in different ways: fine
+// texture (every band busy), a sparse page (a few strokes on white, most
+// block bands all zero) and a photo (smooth with an edge).
+RgbImage makeTextured(int w, int h) {
+    RgbImage img(w, h);
+    std::mt19937 rng(5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k)
+                img.at(x, y)[k] = static_cast<std::uint8_t>(((x * (3 + k) + y * 5) % 7) * 30 + rng() % 50);
+    return img;
+}
+RgbImage makeSparse(int w, int h) {
+    RgbImage img(w, h);
+    for (int y = h / 5; y < h; y += h / 4)
+        for (int x = w / 8; x < w - w / 8; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            p[0] = 20;
+            p[1] = 40;
+            p[2] = static_cast<std::uint8_t>(x % 200);
+        }
+    for (int y = 0; y < h / 2; ++y) std::fill_n(img.at(w / 3, y), 3, std::uint8_t{90});
+    return img;
+}
+
+TEST(IW44, EveryChunkIsReadToItsEnd) {
+    // A decoder that reads a decision in the wrong context loses step with
+    // the coded data: it runs far past the end or stops far short. Read by
+    // the right rules, the last decision of a chunk ends within the coder's
+    // two bytes of look-ahead of the coded length, plus the trailing 0xFF
+    // bytes the encoder leaves off (at most 32).
+    const RgbImage textured = makeTextured(150, 110), sparse = makeSparse(200, 140), photo = makePhoto(170, 120, 4);
+    struct Case {
+        const char* name;
+        const RgbImage* image;
+        bool colour;
+        std::vector<int> chunks;  // slices per chunk: fewer slices, lower quality
+    };
+    const Case cases[] = {
+        {"textured colour", &textured, true, {72, 11, 16}}, {"textured grey", &textured, false, {89}},
+        {"textured colour, coarse", &textured, true, {65}},  {"sparse colour", &sparse, true, {74, 25}},
+        {"sparse grey", &sparse, false, {99}},               {"photo colour", &photo, true, {70, 10, 20}},
+        {"photo grey", &photo, false, {80}},                 {"photo colour, fine", &photo, true, {110}},
+    };
+    for (const Case& c : cases) {
+        const auto chunks = encodeIw44(*c.image, c.colour, c.chunks);
+        Iw44Decoder dec;
+        for (std::size_t n = 0; n < chunks.size(); ++n) {
+            ASSERT_NO_THROW(dec.decodeChunk(chunks[n].data(), chunks[n].size())) << c.name << ", chunk " << n;
+            const Iw44ChunkUse& use = dec.lastChunkUse();
+            ASSERT_GT(use.codedBytes, 30u) << c.name << ", chunk " << n;
+            EXPECT_GE(use.bytesRead + 2, use.codedBytes) << c.name << ", chunk " << n << " stops short";
+            EXPECT_LE(use.bytesRead, use.codedBytes + 34) << c.name << ", chunk " << n << " runs past its end";
+        }
+    }
+}
+
+// A tiny layer worked by hand: one block of a grey layer, four block bands
+// decoded in a row from preset coefficients and steps. Every context starts
+// in a state of its own (both sides alike), so a decision read in the wrong
+// context reads a wrong bit and everything after it goes astray.
+void presetContexts(Iw44CodingState& s) {
+    int k = 0;
+    auto next = [&k] { return static_cast<ZpContext>(1 + (7 * k++) % 64); };
+    s.bucketsCtx = next();
+    for (auto& band : s.coefCtx)
+        for (auto& c : band) c = next();
+    for (auto& c : s.activateCtx) c = next();
+    s.increaseCtx = next();
+}
+void presetSteps(Iw44CodingState& s) {
+    s.resetSteps();
+    s.step[7] = 0x4000;   // band 1
+    s.step[10] = 0x2000;  // band 4
+    s.step[11] = 0x2000;  // band 5
+    s.step[12] = 0x2000;  // band 6
+}
+// Coefficients present before decoding: one in band 0, four in band 3 (the
+// parents of bucket 13), one in band 4.
+const std::pair<int, std::int32_t> kPreset[] = {{4, 0x3000}, {52, 0x3000}, {53, -0x3000}, {54, 0x3000}, {55, 0x3000}, {64, 0x3000}};
+const int kHandBands[] = {1, 4, 5, 6};
+
+std::vector<std::uint8_t> handCodedBands() {
+    Iw44CodingState e;
+    presetContexts(e);
+    ZpEncoder zp;
+    auto bit = [&zp](ZpContext& c, int b) { zp.encode(b, c); };
+    // Band 1 (step S = 0x4000), bucket 1 = coefficients 16 .. 31, all zero:
+    // the block band is potential, not active; one bucket, so no
+    // decode-buckets decision.
+    bit(e.coefCtx[1][1], 1);  // bucket 1: of its parents 4 .. 7 one (4) is non-zero: n = 1
+    bit(e.activateCtx[7], 0);  // 16: np = 16 potential, context min(7, np) = 7; np becomes 15
+    bit(e.activateCtx[7], 1);  // 17: activated, np = 0
+    zp.encodeRaw(1);           //     negative: 17 = -(3 x 0x4000) / 2 = -0x6000
+    for (int i = 18; i < 32; ++i) bit(e.activateCtx[0], 0);  // np stays 0
+    // Band 4 (S = 0x2000), buckets 4 .. 7 = coefficients 64 .. 127: 64 is
+    // active, so the block band is active (second set of bucket contexts,
+    // n + 4) and bucket 4 is active (second set of activate contexts, + 8);
+    // buckets 5 .. 7 are not.
+    bit(e.coefCtx[4][5], 1);  // bucket 4: parents 16 .. 19 hold one non-zero (17): n = 1 + 4
+    bit(e.coefCtx[4][4], 1);  // bucket 5: parents 20 .. 23 all zero: n = 0 + 4
+    bit(e.coefCtx[4][4], 0);  // bucket 6: parents 24 .. 27
+    bit(e.coefCtx[4][4], 0);  // bucket 7: parents 28 .. 31
+    bit(e.activateCtx[8 + 7], 1);  // 65: bucket 4 has np = 15 potential; activated, np = 0
+    zp.encodeRaw(1);               //     65 = -(3 x 0x2000) / 2 = -0x3000
+    for (int i = 66; i < 80; ++i) bit(e.activateCtx[8 + 0], 0);
+    bit(e.activateCtx[7], 0);  // 80: bucket 5, np = 16, bucket not active: first set
+    bit(e.activateCtx[7], 0);  // 81: np = 15 -> 14
+    bit(e.activateCtx[7], 1);  // 82: activated, np = 0
+    zp.encodeRaw(0);           //     82 = +0x3000
+    for (int i = 83; i < 96; ++i) bit(e.activateCtx[0], 0);
+    bit(e.increaseCtx, 1);  // refine 64: m = 0x3000 <= 3S, increase context; 1: m + S/2 = 0x4000
+    // Band 5 (S = 0x2000), buckets 8 .. 11, all zero, parents 32 .. 47 all
+    // zero: four decisions with n = 0, all "no".
+    for (int j = 8; j < 12; ++j) bit(e.coefCtx[5][0], 0);
+    // Band 6 (S = 0x2000), buckets 12 .. 15, not active: bucket 13's
+    // parents 52 .. 55 are all non-zero, four counting as n = 3; the others'
+    // parents are zero.
+    bit(e.coefCtx[6][0], 0);  // bucket 12: parents 48 .. 51
+    bit(e.coefCtx[6][3], 0);  // bucket 13: parents 52 .. 55
+    bit(e.coefCtx[6][0], 0);  // bucket 14
+    bit(e.coefCtx[6][0], 0);  // bucket 15
+    return zp.finish();
+}
+
+TEST(IW44, HandWorkedBlockBandsDecodeAsDerived) {
+    const std::vector<std::uint8_t> coded = handCodedBands();
+    // The preset coefficients, 64 refined to 0x4000, and the three newly
+    // activated: 17 = -0x6000, 65 = -0x3000, 82 = +0x3000.
+    std::vector<std::int32_t> expected(1024, 0);
+    for (auto [i, v] : kPreset) expected[static_cast<std::size_t>(i)] = v;
+    expected[17] = -0x6000;
+    expected[64] = 0x4000;
+    expected[65] = -0x3000;
+    expected[82] = 0x3000;
+
+    // The decoder.
+    Iw44Component dec;
+    dec.init(1);
+    presetSteps(dec);
+    presetContexts(dec);
+    for (auto [i, v] : kPreset) {
+        dec.bandStorage(0, Iw44Component::kBandOfBucket[i / 16])[i] = v;
+        dec.nonZeroBits[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64);
+    }
+    ZpDecoder zp(coded.data(), coded.size());
+    for (int band : kHandBands) {
+        dec.band = band;
+        iw44DecodeBand(dec, zp, 1);
+    }
+    std::vector<std::int32_t> got(1024);
+    for (int i = 0; i < 1024; ++i) got[static_cast<std::size_t>(i)] = dec.value(0, i);
+    EXPECT_EQ(got, expected);
+    // The last decision ends with the data (the encoder may leave off
+    // trailing 0xFF bytes).
+    EXPECT_GE(zp.bitsRead() / 8 + 2, coded.size());
+    EXPECT_LE(zp.bitsRead() / 8, coded.size() + 34);
+
+    // The coding routine the encoder uses, reading the same data.
+    struct Bits {
+        ZpDecoder& zp;
+        int bit(ZpContext& c, int) { return zp.decode(c); }
+        int raw(int) { return zp.decodeRaw(); }
+    };
+    Iw44DenseComponent plain;
+    plain.init(1);
+    presetSteps(plain);
+    presetContexts(plain);
+    for (auto [i, v] : kPreset) {
+        plain.coef[static_cast<std::size_t>(i)] = v;
+        plain.nonZero[Iw44Component::kBandOfBucket[i / 16]] = 1;
+    }
+    ZpDecoder zp2(coded.data(), coded.size());
+    Bits bits{zp2};
+    for (int band : kHandBands) iw44CodeBlockBand(plain, 0, nullptr, band, bits);
+    EXPECT_EQ(plain.coef, expected);
 }
 
 TEST(IW44, FlatImagesDecodeFlat) {

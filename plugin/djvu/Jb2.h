@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugin/djvu/Bitmap.h"
-#include "plugin/djvu/ZPDecoder.h"
+#include "plugin/djvu/ZpDecoder.h"
 
 namespace djvu {
 

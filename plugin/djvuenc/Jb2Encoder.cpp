@@ -1,11 +1,11 @@
-#include "plugin/djvuenc/JB2Encoder.h"
+#include "plugin/djvuenc/Jb2Encoder.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-#include "plugin/djvu/JB2.h"
-#include "plugin/djvuenc/ZPEncoder.h"
+#include "plugin/djvu/Jb2.h"
+#include "plugin/djvuenc/ZpEncoder.h"
 
 namespace djvu {
 
@@ -141,7 +141,7 @@ public:
         for (unsigned char c : text) encodeInt(jb2::kCommentOctet, c, 0, 255);
     }
 
-    ZPEncoder zp_;
+    ZpEncoder zp_;
     std::array<Jb2IntCoder, jb2::kIntContextCount> ints_;
     std::array<ZpContext, 1024> direct_{};
     std::array<ZpContext, 2048> refine_{};

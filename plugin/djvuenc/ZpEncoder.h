@@ -1,4 +1,4 @@
-// Arithmetic encoder matching ZPDecoder: the decoder's interval is
+// Arithmetic encoder matching ZpDecoder: the decoder's interval is
 // [A, 0x10000) with the less probable symbol taking its lower part, so the
 // encoder keeps the low end and width of that interval and emits bits as the
 // decoder shifts them into its code register.
@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/djvu/ZPDecoder.h"
+#include "plugin/djvu/ZpDecoder.h"
 
 namespace djvu {
 
-class ZPEncoder {
+class ZpEncoder {
 public:
     void encode(int bit, ZpContext& ctx);
     void encodeRaw(int bit);
