@@ -305,30 +305,44 @@ void Instance::Render(const RenderKey& key) {
 
 void Instance::RenderWanted() {
     if (!document_) return;
-    const std::vector<RenderKey> visible = view_.VisibleKeys();
-    for (const RenderKey& key : visible) Render(key);
-    // Neighbours of the current page, nearest first, while the budget lasts.
-    const int current = settings_.page;
-    for (int d = 1; d <= settings_.prefetchPages; ++d)
-        for (int page : {current + d, current - d})
-            for (const PlacedPage& p : view_.Placed().pages)
-                if (p.page == page) Render(view_.KeyOf(p));
-    if (settings_.layout == Layout::Single) {
-        // Single layout places only the current page; neighbours are rendered
-        // at the scale they will have.
-        for (int d = 1; d <= settings_.prefetchPages; ++d)
-            for (int page : {current + d, current - d}) {
-                if (page < 0 || page >= PageCount()) continue;
-                const PageSize& size = pages_[static_cast<std::size_t>(page)];
-                Render(RenderKey{page, ScaleFor(size, settings_, width_, height_), settings_.mode, settings_.rotation});
-            }
-    }
+    for (const RenderKey& key : view_.VisibleKeys()) Render(key);
+    Prefetch();
     ReportProblems();
 }
 
+void Instance::Prefetch() {
+    // Neighbours of the current page, nearest first, only while they fit
+    // beside what is kept: a neighbour never pushes a visible page out.
+    const int count = PageCount();
+    const int current = settings_.page;
+    for (int d = 1; d <= settings_.prefetchPages; ++d)
+        for (int page : {current + d, current - d}) {
+            if (page < 0 || page >= count) continue;
+            const PageSize& size = pages_[static_cast<std::size_t>(page)];
+            const double scale = ScaleFor(size, settings_, width_, height_);
+            auto [w, h] = ShownSize(size, scale, settings_.rotation);
+            const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+            const RenderKey key{page, scale, settings_.mode, settings_.rotation};
+            if (cache_.Contains(key)) continue;
+            if (cache_.Bytes() + bytes > cache_.Budget()) return;
+            Render(key);
+        }
+}
+
 void Instance::Draw(const Surface& surface) {
-    RenderWanted();
-    view_.Draw(surface, cache_);
+    if (!document_) {
+        view_.Draw(surface, cache_);
+        return;
+    }
+    // Each visible page is rendered right before it is drawn and held while
+    // it is, so a small cache never loses a page between the two.
+    view_.Draw(surface, [this](const RenderKey& key) {
+        if (auto image = cache_.Find(key)) return image;
+        Render(key);
+        return cache_.Find(key);
+    });
+    Prefetch();
+    ReportProblems();
 }
 
 std::optional<djvu::RgbImage> Instance::RenderCurrentPage() {

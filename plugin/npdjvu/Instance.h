@@ -91,6 +91,7 @@ public:
 private:
     void Relayout();
     void Render(const RenderKey& key);
+    void Prefetch();
     void ReportProblems();
     void Notify();
     void Error(const std::string& text);

@@ -34,6 +34,7 @@ public:
     void SetBudget(std::size_t budgetBytes);
 
     std::size_t Bytes() const { return bytes_; }
+    std::size_t Budget() const { return budget_; }
     std::size_t Count() const { return entries_.size(); }
 
 private:

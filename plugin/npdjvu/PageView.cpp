@@ -102,7 +102,7 @@ std::vector<RenderKey> PageView::VisibleKeys() const {
     return keys;
 }
 
-void PageView::Draw(const Surface& surface, PageCache& cache, std::vector<RenderKey>* missing) const {
+void PageView::Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing) const {
     if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
     if (surface.bytesPerPixel != 3 && surface.bytesPerPixel != 4) return;
     Fill(surface, 0, 0, surface.width, surface.height, kDeskGrey);
@@ -112,7 +112,7 @@ void PageView::Draw(const Surface& surface, PageCache& cache, std::vector<Render
         if (left >= surface.width || top >= surface.height || left + p.rect.width <= 0 || top + p.rect.height <= 0)
             continue;
         const RenderKey key = KeyOf(p);
-        auto image = cache.Find(key);
+        auto image = images(key);
         if (!image || image->width != p.rect.width || image->height != p.rect.height) {
             Fill(surface, left, top, left + p.rect.width, top + p.rect.height, kPlaceholderGrey);
             if (missing) missing->push_back(key);

@@ -6,6 +6,8 @@
 // caller can render it, here or on another thread, and draw again.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "plugin/npdjvu/PageCache.h"
@@ -50,9 +52,16 @@ public:
     // The key of one placed page.
     RenderKey KeyOf(const PlacedPage& placed) const;
 
-    // Draws the visible part; the keys of pages drawn as placeholders go
-    // into `missing` when given.
-    void Draw(const Surface& surface, PageCache& cache, std::vector<RenderKey>* missing = nullptr) const;
+    // Gives the rendering of a page, or null while it is not at hand.
+    using ImageSource = std::function<std::shared_ptr<const djvu::RgbImage>(const RenderKey&)>;
+    // Draws the visible part, asking for each visible page's rendering in
+    // turn; the keys of pages drawn as placeholders go into `missing` when
+    // given.
+    void Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing = nullptr) const;
+    // Draws from the renderings a cache holds.
+    void Draw(const Surface& surface, PageCache& cache, std::vector<RenderKey>* missing = nullptr) const {
+        Draw(surface, [&cache](const RenderKey& key) { return cache.Find(key); }, missing);
+    }
 
 private:
     Placement placement_;
