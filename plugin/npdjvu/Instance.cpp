@@ -8,6 +8,10 @@ namespace npdjvu {
 namespace {
 
 constexpr int kMaxViewSide = 1 << 15;
+// The largest rendering of one page, in pixels (96 MiB of RGB).
+constexpr std::uint64_t kMaxRenderPixels = std::uint64_t{1} << 25;
+// New bytes after which every page's readiness is looked at again.
+constexpr std::uint64_t kRescanBytes = 256 * 1024;
 
 int ModeCode(djvu::DisplayMode mode) {
     switch (mode) {
@@ -56,6 +60,8 @@ NPError Instance::NewStream(NPStream* stream) {
     if (!stream) return NPERR_GENERIC_ERROR;
     stream_ = stream;
     document_ = std::make_unique<StreamDocument>(documentByteLimit_);
+    scannedBytes_ = 0;
+    nextUnknown_ = 0;
     pages_.clear();
     failed_.clear();
     highlights_.clear();
@@ -76,7 +82,11 @@ std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t
     const std::int32_t taken =
         document_->Write(static_cast<std::uint64_t>(offset), static_cast<const std::uint8_t*>(buffer),
                          static_cast<std::size_t>(length));
-    Relayout();
+    // Every page is looked at again only after a good amount of new bytes,
+    // so tiny writes to a document of many pages stay cheap.
+    const bool everyPage = document_->BytesInOrder() >= scannedBytes_ + kRescanBytes;
+    if (everyPage) scannedBytes_ = document_->BytesInOrder();
+    if (LearnPageSizes(everyPage)) view_.Layout(pages_, settings_, width_, height_);
     ReportProblems();
     Notify();
     return taken;
@@ -243,38 +253,65 @@ void Instance::ApplyBudget() {
 }
 
 void Instance::Relayout() {
+    LearnPageSizes(true);
+    view_.Layout(pages_, settings_, width_, height_);
+}
+
+bool Instance::LearnPageSizes(bool everyPage) {
     const int count = PageCount();
     if (count > 0) settings_.page = std::clamp(settings_.page, 0, count - 1);
-    if (static_cast<int>(pages_.size()) != count) pages_.resize(static_cast<std::size_t>(count));
-    if (static_cast<int>(failed_.size()) != count) failed_.resize(static_cast<std::size_t>(count), false);
-    // Sizes of pages that have arrived; the others borrow the nearest known
-    // size before them, so placeholders look like the pages around.
-    PageSize last;
-    for (int i = 0; i < count; ++i) {
+    bool changed = false;
+    if (static_cast<int>(pages_.size()) != count) {
+        pages_.assign(static_cast<std::size_t>(count), PageSize{});
+        failed_.assign(static_cast<std::size_t>(count), false);
+        nextUnknown_ = 0;
+        changed = everyPage = true;
+    }
+    // A page whose bytes are all there tells its size; one that cannot be
+    // read keeps a placeholder's.
+    auto learn = [&](int i) {
         PageSize& size = pages_[static_cast<std::size_t>(i)];
-        if (!size.known && document_->PageReady(i)) {
-            auto page = document_->Page(i);
-            if (page.ok()) {
-                const djvu::PageInfo& info = (*page)->info();
-                size = PageSize{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
-                                info.rotation, true};
-            } else if (!StillToCome(page.error())) {
-                document_->NotePageProblem(i, page.error().describe());
-                failed_[static_cast<std::size_t>(i)] = true;
-                size.known = true;   // keeps its placeholder size
-            }
+        if (size.known || !document_->PageReady(i)) return size.known;
+        auto page = document_->Page(i);
+        if (page.ok()) {
+            const djvu::PageInfo& info = (*page)->info();
+            size = PageSize{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
+                            info.rotation, true};
+        } else if (!StillToCome(page.error())) {
+            document_->NotePageProblem(i, page.error().describe());
+            failed_[static_cast<std::size_t>(i)] = true;
+            size.known = true;
         }
+        changed = changed || size.known;
+        return size.known;
+    };
+    if (everyPage) {
+        for (int i = 0; i < count; ++i) learn(i);
+    }
+    // Pages mostly arrive in order: the next unknown one is looked at on
+    // every write, the others only on a full pass.
+    while (nextUnknown_ < count && learn(nextUnknown_)) ++nextUnknown_;
+    if (!changed) return false;
+    // Pages not there yet borrow the size of the nearest known page before
+    // them, so placeholders look like the pages around.
+    PageSize last;
+    for (PageSize& size : pages_) {
         if (size.known)
             last = size;
         else
             size = PageSize{last.width, last.height, last.dpi, last.ownRotation, false};
     }
-    view_.Layout(pages_, settings_, width_, height_);
+    return true;
 }
 
 void Instance::Render(const RenderKey& key) {
     if (!document_ || key.page < 0 || key.page >= PageCount()) return;
     if (failed_[static_cast<std::size_t>(key.page)] || !document_->PageReady(key.page) || cache_.Contains(key)) return;
+    auto [shownWidth, shownHeight] = ShownSize(pages_[static_cast<std::size_t>(key.page)], key.scale, key.rotation);
+    if (static_cast<std::uint64_t>(shownWidth) * static_cast<std::uint64_t>(shownHeight) > kMaxRenderPixels) {
+        document_->NotePageProblem(key.page, "too large to show at this zoom");
+        return;
+    }
     auto page = document_->Page(key.page);
     if (!page.ok()) {
         if (!StillToCome(page.error())) {

@@ -90,6 +90,8 @@ public:
 
 private:
     void Relayout();
+    // Learns the sizes of pages that have arrived; answers whether any did.
+    bool LearnPageSizes(bool everyPage);
     void Render(const RenderKey& key);
     void Prefetch();
     void ReportProblems();
@@ -109,6 +111,8 @@ private:
     NPStream* stream_ = nullptr;      // the stream that feeds the document
     std::unique_ptr<StreamDocument> document_;
     std::vector<PageSize> pages_;
+    int nextUnknown_ = 0;             // the first page whose size is not known
+    std::uint64_t scannedBytes_ = 0;  // bytes held at the last pass over every page
     PageView view_;
     PageCache cache_{0};
     std::vector<bool> failed_;        // pages that could not be rendered
