@@ -27,8 +27,11 @@ std::set<Instance*> g_instances;
 
 Instance* Find(NPP record) {
     if (!record || !record->pdata) return nullptr;
+    // The instance must be alive and belong to this very record: a record
+    // copied, or one left over from an instance whose address was reused,
+    // is refused.
     auto* instance = static_cast<Instance*>(record->pdata);
-    return g_instances.count(instance) ? instance : nullptr;
+    return g_instances.count(instance) && instance->Record() == record ? instance : nullptr;
 }
 
 std::int16_t Short(long long value) {

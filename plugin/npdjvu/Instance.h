@@ -76,6 +76,7 @@ public:
     // alone; nothing when it cannot be rendered.
     std::optional<djvu::RgbImage> RenderCurrentPage();
 
+    NPP Record() const { return record_; }
     const ViewSettings& Settings() const { return settings_; }
     const PageView& View() const { return view_; }
     const PageCache& Cache() const { return cache_; }

@@ -274,6 +274,11 @@ TEST_F(NpdjvuPlugin, NullAndStaleInstancesAreRefused) {
     Exports().SetProperty(Record(), "Zoom", "150", 0, 0, 0, 0);
     EXPECT_EQ(Property("Zoom"), "");
     Create({});
+    Stream(ThreePages(), 4096);
+    // A copy of a live record is not the record the instance was made for.
+    NPP_t copied = instance_.record;
+    EXPECT_EQ(Exports().GetDocPagesCount(&copied), 0);
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 3);
     void* live = instance_.record.pdata;
     instance_.Destroy(*library_);
     host_.events.clear();
@@ -323,6 +328,29 @@ TEST_F(NpdjvuPlugin, DocumentTypeIsAnsweredAsAString) {
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(std::u16string(platform::BstrView(type)), u"bundled");
     platform::SysFreeString(type);
+}
+
+TEST_F(NpdjvuPlugin, EntryPointsRefuseBadTablesAndShutdownEndsEveryInstance) {
+    auto getEntryPoints = reinterpret_cast<NP_GetEntryPointsProc>(
+        environment_->ModuleExport(library_->Module(), "NP_GetEntryPoints"));
+    auto initialize = reinterpret_cast<NP_InitializeProc>(environment_->ModuleExport(library_->Module(), "NP_Initialize"));
+    auto shutdown = reinterpret_cast<NP_ShutdownProc>(environment_->ModuleExport(library_->Module(), "NP_Shutdown"));
+    ASSERT_TRUE(getEntryPoints && initialize && shutdown);
+    EXPECT_NE(getEntryPoints(nullptr), NPERR_NO_ERROR);
+    NPPluginFuncs small{};
+    small.size = 8;   // too small for the entries
+    EXPECT_NE(getEntryPoints(&small), NPERR_NO_ERROR);
+    EXPECT_EQ(small.newp, nullptr);
+    EXPECT_NE(initialize(nullptr), NPERR_NO_ERROR);
+
+    Create({});
+    Stream(ThreePages(), 4096);
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 3);
+    EXPECT_EQ(shutdown(), NPERR_NO_ERROR);
+    // The instance is gone with the shutdown; its record is refused.
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 0);
+    NPNetscapeFuncs browser = library_->BrowserFunctions();
+    EXPECT_EQ(initialize(&browser), NPERR_NO_ERROR);
 }
 
 // The plug-in file offers its contract and nothing else.

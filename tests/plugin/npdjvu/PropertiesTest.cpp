@@ -112,6 +112,44 @@ INSTANTIATE_TEST_SUITE_P(
         // Unknown names change nothing.
         TextCase{"Sparkle", "yes", false, "Zoom", "width"}));
 
+// Every name the control sends, as a creation parameter or a property put,
+// is understood with a value it may carry.
+TEST(Properties, EveryNameTheControlSendsIsUnderstood) {
+    const std::pair<const char*, const char*> sent[] = {
+        // Creation parameters, in the order the control passes them.
+        {"SCROLLBARS", "TRUE"}, {"CACHE", "FALSE"}, {"FRAME", "TRUE"}, {"KEYBOARD", "TRUE"}, {"LINKS", "TRUE"},
+        {"LOGO", "TRUE"}, {"POSTERROR", "TRUE"}, {"MODE", "BW"}, {"PAGE", "2"}, {"HIGHLIGHT", "10,10,50,20"},
+        {"ZOOM", "150"}, {"ROTATE", "90"}, {"THUMBNAILS", "TRUE"}, {"MENU", "NO"}, {"TOOLBAR", "FALSE"},
+        {"HALIGN", "left"}, {"VALIGN", "top"}, {"PASSIVE", "TRUE"}, {"FLAGS", "zoom=50"}, {"NAVPANE", "outline"},
+        {"MOUSEMODE", "pan"}, {"MAGSIZE", "100"}, {"MAGZOOM", "200"}, {"SHOWPOSITION", "0.5,0.5"},
+        {"LOGOIMAGE", "logo.png"}, {"LAYOUT", "continuous"}, {"PREFETCH", "TRUE"}, {"USERID", "reader"},
+        {"PASSWORD", "secret"},
+        // Property puts under their own names.
+        {"Flags", "page=1"}, {"HAlign", "center"}, {"Cache", "yes"}, {"Frame", "no"}, {"Highlight", "1,1,2,2"},
+        {"Keyboard", "no"}, {"Links", "no"}, {"Logo", "no"}, {"Menu", "yes"}, {"Mode", "COLOR"}, {"Page", "1"},
+        {"ScrollBars", "no"}, {"Rotate", "0"}, {"NavPane", "Thumbnails,"}, {"Toolbar", "yes"}, {"VAlign", "bottom"},
+        {"Zoom", "width"}, {"MouseMode", "select"}, {"DisplayGamma", "2.2"}, {"PrintGamma", "1.8"},
+        {"PrintMatchScreen", "1"}, {"PrintHighQuality", "0"}, {"MagSize", "50"}, {"MagZoom", "150"},
+        {"ZoomFast", "1"}, {"HyperlinkSimpleBorder", "0"}, {"HyperlinkShowAllKey", "ctrl"}, {"ThumbnailFast", "1"},
+        {"ThumbnailSmart", "0"}, {"MaxCacheSize", "32"}, {"HelpURL", "http://example.org/help"}, {"PostError", "1"},
+        {"LogoImage", "x.png"}, {"DisplayMode", "BACK"}, {"ShowPosition", "0,0"}, {"Layout", "single"},
+        {"PREFETCH", "2"}};
+    for (auto [name, value] : sent) {
+        ViewSettings s;
+        EXPECT_TRUE(ApplyPropertyText(s, name, value)) << name << "=" << value;
+    }
+    // And every name the control queries is answered.
+    for (const char* name : {"HAlign", "Cache", "Frame", "Keyboard", "Links", "Logo", "Menu", "Mode", "PAGE",
+                             "ScrollBars", "ROTATE", "VAlign", "ZOOM", "NavPane", "MouseMode", "DisplayGamma",
+                             "PrintGamma", "PrintMatchScreen", "PrintHighQuality", "MagSize", "MagZoom", "ZoomFast",
+                             "HyperlinkSimpleBorder", "HyperlinkShowAllKey", "ThumbnailFast", "ThumbnailSmart",
+                             "MaxCacheSize", "HelpURL", "LogoImage", "DisplayMode", "ShowPosition", "Layout",
+                             "PREFETCH"}) {
+        ViewSettings s;
+        EXPECT_TRUE(QueryProperty(s, name).has_value()) << name;
+    }
+}
+
 TEST(Properties, FlagsListAppliesEveryPair) {
     ViewSettings s;
     EXPECT_TRUE(ApplyPropertyText(s, "Flags", "zoom=200 mode=bw&page=2;layout=continuous flags=zoom=50"));
