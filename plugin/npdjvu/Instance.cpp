@@ -60,6 +60,7 @@ NPError Instance::NewStream(NPStream* stream) {
     if (!stream) return NPERR_GENERIC_ERROR;
     stream_ = stream;
     document_ = std::make_unique<StreamDocument>(documentByteLimit_);
+    ++generation_;
     scannedBytes_ = 0;
     nextUnknown_ = 0;
     pages_.clear();
@@ -129,7 +130,10 @@ void Instance::SetProperty(const char* name, const PropertyValue& value) {
     const ViewSettings before = settings_;
     if (!ApplyProperty(settings_, name, value)) return;
     if (settings_.maxCacheMegabytes != before.maxCacheMegabytes) ApplyBudget();
-    if (settings_.displayGamma != before.displayGamma) cache_.Clear();
+    if (settings_.displayGamma != before.displayGamma) {
+        cache_.Clear();
+        ++generation_;
+    }
     if (settings_.page != before.page) {
         Relayout();
         view_.ShowPage(settings_.page);
@@ -304,9 +308,10 @@ bool Instance::LearnPageSizes(bool everyPage) {
     return true;
 }
 
-void Instance::Render(const RenderKey& key) {
+void Instance::Render(const RenderKey& key, bool here) {
     if (!document_ || key.page < 0 || key.page >= PageCount()) return;
     if (failed_[static_cast<std::size_t>(key.page)] || !document_->PageReady(key.page) || cache_.Contains(key)) return;
+    if (!here && renderer_ && renderer_->Pending(generation_, key)) return;
     auto [shownWidth, shownHeight] = ShownSize(pages_[static_cast<std::size_t>(key.page)], key.scale, key.rotation);
     if (static_cast<std::uint64_t>(shownWidth) * static_cast<std::uint64_t>(shownHeight) > kMaxRenderPixels) {
         document_->NotePageProblem(key.page, "too large to show at this zoom");
@@ -321,17 +326,27 @@ void Instance::Render(const RenderKey& key) {
         return;
     }
     // A page of its own for this rendering: its decoded layers go with it, so
-    // memory stays with the cache of rendered pages.
+    // memory stays with the cache of rendered pages. It shares only the
+    // document's bytes, which never change, so another thread may render it.
     const djvu::Page& shared = **page;
-    djvu::Page fresh(shared.info(), shared.chunks(), shared.complete(), shared.problems());
+    auto fresh = std::make_unique<djvu::Page>(shared.info(), shared.chunks(), shared.complete(), shared.problems());
     djvu::RenderOptions options;
     options.scale = key.scale;
     options.mode = key.mode;
     options.rotation = DecoderRotation(key.rotation);
     options.displayGamma = settings_.displayGamma;
     options.partial = true;
-    auto image = fresh.render(options);
-    if (!fresh.problems().empty()) document_->NotePageProblem(key.page, fresh.problems().front().describe());
+    if (renderer_ && !here) {
+        renderer_->Submit(generation_, key, std::move(fresh), options);
+        return;
+    }
+    auto image = fresh->render(options);
+    Accept(key, std::move(image), fresh->problems());
+}
+
+void Instance::Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems) {
+    if (!document_ || key.page < 0 || key.page >= PageCount()) return;
+    if (!problems.empty()) document_->NotePageProblem(key.page, problems.front().describe());
     if (!image.ok()) {
         document_->NotePageProblem(key.page, image.error().describe());
         failed_[static_cast<std::size_t>(key.page)] = true;
@@ -340,8 +355,43 @@ void Instance::Render(const RenderKey& key) {
     cache_.Insert(key, std::make_shared<const djvu::RgbImage>(std::move(*image)));
 }
 
+void Instance::UseBackgroundDecoding() {
+    if (!renderer_) renderer_ = std::make_unique<BackgroundRenderer>();
+}
+
+bool Instance::CollectRenderings() {
+    if (!renderer_) return false;
+    bool any = false;
+    for (auto& done : renderer_->TakeDone()) {
+        if (done.generation != generation_) continue;
+        Accept(done.key, std::move(done.image), done.problems);
+        any = true;
+    }
+    ReportProblems();
+    return any;
+}
+
+void Instance::WaitForRenderings() {
+    if (renderer_) renderer_->WaitIdle();
+}
+
+std::vector<RenderKey> Instance::WantedKeys() const {
+    std::vector<RenderKey> keys = view_.VisibleKeys();
+    const int count = PageCount();
+    for (int d = 1; d <= settings_.prefetchPages; ++d)
+        for (int page : {settings_.page + d, settings_.page - d}) {
+            if (page < 0 || page >= count) continue;
+            const PageSize& size = pages_[static_cast<std::size_t>(page)];
+            keys.push_back(RenderKey{page, ScaleFor(size, settings_, width_, height_), settings_.mode, settings_.rotation});
+        }
+    return keys;
+}
+
 void Instance::RenderWanted() {
     if (!document_) return;
+    CollectRenderings();
+    // Renderings queued for pages the reader has left are dropped.
+    if (renderer_) renderer_->Keep(generation_, WantedKeys());
     for (const RenderKey& key : view_.VisibleKeys()) Render(key);
     Prefetch();
     ReportProblems();
@@ -371,6 +421,8 @@ void Instance::Draw(const Surface& surface) {
         view_.Draw(surface, cache_);
         return;
     }
+    CollectRenderings();
+    if (renderer_) renderer_->Keep(generation_, WantedKeys());
     // Each visible page is rendered right before it is drawn and held while
     // it is, so a small cache never loses a page between the two.
     view_.Draw(surface, [this](const RenderKey& key) {
@@ -387,7 +439,7 @@ std::optional<djvu::RgbImage> Instance::RenderCurrentPage() {
     const int current = settings_.page;
     const PageSize& size = pages_[static_cast<std::size_t>(current)];
     const RenderKey key{current, ScaleFor(size, settings_, width_, height_), settings_.mode, settings_.rotation};
-    Render(key);
+    Render(key, true);
     ReportProblems();
     auto image = cache_.Find(key);
     if (!image) return std::nullopt;

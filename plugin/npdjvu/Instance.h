@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/npdjvu/BackgroundRenderer.h"
 #include "plugin/npdjvu/Contract.h"
 #include "plugin/npdjvu/PageCache.h"
 #include "plugin/npdjvu/PageView.h"
@@ -68,6 +69,15 @@ public:
     void ClearCache() { cache_.Clear(); }
     void ShowMagnifier(bool show) { magnifier_ = show; }
 
+    // Pages are rendered on a thread of their own from now on: a page not
+    // rendered yet is drawn as a placeholder until its rendering is
+    // collected by a later call. Without it they are rendered at once.
+    void UseBackgroundDecoding();
+    // Takes in the renderings the thread has finished; answers whether any.
+    bool CollectRenderings();
+    // Waits until the thread has nothing left to do.
+    void WaitForRenderings();
+
     // Draws the visible part into a bitmap, rendering the pages it needs.
     void Draw(const Surface& surface);
     // Renders the visible pages and their neighbours not rendered yet.
@@ -93,8 +103,11 @@ private:
     void Relayout();
     // Learns the sizes of pages that have arrived; answers whether any did.
     bool LearnPageSizes(bool everyPage);
-    void Render(const RenderKey& key);
+    // On the thread when there is one, unless `here`.
+    void Render(const RenderKey& key, bool here = false);
     void Prefetch();
+    std::vector<RenderKey> WantedKeys() const;
+    void Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems);
     void ReportProblems();
     void Notify();
     void Error(const std::string& text);
@@ -116,6 +129,8 @@ private:
     std::uint64_t scannedBytes_ = 0;  // bytes held at the last pass over every page
     PageView view_;
     PageCache cache_{0};
+    std::unique_ptr<BackgroundRenderer> renderer_;
+    std::uint64_t generation_ = 0;    // renderings of an older document or gamma are dropped
     std::vector<bool> failed_;        // pages that could not be rendered
     std::vector<Highlight> highlights_;
     std::string selectedText_;

@@ -139,6 +139,59 @@ TEST_F(InstanceTest, ADamagedPageIsReportedOnceAndTheOthersShow) {
     EXPECT_EQ(g_errors[0].rfind("page 2: ", 0), 0u) << g_errors[0];
 }
 
+TEST_F(InstanceTest, PagesRenderedOnTheirOwnThreadShowOnceCollected) {
+    const auto file = Bundle({{90, 60}, {90, 60}, {90, 60}});
+    instance_.UseBackgroundDecoding();
+    Open({{"LAYOUT", "continuous"}, {"ZOOM", "width"}, {"PREFETCH", "no"}}, 120, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    // The first drawing asks for the pages and shows placeholders.
+    EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{true, true, true}));
+    instance_.WaitForRenderings();
+    EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false, false, false}));
+    // The same pixels as rendering on the caller's thread.
+    std::vector<std::uint8_t> background(120 * 400 * 4), here(120 * 400 * 4);
+    instance_.Draw(Surface{120, 400, 4, 480, background.data()});
+    NPP_t record{};
+    Instance direct(&record, callbacks_);
+    const char* names[] = {"LAYOUT", "ZOOM", "PREFETCH"};
+    const char* values[] = {"continuous", "width", "no"};
+    direct.ApplyParameters(3, names, values);
+    direct.SetWindow(nullptr, 120, 400);
+    NPStream stream{};
+    direct.NewStream(&stream);
+    direct.Write(&stream, 0, static_cast<std::int32_t>(file.size()), file.data());
+    direct.DestroyStream(&stream, NPRES_DONE);
+    direct.Draw(Surface{120, 400, 4, 480, here.data()});
+    EXPECT_EQ(background, here);
+    EXPECT_TRUE(g_errors.empty());
+}
+
+TEST(BackgroundRenderer, QueuedJobsThatAreNoLongerWantedAreDropped) {
+    const auto file = Bundle({{900, 1200}, {900, 1200}, {900, 1200}, {900, 1200}, {900, 1200}, {900, 1200}});
+    auto document = djvu::Document::open(file);
+    BackgroundRenderer renderer;
+    for (int i = 0; i < 6; ++i) {
+        const djvu::Page& page = **document->page(i);
+        renderer.Submit(1, RenderKey{i, 1.0}, std::make_unique<djvu::Page>(page.info(), page.chunks(), true), {});
+    }
+    // The reader moved on: only page 5 is still wanted.
+    renderer.Keep(1, {RenderKey{5, 1.0}});
+    renderer.WaitIdle();
+    auto done = renderer.TakeDone();
+    // At most the job already started goes on besides the wanted one.
+    ASSERT_GE(done.size(), 1u);
+    ASSERT_LE(done.size(), 2u);
+    EXPECT_EQ(done.back().key.page, 5);
+    EXPECT_TRUE(done.back().image.ok());
+    // A new generation drops what is left of the old one.
+    const djvu::Page& page = **document->page(0);
+    renderer.Submit(1, RenderKey{0, 1.0}, std::make_unique<djvu::Page>(page.info(), page.chunks(), true), {});
+    renderer.WaitIdle();
+    renderer.Keep(2, {});
+    EXPECT_TRUE(renderer.TakeDone().empty());
+}
+
 TEST_F(InstanceTest, RestoreDefaultsGoesBackToTheCreationSettings) {
     Open({{"ZOOM", "150"}, {"MODE", "BW"}}, 200, 200);
     PropertyValue value;
