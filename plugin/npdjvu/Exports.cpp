@@ -46,6 +46,13 @@ bool EndsWith(const std::string& text, const char* ending) {
     return true;
 }
 
+// A value of the current page's information, 0 while it is not known.
+std::int16_t CurrentPageValue(NPP record, int djvu::PageInfo::*field) {
+    Instance* instance = Find(record);
+    auto info = instance ? instance->CurrentPageInfo() : std::nullopt;
+    return info ? Short((*info).*field) : 0;
+}
+
 void ReportError(NPP record, const std::string& text) {
     if (g_callbacks.error) g_callbacks.error(record, text.c_str());
 }
@@ -149,29 +156,10 @@ NPDJVU_EXPORT std::int32_t djvup_GetDocPagesCount(NPP record) {
     return instance ? instance->PageCount() : 0;
 }
 
-NPDJVU_EXPORT std::int16_t djvup_GetDocFormatVersion(NPP record) {
-    Instance* instance = Find(record);
-    auto info = instance ? instance->CurrentPageInfo() : std::nullopt;
-    return info ? Short(info->versionMinor) : 0;
-}
-
-NPDJVU_EXPORT std::int16_t djvup_GetPageResolution(NPP record) {
-    Instance* instance = Find(record);
-    auto info = instance ? instance->CurrentPageInfo() : std::nullopt;
-    return info ? Short(info->dpi) : 0;
-}
-
-NPDJVU_EXPORT std::int16_t djvup_GetPageLength(NPP record) {
-    Instance* instance = Find(record);
-    auto info = instance ? instance->CurrentPageInfo() : std::nullopt;
-    return info ? Short(info->height) : 0;
-}
-
-NPDJVU_EXPORT std::int16_t djvup_GetPageWidth(NPP record) {
-    Instance* instance = Find(record);
-    auto info = instance ? instance->CurrentPageInfo() : std::nullopt;
-    return info ? Short(info->width) : 0;
-}
+NPDJVU_EXPORT std::int16_t djvup_GetDocFormatVersion(NPP record) { return CurrentPageValue(record, &djvu::PageInfo::versionMinor); }
+NPDJVU_EXPORT std::int16_t djvup_GetPageResolution(NPP record) { return CurrentPageValue(record, &djvu::PageInfo::dpi); }
+NPDJVU_EXPORT std::int16_t djvup_GetPageLength(NPP record) { return CurrentPageValue(record, &djvu::PageInfo::height); }
+NPDJVU_EXPORT std::int16_t djvup_GetPageWidth(NPP record) { return CurrentPageValue(record, &djvu::PageInfo::width); }
 
 NPDJVU_EXPORT void djvup_GetDocType(NPP record, char16_t** type) {
     if (!type) return;
