@@ -1,0 +1,490 @@
+#include "plugin/npdjvu/Instance.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace npdjvu {
+
+namespace {
+
+constexpr int kMaxViewSide = 1 << 15;
+// The largest rendering of one page, in pixels (96 MiB of RGB).
+constexpr std::uint64_t kMaxRenderPixels = std::uint64_t{1} << 25;
+// New bytes after which every page's readiness is looked at again.
+constexpr std::uint64_t kRescanBytes = 256 * 1024;
+
+int ModeCode(djvu::DisplayMode mode) {
+    switch (mode) {
+        case djvu::DisplayMode::BW: return 1;
+        case djvu::DisplayMode::Back: return 2;
+        case djvu::DisplayMode::Fore: return 3;
+        case djvu::DisplayMode::Color: break;
+    }
+    return 0;
+}
+
+bool StillToCome(const djvu::Error& e) {
+    return e.message.find("not available yet") != std::string::npos ||
+           e.message.find("has not arrived yet") != std::string::npos;
+}
+
+}  // namespace
+
+Instance::Instance(NPP record, const HostCallbacks& callbacks, std::size_t documentByteLimit)
+    : record_(record), callbacks_(callbacks), documentByteLimit_(documentByteLimit) {
+    ApplyBudget();
+}
+
+void Instance::ApplyParameters(int count, const char* const* names, const char* const* values) {
+    for (int i = 0; i < count && names && values; ++i) {
+        if (!names[i] || !values[i]) continue;
+        ApplyPropertyText(settings_, names[i], values[i]);
+    }
+    created_ = settings_;
+    created_.userId.clear();
+    created_.password.clear();
+    ApplyBudget();
+    Relayout();
+    Notify();
+}
+
+void Instance::SetWindow(void* handle, std::int64_t width, std::int64_t height) {
+    window_ = handle;
+    width_ = static_cast<int>(std::clamp<std::int64_t>(width, 0, kMaxViewSide));
+    height_ = static_cast<int>(std::clamp<std::int64_t>(height, 0, kMaxViewSide));
+    Relayout();
+    Notify();
+}
+
+NPError Instance::NewStream(NPStream* stream) {
+    if (!stream) return NPERR_GENERIC_ERROR;
+    stream_ = stream;
+    document_ = std::make_unique<StreamDocument>(documentByteLimit_);
+    ++generation_;
+    scannedBytes_ = 0;
+    nextUnknown_ = 0;
+    pages_.clear();
+    failed_.clear();
+    highlights_.clear();
+    selectedText_.clear();
+    cache_.Clear();
+    Relayout();
+    return NPERR_NO_ERROR;
+}
+
+std::int32_t Instance::WriteReady(NPStream* stream) const {
+    if (!stream || stream != stream_ || !document_ || document_->Ended() || document_->Overflowed()) return 0;
+    return 1 << 20;
+}
+
+std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t length, const void* buffer) {
+    if (!stream || stream != stream_ || !document_ || offset < 0 || length < 0) return -1;
+    if (length > 0 && !buffer) return -1;
+    const std::int32_t taken =
+        document_->Write(static_cast<std::uint64_t>(offset), static_cast<const std::uint8_t*>(buffer),
+                         static_cast<std::size_t>(length));
+    // Every page is looked at again only after a good amount of new bytes,
+    // so tiny writes to a document of many pages stay cheap.
+    const bool everyPage = document_->BytesInOrder() >= scannedBytes_ + kRescanBytes;
+    if (everyPage) scannedBytes_ = document_->BytesInOrder();
+    if (LearnPageSizes(everyPage)) view_.Layout(pages_, settings_, width_, height_);
+    ReportProblems();
+    Notify();
+    return taken;
+}
+
+NPError Instance::DestroyStream(NPStream* stream, NPReason reason) {
+    if (!stream || stream != stream_ || !document_) return NPERR_GENERIC_ERROR;
+    document_->End(reason == NPRES_DONE);
+    stream_ = nullptr;
+    Relayout();
+    ReportProblems();
+    Notify();
+    return NPERR_NO_ERROR;
+}
+
+std::int32_t Instance::PageCount() const { return document_ ? std::max(0, document_->PageCount()) : 0; }
+
+std::optional<djvu::PageInfo> Instance::CurrentPageInfo() {
+    if (!document_ || PageCount() == 0) return std::nullopt;
+    const int current = settings_.page;
+    if (!document_->PageReady(current)) return std::nullopt;
+    auto page = document_->Page(current);
+    if (!page.ok()) return std::nullopt;
+    return (*page)->info();
+}
+
+std::string Instance::DocumentKind() const {
+    if (!document_) return "";
+    switch (document_->Decoder().kind()) {
+        case djvu::Document::Kind::SinglePage: return "single page";
+        case djvu::Document::Kind::Bundled: return "bundled";
+        case djvu::Document::Kind::Indirect: return "indirect";
+        case djvu::Document::Kind::Unknown: break;
+    }
+    return "";
+}
+
+void Instance::SetProperty(const char* name, const PropertyValue& value) {
+    if (!name) return;
+    const ViewSettings before = settings_;
+    if (!ApplyProperty(settings_, name, value)) return;
+    if (settings_.maxCacheMegabytes != before.maxCacheMegabytes) ApplyBudget();
+    if (settings_.displayGamma != before.displayGamma) {
+        cache_.Clear();
+        ++generation_;
+    }
+    if (settings_.page != before.page) {
+        Relayout();
+        view_.ShowPage(settings_.page);
+    }
+    Relayout();
+    Notify();
+}
+
+std::optional<PropertyAnswer> Instance::GetProperty(const char* name) {
+    if (!name) return std::nullopt;
+    const std::string_view n = name;
+    auto equal = [&](std::string_view other) {
+        return n.size() == other.size() &&
+               std::equal(n.begin(), n.end(), other.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    };
+    if (equal("PageText")) {
+        PropertyAnswer answer;
+        if (document_ && PageCount() > 0 && document_->PageReady(settings_.page)) {
+            auto page = document_->Page(settings_.page);
+            if (page.ok())
+                if (auto text = (*page)->text(); text.ok()) {
+                    answer.text = text->text;
+                    while (!answer.text.empty() && (answer.text.back() == '\n' || answer.text.back() == ' '))
+                        answer.text.pop_back();
+                }
+        }
+        return answer;
+    }
+    if (equal("SelectedText")) return PropertyAnswer{selectedText_};
+    return QueryProperty(settings_, name);
+}
+
+void Instance::Scroll(std::int32_t dx, std::int32_t dy) {
+    if (!view_.ScrollBy(dx, dy)) return;
+    settings_.page = view_.CurrentPage();
+    Notify();
+}
+
+void Instance::Navigate(std::int32_t step) {
+    const int count = PageCount();
+    if (count == 0) return;
+    const int current = settings_.page;
+    int target = current;
+    switch (static_cast<NavStep>(step)) {
+        case NavStep::First: target = 0; break;
+        case NavStep::Previous: target = current - 1; break;
+        case NavStep::Next: target = current + 1; break;
+        case NavStep::Last: target = count - 1; break;
+        default: return;
+    }
+    settings_.page = std::clamp(target, 0, count - 1);
+    Relayout();
+    view_.ShowPage(settings_.page);
+    Notify();
+}
+
+void Instance::FollowLink(const char* url, const char* target) {
+    if (!url || !*url) return;
+    if (url[0] == '#') {
+        if (!document_) return;
+        const int page = document_->Decoder().resolveLink(url, settings_.page);
+        if (page < 0) {
+            Error(std::string("the link ") + url + " leads to no page of this document");
+            return;
+        }
+        settings_.page = page;
+        Relayout();
+        view_.ShowPage(page);
+        Notify();
+        return;
+    }
+    if (callbacks_.getUrl) callbacks_.getUrl(record_, url, target);
+}
+
+void Instance::SearchText(const char* expression, bool matchCase, bool wholeWord) {
+    if (!expression || !*expression || !document_) return;
+    const int count = PageCount();
+    const int start = settings_.page;
+    for (int k = 0; k < count; ++k) {
+        const int index = (start + k) % count;
+        if (!document_->PageReady(index)) continue;
+        auto page = document_->Page(index);
+        if (!page.ok()) continue;
+        auto text = (*page)->text();
+        if (!text.ok()) continue;
+        auto matches = text->search(expression, matchCase, wholeWord);
+        if (matches.empty()) continue;
+        highlights_.erase(std::remove_if(highlights_.begin(), highlights_.end(), [](const Highlight& h) { return h.colour < 0; }),
+                          highlights_.end());
+        for (const auto& m : matches)
+            for (const auto& r : m.rects) highlights_.push_back(Highlight{index, r, -1});
+        settings_.page = index;
+        Relayout();
+        view_.ShowPage(index);
+        Notify();
+        return;
+    }
+    Error(std::string("\"") + expression + "\" is not in the document's text");
+}
+
+void Instance::AddHighlight(const djvu::PageRect& rect, std::int32_t colour) {
+    if (rect.xmax <= rect.xmin || rect.ymax <= rect.ymin || highlights_.size() >= 100000) return;
+    highlights_.push_back(Highlight{settings_.page, rect, colour});
+}
+
+void Instance::SelectAllText() {
+    if (auto answer = GetProperty("PageText")) selectedText_ = answer->text;
+}
+
+void Instance::RestoreDefaults() {
+    settings_ = created_;
+    ApplyBudget();
+    cache_.Clear();
+    Relayout();
+    view_.ShowPage(settings_.page);
+    Notify();
+}
+
+void Instance::ApplyBudget() {
+    cache_.SetBudget(static_cast<std::size_t>(std::max(0, settings_.maxCacheMegabytes)) << 20);
+}
+
+void Instance::Relayout() {
+    LearnPageSizes(true);
+    view_.Layout(pages_, settings_, width_, height_);
+}
+
+bool Instance::LearnPageSizes(bool everyPage) {
+    const int count = PageCount();
+    if (count > 0) settings_.page = std::clamp(settings_.page, 0, count - 1);
+    bool changed = false;
+    if (static_cast<int>(pages_.size()) != count) {
+        pages_.assign(static_cast<std::size_t>(count), PageSize{});
+        failed_.assign(static_cast<std::size_t>(count), false);
+        nextUnknown_ = 0;
+        changed = everyPage = true;
+    }
+    // A page whose bytes are all there tells its size; one that cannot be
+    // read keeps a placeholder's.
+    auto learn = [&](int i) {
+        PageSize& size = pages_[static_cast<std::size_t>(i)];
+        if (size.known || !document_->PageReady(i)) return size.known;
+        auto page = document_->Page(i);
+        if (page.ok()) {
+            const djvu::PageInfo& info = (*page)->info();
+            size = PageSize{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
+                            info.rotation, true};
+        } else if (!StillToCome(page.error())) {
+            document_->NotePageProblem(i, page.error().describe());
+            failed_[static_cast<std::size_t>(i)] = true;
+            size.known = true;
+        }
+        changed = changed || size.known;
+        return size.known;
+    };
+    if (everyPage) {
+        for (int i = 0; i < count; ++i) learn(i);
+    }
+    // Pages mostly arrive in order: the next unknown one is looked at on
+    // every write, the others only on a full pass.
+    while (nextUnknown_ < count && learn(nextUnknown_)) ++nextUnknown_;
+    if (!changed) return false;
+    // Pages not there yet borrow the size of the nearest known page before
+    // them, so placeholders look like the pages around.
+    PageSize last;
+    for (PageSize& size : pages_) {
+        if (size.known)
+            last = size;
+        else
+            size = PageSize{last.width, last.height, last.dpi, last.ownRotation, false};
+    }
+    return true;
+}
+
+void Instance::Render(const RenderKey& key, bool here) {
+    if (!document_ || key.page < 0 || key.page >= PageCount()) return;
+    if (failed_[static_cast<std::size_t>(key.page)] || !document_->PageReady(key.page) || cache_.Contains(key)) return;
+    if (!here && renderer_ && renderer_->Pending(generation_, key)) return;
+    auto [shownWidth, shownHeight] = ShownSize(pages_[static_cast<std::size_t>(key.page)], key.scale, key.rotation);
+    if (static_cast<std::uint64_t>(shownWidth) * static_cast<std::uint64_t>(shownHeight) > kMaxRenderPixels) {
+        document_->NotePageProblem(key.page, "too large to show at this zoom");
+        return;
+    }
+    auto page = document_->Page(key.page);
+    if (!page.ok()) {
+        if (!StillToCome(page.error())) {
+            document_->NotePageProblem(key.page, page.error().describe());
+            failed_[static_cast<std::size_t>(key.page)] = true;
+        }
+        return;
+    }
+    // A page of its own for this rendering: its decoded layers go with it, so
+    // memory stays with the cache of rendered pages. It shares only the
+    // document's bytes, which never change, so another thread may render it.
+    const djvu::Page& shared = **page;
+    auto fresh = std::make_unique<djvu::Page>(shared.info(), shared.chunks(), shared.complete(), shared.problems());
+    djvu::RenderOptions options;
+    options.scale = key.scale;
+    options.mode = key.mode;
+    options.rotation = DecoderRotation(key.rotation);
+    options.displayGamma = settings_.displayGamma;
+    options.partial = true;
+    if (renderer_ && !here) {
+        renderer_->Submit(generation_, key, std::move(fresh), options);
+        return;
+    }
+    auto image = fresh->render(options);
+    Accept(key, std::move(image), fresh->problems());
+}
+
+void Instance::Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems) {
+    if (!document_ || key.page < 0 || key.page >= PageCount()) return;
+    if (!problems.empty()) document_->NotePageProblem(key.page, problems.front().describe());
+    if (!image.ok()) {
+        document_->NotePageProblem(key.page, image.error().describe());
+        failed_[static_cast<std::size_t>(key.page)] = true;
+        return;
+    }
+    cache_.Insert(key, std::make_shared<const djvu::RgbImage>(std::move(*image)));
+}
+
+void Instance::UseBackgroundDecoding() {
+    if (!renderer_) renderer_ = std::make_unique<BackgroundRenderer>();
+}
+
+bool Instance::CollectRenderings() {
+    if (!renderer_) return false;
+    bool any = false;
+    for (auto& done : renderer_->TakeDone()) {
+        if (done.generation != generation_) continue;
+        Accept(done.key, std::move(done.image), done.problems);
+        any = true;
+    }
+    ReportProblems();
+    return any;
+}
+
+void Instance::WaitForRenderings() {
+    if (renderer_) renderer_->WaitIdle();
+}
+
+std::vector<RenderKey> Instance::WantedKeys() const {
+    std::vector<RenderKey> keys = view_.VisibleKeys();
+    const int count = PageCount();
+    for (int d = 1; d <= settings_.prefetchPages; ++d)
+        for (int page : {settings_.page + d, settings_.page - d}) {
+            if (page < 0 || page >= count) continue;
+            const PageSize& size = pages_[static_cast<std::size_t>(page)];
+            keys.push_back(RenderKey{page, ScaleFor(size, settings_, width_, height_), settings_.mode, settings_.rotation});
+        }
+    return keys;
+}
+
+void Instance::RenderWanted() {
+    if (!document_) return;
+    CollectRenderings();
+    // Renderings queued for pages the reader has left are dropped.
+    if (renderer_) renderer_->Keep(generation_, WantedKeys());
+    for (const RenderKey& key : view_.VisibleKeys()) Render(key);
+    Prefetch();
+    ReportProblems();
+}
+
+void Instance::Prefetch() {
+    // Neighbours of the current page, nearest first, only while they fit
+    // beside what is kept: a neighbour never pushes a visible page out.
+    const int count = PageCount();
+    const int current = settings_.page;
+    for (int d = 1; d <= settings_.prefetchPages; ++d)
+        for (int page : {current + d, current - d}) {
+            if (page < 0 || page >= count) continue;
+            const PageSize& size = pages_[static_cast<std::size_t>(page)];
+            const double scale = ScaleFor(size, settings_, width_, height_);
+            auto [w, h] = ShownSize(size, scale, settings_.rotation);
+            const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+            const RenderKey key{page, scale, settings_.mode, settings_.rotation};
+            if (cache_.Contains(key)) continue;
+            if (cache_.Bytes() + bytes > cache_.Budget()) return;
+            Render(key);
+        }
+}
+
+void Instance::Draw(const Surface& surface) {
+    if (!document_) {
+        view_.Draw(surface, cache_);
+        return;
+    }
+    CollectRenderings();
+    if (renderer_) renderer_->Keep(generation_, WantedKeys());
+    // Each visible page is rendered right before it is drawn and held while
+    // it is, so a small cache never loses a page between the two.
+    view_.Draw(surface, [this](const RenderKey& key) {
+        if (auto image = cache_.Find(key)) return image;
+        Render(key);
+        return cache_.Find(key);
+    });
+    Prefetch();
+    ReportProblems();
+}
+
+std::optional<djvu::RgbImage> Instance::RenderCurrentPage() {
+    if (!document_ || PageCount() == 0) return std::nullopt;
+    const int current = settings_.page;
+    const PageSize& size = pages_[static_cast<std::size_t>(current)];
+    const RenderKey key{current, ScaleFor(size, settings_, width_, height_), settings_.mode, settings_.rotation};
+    Render(key, true);
+    ReportProblems();
+    auto image = cache_.Find(key);
+    if (!image) return std::nullopt;
+    return *image;
+}
+
+void Instance::ReportProblems() {
+    if (!document_) return;
+    for (const std::string& text : document_->TakeProblems()) Error(text);
+}
+
+void Instance::Notify() {
+    const int page = PageCount() > 0 ? settings_.page : -1;
+    if (page >= 0 && page != reported_.page) {
+        reported_.page = page;
+        Event("PageChange", "", page + 1, 0);
+    }
+    if (const std::string zoom = ZoomText(settings_.zoom); zoom != reported_.zoom) {
+        reported_.zoom = zoom;
+        Event("ZoomChange", zoom, 0, 0);
+    }
+    if (const int mode = ModeCode(settings_.mode); mode != reported_.mode) {
+        reported_.mode = mode;
+        Event("DisplayModeChange", ModeText(settings_.mode), 0, mode);
+    }
+    if (const std::string layout = LayoutText(settings_.layout); layout != reported_.layout) {
+        reported_.layout = layout;
+        Event("LayoutChange", layout, 0, 0);
+    }
+    if (view_.ScrollX() != reported_.scrollX || view_.ScrollY() != reported_.scrollY) {
+        const bool first = reported_.scrollX < 0;
+        reported_.scrollX = view_.ScrollX();
+        reported_.scrollY = view_.ScrollY();
+        if (!first)
+            Event("ScrollEvent", std::to_string(reported_.scrollX) + "," + std::to_string(reported_.scrollY),
+                  reported_.scrollX, reported_.scrollY);
+    }
+}
+
+void Instance::Error(const std::string& text) {
+    if (callbacks_.error) callbacks_.error(record_, text.c_str());
+}
+
+void Instance::Event(const char* name, const std::string& text, std::int32_t value1, std::int32_t value2) {
+    if (callbacks_.event) callbacks_.event(record_, name, text.c_str(), 0, 0, value1, value2);
+}
+
+}  // namespace npdjvu

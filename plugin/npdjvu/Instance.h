@@ -1,0 +1,149 @@
+#pragma once
+// One plug-in instance: the reader's settings, the document its stream
+// delivers, the view over it and the rendered pages, and the notifications
+// it sends back to the control through the registered callbacks. Every
+// call comes from the control's thread.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugin/npdjvu/BackgroundRenderer.h"
+#include "plugin/npdjvu/Contract.h"
+#include "plugin/npdjvu/PageCache.h"
+#include "plugin/npdjvu/PageView.h"
+#include "plugin/npdjvu/Properties.h"
+#include "plugin/npdjvu/StreamDocument.h"
+
+namespace npdjvu {
+
+// The control's callbacks, registered once per process; any may be null.
+struct HostCallbacks {
+    DjvupErrorCallback error = nullptr;
+    DjvupEventCallback event = nullptr;
+    DjvupComplexEventCallback complexEvent = nullptr;
+    DjvupPasswordCallback password = nullptr;
+    NPN_GetURLProc getUrl = nullptr;
+};
+
+// The navigation steps of djvup_NavView.
+enum class NavStep : std::int32_t { First = 0, Previous = 1, Next = 2, Last = 3 };
+
+class Instance {
+public:
+    // The callbacks are read at each use, so a later registration reaches
+    // instances that exist already.
+    Instance(NPP record, const HostCallbacks& callbacks, std::size_t documentByteLimit = StreamDocument::kDefaultByteLimit);
+
+    // Creation parameters, as name/value texts.
+    void ApplyParameters(int count, const char* const* names, const char* const* values);
+
+    void SetWindow(void* handle, std::int64_t width, std::int64_t height);
+    void* WindowHandle() const { return window_; }
+
+    // The document stream. A new stream starts a new document.
+    NPError NewStream(NPStream* stream);
+    std::int32_t WriteReady(NPStream* stream) const;
+    std::int32_t Write(NPStream* stream, std::int32_t offset, std::int32_t length, const void* buffer);
+    NPError DestroyStream(NPStream* stream, NPReason reason);
+
+    // Document queries; zero while nothing is known.
+    std::int32_t PageCount() const;
+    std::optional<djvu::PageInfo> CurrentPageInfo();
+    std::string DocumentKind() const;
+
+    void SetProperty(const char* name, const PropertyValue& value);
+    std::optional<PropertyAnswer> GetProperty(const char* name);
+
+    void Scroll(std::int32_t dx, std::int32_t dy);
+    void Navigate(std::int32_t step);
+    void FollowLink(const char* url, const char* target);
+    void SearchText(const char* expression, bool matchCase, bool wholeWord);
+    void AddHighlight(const djvu::PageRect& rect, std::int32_t colour);
+    void ClearHighlights() { highlights_.clear(); }
+    void SelectAllText();
+    void UnselectText() { selectedText_.clear(); }
+    void RestoreDefaults();
+    void ClearCache() { cache_.Clear(); }
+    void ShowMagnifier(bool show) { magnifier_ = show; }
+
+    // Pages are rendered on a thread of their own from now on: a page not
+    // rendered yet is drawn as a placeholder until its rendering is
+    // collected by a later call. Without it they are rendered at once.
+    void UseBackgroundDecoding();
+    // Takes in the renderings the thread has finished; answers whether any.
+    bool CollectRenderings();
+    // Waits until the thread has nothing left to do.
+    void WaitForRenderings();
+
+    // Draws the visible part into a bitmap, rendering the pages it needs.
+    void Draw(const Surface& surface);
+    // Renders the visible pages and their neighbours not rendered yet.
+    void RenderWanted();
+    // The current page as the view shows it (zoom, mode, rotation), rendered
+    // alone; nothing when it cannot be rendered.
+    std::optional<djvu::RgbImage> RenderCurrentPage();
+
+    NPP Record() const { return record_; }
+    const ViewSettings& Settings() const { return settings_; }
+    const PageView& View() const { return view_; }
+    const PageCache& Cache() const { return cache_; }
+    StreamDocument* Document() { return document_.get(); }
+
+    struct Highlight {
+        int page;
+        djvu::PageRect rect;   // page pixels, origin bottom-left
+        std::int32_t colour;
+    };
+    const std::vector<Highlight>& Highlights() const { return highlights_; }
+
+private:
+    void Relayout();
+    // Learns the sizes of pages that have arrived; answers whether any did.
+    bool LearnPageSizes(bool everyPage);
+    // On the thread when there is one, unless `here`.
+    void Render(const RenderKey& key, bool here = false);
+    void Prefetch();
+    std::vector<RenderKey> WantedKeys() const;
+    void Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems);
+    void ReportProblems();
+    void Notify();
+    void Error(const std::string& text);
+    void Event(const char* name, const std::string& text, std::int32_t value1, std::int32_t value2);
+    void ApplyBudget();
+
+    NPP record_;
+    const HostCallbacks& callbacks_;
+    std::size_t documentByteLimit_;
+    ViewSettings settings_;
+    ViewSettings created_;            // the settings the instance was created with
+    void* window_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    NPStream* stream_ = nullptr;      // the stream that feeds the document
+    std::unique_ptr<StreamDocument> document_;
+    std::vector<PageSize> pages_;
+    int nextUnknown_ = 0;             // the first page whose size is not known
+    std::uint64_t scannedBytes_ = 0;  // bytes held at the last pass over every page
+    PageView view_;
+    PageCache cache_{0};
+    std::unique_ptr<BackgroundRenderer> renderer_;
+    std::uint64_t generation_ = 0;    // renderings of an older document or gamma are dropped
+    std::vector<bool> failed_;        // pages that could not be rendered
+    std::vector<Highlight> highlights_;
+    std::string selectedText_;
+    bool magnifier_ = false;
+    // What the control was last told.
+    struct Reported {
+        int page = -1;
+        std::string zoom;
+        int mode = -1;
+        std::string layout;
+        int scrollX = -1;
+        int scrollY = -1;
+    } reported_;
+};
+
+}  // namespace npdjvu

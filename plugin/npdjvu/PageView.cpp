@@ -1,0 +1,136 @@
+#include "plugin/npdjvu/PageView.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace npdjvu {
+
+namespace {
+
+void Fill(const Surface& s, int x0, int y0, int x1, int y1, std::uint8_t grey) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, s.width);
+    y1 = std::min(y1, s.height);
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = s.pixels + y * s.stride;
+        for (int x = x0; x < x1; ++x) {
+            std::uint8_t* p = row + x * s.bytesPerPixel;
+            p[0] = p[1] = p[2] = grey;
+            if (s.bytesPerPixel == 4) p[3] = 0xFF;
+        }
+    }
+}
+
+}  // namespace
+
+void PageView::Layout(const std::vector<PageSize>& pages, const ViewSettings& settings, int viewWidth, int viewHeight) {
+    // In continuous layout the reader keeps their place in the current page
+    // when the pages are placed again, unless another page was asked for.
+    int anchorPage = -1, anchorOffset = 0;
+    if (!placement_.pages.empty()) {
+        anchorPage = CurrentPage();
+        for (const PlacedPage& p : placement_.pages)
+            if (p.page == anchorPage) anchorOffset = scrollY_ - p.rect.y;
+    }
+    pages_ = pages;
+    settings_ = settings;
+    viewWidth_ = std::max(0, viewWidth);
+    viewHeight_ = std::max(0, viewHeight);
+    placement_ = PlacePages(pages_, settings_, viewWidth_, viewHeight_);
+    if (settings_.layout == Layout::Single) {
+        ScrollTo(scrollX_, scrollY_);
+        return;
+    }
+    if (anchorPage == settings_.page) {
+        for (const PlacedPage& p : placement_.pages)
+            if (p.page == anchorPage) ScrollTo(scrollX_, static_cast<std::int64_t>(p.rect.y) + anchorOffset);
+        return;
+    }
+    ShowPage(settings_.page);
+}
+
+bool PageView::ScrollTo(std::int64_t x, std::int64_t y) {
+    const std::int64_t maxX = std::max(0, placement_.width - viewWidth_);
+    const std::int64_t maxY = std::max(0, placement_.height - viewHeight_);
+    const int nx = static_cast<int>(std::clamp<std::int64_t>(x, 0, maxX));
+    const int ny = static_cast<int>(std::clamp<std::int64_t>(y, 0, maxY));
+    const bool moved = nx != scrollX_ || ny != scrollY_;
+    scrollX_ = nx;
+    scrollY_ = ny;
+    return moved;
+}
+
+void PageView::ShowPage(int page) {
+    for (const PlacedPage& p : placement_.pages)
+        if (p.page == page) {
+            ScrollTo(scrollX_, settings_.layout == Layout::Single ? 0 : p.rect.y - kPageMargin);
+            return;
+        }
+}
+
+int PageView::CurrentPage() const {
+    if (placement_.pages.empty()) return 0;
+    if (settings_.layout == Layout::Single) return placement_.pages.front().page;
+    // The page at the top of the window; the margin above a page counts as
+    // its own.
+    int current = placement_.pages.front().page;
+    for (const PlacedPage& p : placement_.pages) {
+        if (p.rect.y - kPageMargin > scrollY_) break;
+        current = p.page;
+    }
+    return current;
+}
+
+RenderKey PageView::KeyOf(const PlacedPage& placed) const {
+    return RenderKey{placed.page, placed.scale, settings_.mode, settings_.rotation};
+}
+
+std::vector<RenderKey> PageView::VisibleKeys() const {
+    std::vector<RenderKey> keys;
+    const int current = CurrentPage();
+    std::vector<const PlacedPage*> visible;
+    for (const PlacedPage& p : placement_.pages) {
+        if (p.rect.y + p.rect.height <= scrollY_ || p.rect.y >= scrollY_ + viewHeight_) continue;
+        if (p.rect.x + p.rect.width <= scrollX_ || p.rect.x >= scrollX_ + viewWidth_) continue;
+        visible.push_back(&p);
+    }
+    std::stable_sort(visible.begin(), visible.end(), [&](const PlacedPage* a, const PlacedPage* b) {
+        return std::abs(a->page - current) < std::abs(b->page - current);
+    });
+    for (const PlacedPage* p : visible) keys.push_back(KeyOf(*p));
+    return keys;
+}
+
+void PageView::Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing) const {
+    if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
+    if (surface.bytesPerPixel != 3 && surface.bytesPerPixel != 4) return;
+    Fill(surface, 0, 0, surface.width, surface.height, kDeskGrey);
+    for (const PlacedPage& p : placement_.pages) {
+        // The page's rectangle on the surface.
+        const int left = p.rect.x - scrollX_, top = p.rect.y - scrollY_;
+        if (left >= surface.width || top >= surface.height || left + p.rect.width <= 0 || top + p.rect.height <= 0)
+            continue;
+        const RenderKey key = KeyOf(p);
+        auto image = images(key);
+        if (!image || image->width != p.rect.width || image->height != p.rect.height) {
+            Fill(surface, left, top, left + p.rect.width, top + p.rect.height, kPlaceholderGrey);
+            if (missing) missing->push_back(key);
+            continue;
+        }
+        const int x0 = std::max(0, left), x1 = std::min(surface.width, left + p.rect.width);
+        const int y0 = std::max(0, top), y1 = std::min(surface.height, top + p.rect.height);
+        for (int y = y0; y < y1; ++y) {
+            std::uint8_t* out = surface.pixels + y * surface.stride + x0 * surface.bytesPerPixel;
+            const std::uint8_t* in = image->at(x0 - left, y - top);
+            for (int x = x0; x < x1; ++x, in += 3, out += surface.bytesPerPixel) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                if (surface.bytesPerPixel == 4) out[3] = 0xFF;
+            }
+        }
+    }
+}
+
+}  // namespace npdjvu

@@ -1,0 +1,208 @@
+#include "plugin/npdjvu/Instance.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
+
+using namespace npdjvu;
+using namespace npdjvu::testing;
+
+namespace {
+
+std::vector<std::string> g_errors;
+std::vector<std::string> g_events;
+
+HostCallbacks RecordingCallbacks() {
+    HostCallbacks c;
+    c.error = [](NPP, const char* message) { g_errors.push_back(message); };
+    c.event = [](NPP, const char* name, const char* text, std::int32_t, std::int32_t, std::int32_t v1, std::int32_t v2) {
+        g_events.push_back(std::string(name) + " " + text + " " + std::to_string(v1) + " " + std::to_string(v2));
+    };
+    return c;
+}
+
+class InstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_errors.clear();
+        g_events.clear();
+    }
+    void Open(const std::vector<std::pair<const char*, const char*>>& parameters, int width, int height) {
+        std::vector<const char*> names, values;
+        for (auto& [n, v] : parameters) names.push_back(n), values.push_back(v);
+        instance_.ApplyParameters(static_cast<int>(names.size()), names.data(), values.data());
+        instance_.SetWindow(nullptr, width, height);
+        ASSERT_EQ(instance_.NewStream(&stream_), NPERR_NO_ERROR);
+        width_ = width;
+        height_ = height;
+    }
+    void Feed(const std::vector<std::uint8_t>& file, size_t from, size_t to) {
+        for (size_t at = from; at < to; at += 999) {
+            const auto n = static_cast<std::int32_t>(std::min<size_t>(999, to - at));
+            instance_.Write(&stream_, static_cast<std::int32_t>(at), n, file.data() + at);
+        }
+    }
+    // Draws and answers, per placed page, whether it was drawn as a placeholder.
+    std::vector<bool> DrawPlaceholders() {
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(width_) * height_ * 4);
+        Surface surface{width_, height_, 4, width_ * 4, pixels.data()};
+        instance_.Draw(surface);
+        std::vector<bool> out;
+        for (const PlacedPage& p : instance_.View().Placed().pages) {
+            const int x = p.rect.x - instance_.View().ScrollX() + 2, y = p.rect.y - instance_.View().ScrollY() + 2;
+            if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
+            const std::uint8_t* px = pixels.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+            out.push_back(px[0] == kPlaceholderGrey && px[1] == kPlaceholderGrey && px[2] == kPlaceholderGrey);
+        }
+        return out;
+    }
+
+    NPP_t record_{};
+    HostCallbacks callbacks_ = RecordingCallbacks();
+    Instance instance_{&record_, callbacks_};
+    NPStream stream_{};
+    int width_ = 0;
+    int height_ = 0;
+};
+
+TEST_F(InstanceTest, PagesFillInAsTheirBytesArrive) {
+    const auto file = Bundle({{90, 60}, {90, 60}, {90, 60}});
+    auto whole = djvu::Document::open(file);
+    const auto& c = whole->components();
+    Open({{"LAYOUT", "continuous"}, {"ZOOM", "width"}}, 120, 400);
+    // The directory and the first page only.
+    Feed(file, 0, c[0].offset + 8 + c[0].size);
+    EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false, true, true}));
+    Feed(file, c[0].offset + 8 + c[0].size, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(g_errors.empty());
+}
+
+TEST_F(InstanceTest, PagingThroughALongDocumentKeepsTheCacheWithinItsBudget) {
+    std::vector<std::pair<int, int>> sizes(24, {400, 300});
+    const auto file = Bundle(sizes, false);
+    // 1 MiB of cache; a page at 100 % is 128 x 96 pixels at this resolution,
+    // so 1:1 is used to make each rendering 360 kB.
+    Open({{"ZOOM", "1:1"}, {"MaxCacheSize", "1"}, {"PREFETCH", "1"}}, 500, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    const size_t page = 400 * 300 * 3;
+    size_t peak = 0;
+    for (int i = 0; i < 24; ++i) {
+        instance_.Navigate(static_cast<std::int32_t>(NavStep::Next) * (i > 0));
+        EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false})) << "page " << i;
+        peak = std::max(peak, instance_.Cache().Bytes());
+        EXPECT_LE(instance_.Cache().Bytes(), (size_t{1} << 20) + page) << "page " << i;
+    }
+    EXPECT_GE(peak, 2 * page);   // neighbours were kept while they fitted
+    instance_.ClearCache();
+    EXPECT_EQ(instance_.Cache().Bytes(), 0u);
+}
+
+TEST_F(InstanceTest, NeighboursArePrefetchedUnlessTurnedOff) {
+    const auto file = Bundle({{90, 60}, {90, 60}, {90, 60}});
+    for (const char* prefetch : {"1", "no"}) {
+        Instance instance(&record_, callbacks_);
+        const char* names[] = {"PREFETCH"};
+        const char* values[] = {prefetch};
+        instance.ApplyParameters(1, names, values);
+        instance.SetWindow(nullptr, 200, 200);
+        NPStream stream{};
+        instance.NewStream(&stream);
+        instance.Write(&stream, 0, static_cast<std::int32_t>(file.size()), file.data());
+        instance.DestroyStream(&stream, NPRES_DONE);
+        std::vector<std::uint8_t> pixels(200 * 200 * 4);
+        instance.Draw(Surface{200, 200, 4, 800, pixels.data()});
+        EXPECT_EQ(instance.Cache().Count(), std::string(prefetch) == "1" ? 2u : 1u) << prefetch;
+    }
+}
+
+TEST_F(InstanceTest, ADamagedPageIsReportedOnceAndTheOthersShow) {
+    std::vector<djvu::BundleEntry> entries;
+    for (int i = 0; i < 3; ++i)
+        entries.push_back({"p" + std::to_string(i) + ".djvu", djvu::ComponentInfo::Kind::Page,
+                           djvu::encodePage(MakePage(90, 60, i), false), ""});
+    // The second page's layers are wrecked after its INFO chunk.
+    auto& bad = entries[1].form;
+    for (size_t i = 40; i < bad.size(); ++i) bad[i] ^= 0xA5;
+    const auto file = djvu::encodeBundle(entries);
+    Open({{"LAYOUT", "continuous"}, {"ZOOM", "width"}}, 120, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    auto placeholders = DrawPlaceholders();
+    DrawPlaceholders();
+    ASSERT_EQ(placeholders.size(), 3u);
+    EXPECT_FALSE(placeholders[0]);
+    EXPECT_FALSE(placeholders[2]);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors[0].rfind("page 2: ", 0), 0u) << g_errors[0];
+}
+
+TEST_F(InstanceTest, PagesRenderedOnTheirOwnThreadShowOnceCollected) {
+    const auto file = Bundle({{90, 60}, {90, 60}, {90, 60}});
+    instance_.UseBackgroundDecoding();
+    Open({{"LAYOUT", "continuous"}, {"ZOOM", "width"}, {"PREFETCH", "no"}}, 120, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    // The first drawing asks for the pages and shows placeholders.
+    EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{true, true, true}));
+    instance_.WaitForRenderings();
+    EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false, false, false}));
+    // The same pixels as rendering on the caller's thread.
+    std::vector<std::uint8_t> background(120 * 400 * 4), here(120 * 400 * 4);
+    instance_.Draw(Surface{120, 400, 4, 480, background.data()});
+    NPP_t record{};
+    Instance direct(&record, callbacks_);
+    const char* names[] = {"LAYOUT", "ZOOM", "PREFETCH"};
+    const char* values[] = {"continuous", "width", "no"};
+    direct.ApplyParameters(3, names, values);
+    direct.SetWindow(nullptr, 120, 400);
+    NPStream stream{};
+    direct.NewStream(&stream);
+    direct.Write(&stream, 0, static_cast<std::int32_t>(file.size()), file.data());
+    direct.DestroyStream(&stream, NPRES_DONE);
+    direct.Draw(Surface{120, 400, 4, 480, here.data()});
+    EXPECT_EQ(background, here);
+    EXPECT_TRUE(g_errors.empty());
+}
+
+TEST(BackgroundRenderer, QueuedJobsThatAreNoLongerWantedAreDropped) {
+    const auto file = Bundle({{900, 1200}, {900, 1200}, {900, 1200}, {900, 1200}, {900, 1200}, {900, 1200}});
+    auto document = djvu::Document::open(file);
+    BackgroundRenderer renderer;
+    for (int i = 0; i < 6; ++i) {
+        const djvu::Page& page = **document->page(i);
+        renderer.Submit(1, RenderKey{i, 1.0}, std::make_unique<djvu::Page>(page.info(), page.chunks(), true), {});
+    }
+    // The reader moved on: only page 5 is still wanted.
+    renderer.Keep(1, {RenderKey{5, 1.0}});
+    renderer.WaitIdle();
+    auto done = renderer.TakeDone();
+    // At most the job already started goes on besides the wanted one.
+    ASSERT_GE(done.size(), 1u);
+    ASSERT_LE(done.size(), 2u);
+    EXPECT_EQ(done.back().key.page, 5);
+    EXPECT_TRUE(done.back().image.ok());
+    // A new generation drops what is left of the old one.
+    const djvu::Page& page = **document->page(0);
+    renderer.Submit(1, RenderKey{0, 1.0}, std::make_unique<djvu::Page>(page.info(), page.chunks(), true), {});
+    renderer.WaitIdle();
+    renderer.Keep(2, {});
+    EXPECT_TRUE(renderer.TakeDone().empty());
+}
+
+TEST_F(InstanceTest, RestoreDefaultsGoesBackToTheCreationSettings) {
+    Open({{"ZOOM", "150"}, {"MODE", "BW"}}, 200, 200);
+    PropertyValue value;
+    value.text = "width";
+    instance_.SetProperty("Zoom", value);
+    value.text = "fore";
+    instance_.SetProperty("Mode", value);
+    g_events.clear();
+    instance_.RestoreDefaults();
+    EXPECT_EQ(instance_.Settings().zoom, (Zoom{ZoomKind::Percent, 150}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"ZoomChange 150 0 0", "DisplayModeChange BW 0 1"}));
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+// The real npdjvu.dll, loaded by the control's own loader and driven as the
+// control drives it: creation parameters, a window, the document pushed
+// through the stream entry points in chunks, the private exports, and the
+// notifications that come back through the callbacks the loader registered.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "control/host/PluginHost.h"
+#include "control/host/PluginInstance.h"
+#include "control/host/PluginLibrary.h"
+#include "plugin/djvu/Document.h"
+#include "platform/com/Bstr.h"
+#include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
+#include "tests/support/HostRootDrive.h"
+
+using namespace vellora;
+
+namespace {
+
+// The system's services, with the control library's own file placed beside
+// the plug-in so that the loader finds npdjvu.dll there.
+class BesidePluginEnvironment : public SystemPluginEnvironment {
+public:
+    BesidePluginEnvironment() : SystemPluginEnvironment(nullptr) {}
+    std::optional<std::string> OwnModulePath() override {
+        const std::string folder = std::filesystem::path(NPDJVU_FILE).parent_path().string();
+        return testsupport::OnHostRoot(folder + "/Vellora.dll");
+    }
+};
+
+// The control's side of one instance: records what the plug-in reports.
+class RecordingHost : public IPluginHost {
+public:
+    void OnPluginError(const char* message) override { errors.push_back(message ? message : "(null)"); }
+    void OnPluginEvent(const char* name, const char* text, std::int32_t value1, std::int32_t value2) override {
+        events.push_back(std::string(name) + " " + (text ? text : "") + " " + std::to_string(value1) + " " +
+                         std::to_string(value2));
+    }
+    void OnPluginComplexEvent(const char*, const char*, const char*, const char*, std::int32_t) override {}
+    void OnPasswordRequest(DjvupPasswordRequest*, std::uint32_t*) override {}
+    NPError OnGetURL(const char* url, const char* target) override {
+        urls.push_back(std::string(url ? url : "") + "|" + (target ? target : ""));
+        return NPERR_NO_ERROR;
+    }
+    void OnStatus(const char*) override {}
+
+    std::vector<std::string> Named(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.rfind(prefix + " ", 0) == 0) out.push_back(e);
+        return out;
+    }
+
+    std::vector<std::string> errors;
+    std::vector<std::string> events;
+    std::vector<std::string> urls;
+};
+
+// The text object the control hands to djvup_GetProperty.
+struct HostText : DjvupText {
+    std::string storage;
+    HostText() {
+        data = nullptr;
+        length = 0;
+        assign = [](DjvupText* self, const char* text, std::uint32_t n) {
+            auto* me = static_cast<HostText*>(self);
+            me->storage.assign(text, n);
+            me->data = me->storage.data();
+            me->length = n;
+        };
+    }
+};
+
+class NpdjvuPlugin : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        environment_ = new BesidePluginEnvironment;
+        library_ = new PluginLibrary(*environment_);
+        library_->Acquire();
+    }
+    static void TearDownTestSuite() {
+        library_->Release(true, true);
+        delete library_;
+        delete environment_;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(library_->Ready()) << library_->Status() << " " << library_->LoadErrorText();
+        instance_.record.ndata = static_cast<IPluginHost*>(&host_);
+        instance_.mimeType = "image/vnd.djvu";
+        instance_.window.width = 500;
+        instance_.window.height = 400;
+        instance_.window.window = &host_;
+    }
+    void TearDown() override { instance_.Destroy(*library_); }
+
+    const NPPluginFuncs& Functions() const { return library_->PluginFunctions(); }
+    const PluginEntryPoints& Exports() const { return library_->Entries(); }
+    NPP Record() { return &instance_.record; }
+
+    void Create(const CreationParameters& parameters) { ASSERT_TRUE(instance_.Create(*library_, parameters)); }
+
+    // The document pushed as the control pushes a file: NPP_NewStream, then
+    // each chunk offered through NPP_WriteReady and NPP_Write, then the end.
+    void Stream(const std::vector<std::uint8_t>& file, size_t chunk, size_t upTo = SIZE_MAX,
+                NPReason reason = NPRES_DONE) {
+        stream_ = NPStream{};
+        stream_.url = "file:///doc.djvu";
+        std::uint16_t type = 0;
+        ASSERT_EQ(Functions().newstream(Record(), const_cast<char*>("image/vnd.djvu"), &stream_, 0, &type), NPERR_NO_ERROR);
+        upTo = std::min(upTo, file.size());
+        std::int32_t offset = 0;
+        for (size_t at = 0; at < upTo; at += chunk) {
+            std::int32_t remaining = static_cast<std::int32_t>(std::min(chunk, upTo - at));
+            const std::uint8_t* bytes = file.data() + at;
+            while (remaining > 0) {
+                std::int32_t n = std::min(Functions().writeready(Record(), &stream_), remaining);
+                std::int32_t r = Functions().write(Record(), &stream_, offset, n, const_cast<std::uint8_t*>(bytes));
+                if (r < 0) break;
+                if (r == 0 || r > remaining) r = remaining;
+                offset += r;
+                bytes += r;
+                remaining -= r;
+            }
+        }
+        Functions().destroystream(Record(), &stream_, reason);
+    }
+
+    std::string Property(const char* name) {
+        HostText text;
+        Exports().GetProperty(Record(), name, &text, nullptr, nullptr, nullptr, nullptr);
+        return text.storage;
+    }
+
+    static inline BesidePluginEnvironment* environment_ = nullptr;
+    static inline PluginLibrary* library_ = nullptr;
+    RecordingHost host_;
+    PluginInstance instance_;
+    NPStream stream_{};
+};
+
+const std::vector<std::uint8_t>& ThreePages() {
+    static const auto file = npdjvu::testing::Bundle({{300, 400}, {360, 240}, {300, 400}});
+    return file;
+}
+
+TEST_F(NpdjvuPlugin, LoadsThroughTheControlsLoaderWithEveryExport) {
+    EXPECT_EQ(library_->Status(), 1);
+    const auto* entries = reinterpret_cast<const void* const*>(&Exports());
+    for (size_t i = 0; i < std::size(kPrivateExportNames); ++i)
+        EXPECT_NE(entries[i], nullptr) << kPrivateExportNames[i];
+    EXPECT_NE(Functions().newp, nullptr);
+    EXPECT_NE(Functions().write, nullptr);
+}
+
+class ChunkedStreams : public NpdjvuPlugin, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ChunkedStreams, ADocumentInChunksOpensAtTheAskedPage) {
+    Create({{"SCROLLBARS", "TRUE"}, {"MODE", "BW"}, {"PAGE", "2"}, {"ZOOM", "150"}, {"LAYOUT", "continuous"}});
+    Stream(ThreePages(), GetParam());
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 3);
+    EXPECT_EQ(Exports().GetPageWidth(Record()), 360);
+    EXPECT_EQ(Exports().GetPageLength(Record()), 240);
+    EXPECT_EQ(Exports().GetPageResolution(Record()), 300);
+    EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
+    EXPECT_EQ(host_.Named("ZoomChange"), (std::vector<std::string>{"ZoomChange 150 0 0"}));
+    EXPECT_EQ(host_.Named("DisplayModeChange"), (std::vector<std::string>{"DisplayModeChange BW 0 1"}));
+    EXPECT_EQ(host_.Named("LayoutChange"), (std::vector<std::string>{"LayoutChange continuous 0 0"}));
+    ASSERT_FALSE(host_.Named("PageChange").empty());
+    EXPECT_EQ(host_.Named("PageChange").back(), "PageChange  2 0");
+    EXPECT_EQ(Property("PAGE"), "2");
+    EXPECT_EQ(Property("PageText"), "page2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChunkedStreams, ::testing::Values(1, 100, 4096, 1 << 20));
+
+TEST_F(NpdjvuPlugin, NavigationScrollingAndLinksAreNotified) {
+    Create({{"ZOOM", "page"}});
+    Stream(ThreePages(), 4096);
+    host_.events.clear();
+    Exports().NavView(Record(), 3);   // last
+    Exports().NavView(Record(), 1);   // previous
+    EXPECT_EQ(host_.Named("PageChange"), (std::vector<std::string>{"PageChange  3 0", "PageChange  2 0"}));
+    Exports().DoHyperlink(Record(), "#1", "", "");
+    EXPECT_EQ(host_.Named("PageChange").back(), "PageChange  1 0");
+    Exports().DoHyperlink(Record(), "http://example.org/x", "_blank", "");
+    EXPECT_EQ(host_.urls, (std::vector<std::string>{"http://example.org/x|_blank"}));
+    // In continuous layout at 400 % the view scrolls and tells where it is.
+    Exports().SetProperty(Record(), "Layout", "continuous", 0, 0, 0, 0);
+    Exports().SetProperty(Record(), "Zoom", "400", 0, 0, 0, 0);
+    host_.events.clear();
+    Exports().ScrollImage(Record(), 0, 50);
+    EXPECT_EQ(host_.Named("ScrollEvent"), (std::vector<std::string>{"ScrollEvent 0,50 0 50"}));
+    Exports().ScrollImage(Record(), 0, 1 << 20);
+    EXPECT_EQ(host_.Named("PageChange").back(), "PageChange  3 0");
+}
+
+TEST_F(NpdjvuPlugin, PropertiesRoundTripThroughTheExports) {
+    Create({});
+    Exports().SetProperty(Record(), "Zoom", "fit-page", 0, 0, 0, 0);
+    EXPECT_EQ(Property("ZOOM"), "page");
+    Exports().SetProperty(Record(), "Rotate", "-90", 0, 0, 0, 0);
+    EXPECT_EQ(Property("ROTATE"), "270");
+    Exports().SetProperty(Record(), "MaxCacheSize", nullptr, 0, 3, 0, 0);
+    std::int32_t cache = 0;
+    HostText text;
+    Exports().GetProperty(Record(), "MaxCacheSize", &text, nullptr, &cache, nullptr, nullptr);
+    EXPECT_EQ(cache, 3);
+    std::uint8_t flag = 7;
+    Exports().SetProperty(Record(), "Toolbar", "no", 0, 0, 0, 0);
+    Exports().GetProperty(Record(), "Toolbar", &text, nullptr, nullptr, nullptr, &flag);
+    EXPECT_EQ(flag, 0);
+    // Unknown names and absurd values are ignored.
+    Exports().SetProperty(Record(), "Sparkle", "on", 0, 0, 0, 0);
+    Exports().SetProperty(Record(), "Zoom", "-7", 0, 0, 0, 0);
+    EXPECT_EQ(Property("ZOOM"), "page");
+    EXPECT_EQ(Property("Sparkle"), "");
+}
+
+// The exported picture of the current page equals the decoder's own
+// rendering at the same scale and mode.
+TEST_F(NpdjvuPlugin, ExportedPageMatchesTheDecodersRendering) {
+    Create({{"ZOOM", "50"}, {"MODE", "COLOR"}, {"PAGE", "2"}});
+    Stream(ThreePages(), 4096);
+    const auto path = std::filesystem::temp_directory_path() / ("npdjvu-export-" + std::to_string(::getpid()) + ".bmp");
+    Exports().ExportImageAs(Record(), path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    ASSERT_GT(bmp.size(), 54u);
+    auto le32 = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24; };
+    djvu::RenderOptions options;
+    options.scale = 0.5 * 96 / 300;
+    auto expected = (*djvu::Document::open(ThreePages())->page(1))->render(options);
+    ASSERT_TRUE(expected.ok());
+    const int width = le32(18), height = le32(22);
+    ASSERT_EQ(width, expected->width);
+    ASSERT_EQ(height, expected->height);
+    const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    ASSERT_EQ(bmp.size(), 54 + row * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* got = &bmp[54 + (height - 1 - y) * row + x * 3];
+            const std::uint8_t* want = expected->at(x, y);
+            ASSERT_TRUE(got[0] == want[2] && got[1] == want[1] && got[2] == want[0]) << x << "," << y;
+        }
+}
+
+TEST_F(NpdjvuPlugin, DamagedAndCutDocumentsAreReportedThroughTheErrorCallback) {
+    Create({});
+    std::vector<std::uint8_t> junk(5000, 'Q');
+    Stream(junk, 4096);
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_NE(host_.errors[0].find("damaged"), std::string::npos) << host_.errors[0];
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 0);
+
+    host_.errors.clear();
+    Stream(ThreePages(), 1000, ThreePages().size() / 2, NPRES_NETWORK_ERR);
+    ASSERT_GE(host_.errors.size(), 1u);
+    EXPECT_NE(host_.errors[0].find("stopped arriving"), std::string::npos) << host_.errors[0];
+    // What arrived still shows.
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 3);
+    EXPECT_EQ(Exports().GetPageWidth(Record()), 300);
+}
+
+TEST_F(NpdjvuPlugin, NullAndStaleInstancesAreRefused) {
+    // Before an instance exists the control forwards puts with empty plug-in data.
+    Exports().SetProperty(Record(), "Zoom", "150", 0, 0, 0, 0);
+    EXPECT_EQ(Property("Zoom"), "");
+    Create({});
+    Stream(ThreePages(), 4096);
+    // A copy of a live record is not the record the instance was made for.
+    NPP_t copied = instance_.record;
+    EXPECT_EQ(Exports().GetDocPagesCount(&copied), 0);
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 3);
+    void* live = instance_.record.pdata;
+    instance_.Destroy(*library_);
+    host_.events.clear();
+    NPP_t stale{live, &host_};
+    NPP_t foreign{&host_, &host_};
+    for (NPP record : {static_cast<NPP>(nullptr), &stale, &foreign}) {
+        EXPECT_EQ(Exports().GetDocPagesCount(record), 0);
+        EXPECT_EQ(Exports().GetPageWidth(record), 0);
+        Exports().SetProperty(record, "Zoom", "150", 0, 0, 0, 0);
+        HostText text;
+        Exports().GetProperty(record, "Zoom", &text, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(text.storage, "");
+        Exports().ScrollImage(record, 10, 10);
+        Exports().NavView(record, 2);
+        Exports().ExportImageAs(record, "/nonexistent/x.bmp");
+        NPStream stream{};
+        std::uint16_t type = 0;
+        EXPECT_NE(Functions().newstream(record, nullptr, &stream, 0, &type), NPERR_NO_ERROR);
+        EXPECT_EQ(Functions().writeready(record, &stream), 0);
+        EXPECT_EQ(Functions().write(record, &stream, 0, 4, const_cast<char*>("AT&T")), -1);
+        EXPECT_NE(Functions().destroystream(record, &stream, NPRES_DONE), NPERR_NO_ERROR);
+        EXPECT_NE(Functions().setwindow(record, nullptr), NPERR_NO_ERROR);
+        EXPECT_NE(Functions().destroy(record, nullptr), NPERR_NO_ERROR);
+    }
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_TRUE(host_.events.empty());
+}
+
+TEST_F(NpdjvuPlugin, AWindowOfZeroSizeAndAnAbsurdOneAreSurvived) {
+    Create({{"ZOOM", "page"}});
+    instance_.window.width = 0;
+    instance_.window.height = 0;
+    Functions().setwindow(Record(), &instance_.window);
+    Stream(ThreePages(), 4096);
+    instance_.window.width = 0xFFFFFFFFu;
+    instance_.window.height = 0xFFFFFFFFu;
+    EXPECT_EQ(Functions().setwindow(Record(), &instance_.window), NPERR_NO_ERROR);
+    Exports().Redraw(Record());
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 3);
+}
+
+TEST_F(NpdjvuPlugin, DocumentTypeIsAnsweredAsAString) {
+    Create({});
+    Stream(ThreePages(), 4096);
+    char16_t* type = nullptr;
+    Exports().GetDocType(Record(), &type);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(std::u16string(platform::BstrView(type)), u"bundled");
+    platform::SysFreeString(type);
+}
+
+TEST_F(NpdjvuPlugin, EntryPointsRefuseBadTablesAndShutdownEndsEveryInstance) {
+    auto getEntryPoints = reinterpret_cast<NP_GetEntryPointsProc>(
+        environment_->ModuleExport(library_->Module(), "NP_GetEntryPoints"));
+    auto initialize = reinterpret_cast<NP_InitializeProc>(environment_->ModuleExport(library_->Module(), "NP_Initialize"));
+    auto shutdown = reinterpret_cast<NP_ShutdownProc>(environment_->ModuleExport(library_->Module(), "NP_Shutdown"));
+    ASSERT_TRUE(getEntryPoints && initialize && shutdown);
+    EXPECT_NE(getEntryPoints(nullptr), NPERR_NO_ERROR);
+    NPPluginFuncs small{};
+    small.size = 8;   // too small for the entries
+    EXPECT_NE(getEntryPoints(&small), NPERR_NO_ERROR);
+    EXPECT_EQ(small.newp, nullptr);
+    EXPECT_NE(initialize(nullptr), NPERR_NO_ERROR);
+
+    Create({});
+    Stream(ThreePages(), 4096);
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 3);
+    EXPECT_EQ(shutdown(), NPERR_NO_ERROR);
+    // The instance is gone with the shutdown; its record is refused.
+    EXPECT_EQ(Exports().GetDocPagesCount(Record()), 0);
+    NPNetscapeFuncs browser = library_->BrowserFunctions();
+    EXPECT_EQ(initialize(&browser), NPERR_NO_ERROR);
+}
+
+// The plug-in file offers its contract and nothing else.
+TEST(NpdjvuFile, ExportsOnlyTheContract) {
+    const std::string command = std::string("nm -D --defined-only '") + NPDJVU_FILE + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> defined;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        const size_t space = text.rfind(' ');
+        if (space != std::string::npos) defined.insert(text.substr(space + 1));
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    std::set<std::string> expected = {"NP_GetEntryPoints", "NP_Initialize", "NP_Shutdown"};
+    for (const char* name : kPrivateExportNames) expected.insert(name);
+    EXPECT_EQ(defined, expected);
+}
+
+}  // namespace
