@@ -24,8 +24,7 @@ int ModeCode(djvu::DisplayMode mode) {
 }
 
 bool StillToCome(const djvu::Error& e) {
-    return e.message.find("not available yet") != std::string::npos ||
-           e.message.find("has not arrived yet") != std::string::npos;
+    return e.kind == djvu::ErrorKind::NotAvailableYet;
 }
 
 }  // namespace
