@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "kernel/AsciiCase.h"
 #include "platform/text/CodePages.h"
 
 namespace vellora {
@@ -15,13 +16,11 @@ namespace {
 
 std::atomic<long> g_liveObjects{0};
 
-char Lower(char16_t c) { return static_cast<char>((c >= u'A' && c <= u'Z') ? c + 32 : c); }
-
 bool EqualsNoCase(std::u16string_view text, const char* word) {
     size_t n = std::strlen(word);
     if (text.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (text[i] > 0x7F || Lower(text[i]) != word[i]) return false;
+        if (text[i] > 0x7F || kernel::AsciiLower(text[i]) != static_cast<char16_t>(word[i])) return false;
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/AsciiCase.h"
+
 namespace platform {
 
 namespace {
@@ -71,8 +73,7 @@ bool ParseText(const std::u16string& text, Plain& out) {
     size_t e = ascii.find_last_not_of(" \t");
     if (b == std::string::npos) return false;
     ascii = ascii.substr(b, e - b + 1);
-    std::string lower;
-    for (char c : ascii) lower.push_back(static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c));
+    const std::string lower = kernel::AsciiLower(ascii);
     if (lower == "true" || lower == "false") {
         out.kind = Plain::Boolean;
         out.integer = lower == "true" ? -1 : 0;

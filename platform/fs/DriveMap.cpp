@@ -1,4 +1,5 @@
 #include "platform/fs/DriveMap.h"
+#include "kernel/AsciiCase.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -30,8 +31,8 @@ bool HasControl(std::string_view s) {
 void AddEntry(DriveMapParse& out, int line, char letter, std::string_view folder, std::string_view label,
               const std::string& home) {
     const auto error = [&](std::string message) { out.errors.push_back({line, std::move(message)}); };
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z') return error("a drive letter A to Z is expected");
+    letter = kernel::AsciiUpper(letter);
+    if (!kernel::IsAsciiLetter(letter)) return error("a drive letter A to Z is expected");
     if (folder.empty()) return error(std::string("no host folder for drive ") + letter + ":");
     if (HasControl(folder)) return error("control characters in the host folder");
     std::string path(folder);

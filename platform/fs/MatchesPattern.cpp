@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Utf8.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/WindowsPath.h"
 
@@ -14,20 +15,8 @@ namespace {
 // letter, not one byte. Bytes outside valid sequences stand alone.
 std::vector<std::string_view> Characters(std::string_view text) {
     std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        if (b >= 0xC2 && b <= 0xF4) {
-            length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-            if (i + length > text.size()) length = 1;
-            for (std::size_t k = 1; k < length; ++k) {
-                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                    length = 1;
-                    break;
-                }
-            }
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = kernel::NextUtf8(text, i).length;
         out.push_back(text.substr(i, length));
         i += length;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/LetterCase.h"
 #include "platform/fs/FileSystem.h"
 
 namespace platform {
@@ -45,16 +46,9 @@ bool IsValidWindowsName(std::string_view name);
 std::string HostNameToWindows(std::string_view hostName);
 std::string WindowsNameToHost(std::string_view windowsName);
 
-// Letter case folding used for names: UTF-8 text in, UTF-8 text out, upper
-// case letters of the Latin, Greek and Cyrillic alphabets replaced by their
-// lower case. Bytes that are not valid UTF-8 are kept as they are.
-std::string FoldCase(std::string_view text);
-
-// Equal without regard to letter case (compares FoldCase of both).
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-
-// Orders names without regard to case; names equal that way are ordered by
-// their bytes, so the order is total and fixed.
-bool LessIgnoreCase(std::string_view a, std::string_view b);
+// Names compare without regard to letter case by the kernel's rules.
+using kernel::EqualsIgnoreCase;
+using kernel::FoldCase;
+using kernel::LessIgnoreCase;
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "viewer/shell/Form1.h"
 
+#include "kernel/LetterCase.h"
+#include "kernel/WindowsPathRules.h"
 #include "viewer/shell/TextRules.h"
 
 #include <fstream>
@@ -237,7 +239,7 @@ void Form1::Wire() {
 }
 
 std::string Form1::SettingsPath() const {
-    return FolderPlusName(services_.env.ProgramFolder(), kSettingsFileName);
+    return kernel::JoinWindowsPath(services_.env.ProgramFolder(), kSettingsFileName);
 }
 
 // Start-up and shut-down
@@ -246,7 +248,7 @@ void Form1::Form_Load() {
     pic.SetEnabled(false);
     Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetVolume(100); });
     Step([&] {
-        std::string background = FolderPlusName(services_.env.ProgramFolder(), kBackgroundFileName);
+        std::string background = kernel::JoinWindowsPath(services_.env.ProgramFolder(), kBackgroundFileName);
         if (!services_.fs.FileExists(background)) return false;
         auto host = services_.fs.ToHost(background);
         if (!host || !services_.pictures.Probe(*host)) return false;
@@ -270,7 +272,7 @@ bool Form1::CopyComponents() {
     for (std::string_view component : kComponents) {
         const std::string target = windir + "\\system32\\" + std::string(component);
         if (services_.fs.FileExists(target)) continue;
-        const std::string source = FolderPlusName(programFolder, component);
+        const std::string source = kernel::JoinWindowsPath(programFolder, component);
         const bool copied = Step([&] { return bool(services_.fs.CopyFile(source, target, false)); });
         if (!copied) {
             services_.dialogs.MessageBox({std::string(component), "", platform::ui::MsgBoxButtons::Ok,
@@ -347,7 +349,7 @@ void Form1::RestoreLastFile() {
 
 void Form1::Drive1_Change() {
     const std::string entry = Drive1.Drive();
-    if (Dir1.SetPath(UpperCase(entry)) != FsError::None) {
+    if (Dir1.SetPath(kernel::ToUpper(entry)) != FsError::None) {
         // A drive that cannot be opened: back to the folder list's drive.
         Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
         return;

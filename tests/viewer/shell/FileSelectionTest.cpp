@@ -1,6 +1,7 @@
 // The file selection for every kind, the size line, the settings file and
 // the picture presentation.
 #include "tests/viewer/shell/ShellFixture.h"
+#include "kernel/LetterCase.h"
 #include "viewer/shell/TextRules.h"
 
 namespace viewer::testing {
@@ -319,7 +320,7 @@ TEST_F(FileSelectionTest, PicturePresentationFitsThePaneAndShrinksTheOverlay) {
         EXPECT_EQ(f().Label7.Caption(), resolution);
         EXPECT_EQ(f().resolutionText, resolution);
         EXPECT_EQ(f().pictureWidthText, std::to_string(p.w));
-        EXPECT_EQ(f().currentPicturePath, "C:\\TEMP\\" + UpperCase(name));
+        EXPECT_EQ(f().currentPicturePath, "C:\\TEMP\\" + kernel::ToUpper(name));
     }
 }
 
