@@ -8,6 +8,13 @@
 
 namespace kernel {
 
+constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+// The character a high and a low surrogate stand for together.
+constexpr char32_t CombineSurrogates(char32_t high, char32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 enum class BadText { Replace, Refuse };
 
 // UTF-8 to UTF-16; a bad byte becomes one U+FFFD (Replace) or gives

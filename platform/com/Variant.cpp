@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/AsciiCase.h"
+#include "kernel/Trim.h"
 
 namespace platform {
 
@@ -69,10 +70,8 @@ bool ParseText(const std::u16string& text, Plain& out) {
         if (c > 0x7F) return false;
         ascii.push_back(static_cast<char>(c));
     }
-    size_t b = ascii.find_first_not_of(" \t");
-    size_t e = ascii.find_last_not_of(" \t");
-    if (b == std::string::npos) return false;
-    ascii = ascii.substr(b, e - b + 1);
+    ascii = std::string(kernel::Trim(ascii, " \t"));
+    if (ascii.empty()) return false;
     const std::string lower = kernel::AsciiLower(ascii);
     if (lower == "true" || lower == "false") {
         out.kind = Plain::Boolean;

@@ -1,4 +1,5 @@
 #include "platform/fs/DriveMap.h"
+#include "kernel/Trim.h"
 #include "kernel/AsciiCase.h"
 
 #include <pwd.h>
@@ -17,11 +18,7 @@ namespace {
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kMaxLabel = 32;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return kernel::Trim(s, " \t\r"); }
 
 bool HasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Trim.h"
 #include "kernel/Utf8.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/WindowsPath.h"
@@ -46,12 +47,6 @@ bool Wildcard(const std::vector<std::string_view>& name, const std::vector<std::
     return p == pattern.size();
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
@@ -62,7 +57,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     while (start <= pattern.size()) {
         std::size_t end = pattern.find(';', start);
         if (end == std::string_view::npos) end = pattern.size();
-        const std::string_view one = Trim(pattern.substr(start, end - start));
+        const std::string_view one = kernel::Trim(pattern.substr(start, end - start), " ");
         start = end + 1;
         if (one.empty()) continue;
         const std::string folded = FoldCase(one);

@@ -27,6 +27,49 @@ std::optional<unsigned char> WideToByte(const kernel::CodePageHalf& half, char16
     return std::nullopt;
 }
 
+// Characters the code page cannot hold become `fallback` and set
+// *usedDefault.
+std::string NarrowBytes(const kernel::CodePageHalf& half, std::u16string_view text, char fallback, BOOL* usedDefault) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        if (auto byte = WideToByte(half, c)) {
+            out.push_back(static_cast<char>(*byte));
+        } else {
+            out.push_back(fallback);
+            if (usedDefault) *usedDefault = TRUE;
+        }
+    }
+    return out;
+}
+
+// The source text the system functions take: srcLen -1 for a text ending
+// with (and counting) a zero unit. Empty when the arguments are refused.
+template <class Char>
+std::optional<std::basic_string_view<Char>> SourceText(const Char* src, int srcLen, const void* dst, int dstLen) {
+    if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst)) return std::nullopt;
+    if (srcLen == -1) return std::basic_string_view<Char>(src, std::char_traits<Char>::length(src) + 1);
+    return std::basic_string_view<Char>(src, static_cast<size_t>(srcLen));
+}
+
+// Hands a converted text over as the system functions do: its length when
+// dstLen is 0, else a copy when it fits.
+template <class Text>
+int Deliver(const Text& out, typename Text::value_type* dst, int dstLen) {
+    if (dstLen == 0) return static_cast<int>(out.size());
+    if (out.size() > static_cast<size_t>(dstLen)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::copy(out.begin(), out.end(), dst);
+    return static_cast<int>(out.size());
+}
+
+int Fail(DWORD error) {
+    SetLastError(error);
+    return 0;
+}
+
 UINT Resolve(UINT codePage) {
     switch (codePage) {
     case CP_ACP: return GetACP();
@@ -64,92 +107,37 @@ std::optional<std::string> ToNarrow(UINT codePage, std::u16string_view text) {
     if (cp == CP_UTF8) return kernel::Utf16ToUtf8(text, kernel::BadText::Replace);
     const kernel::CodePageHalf* half = kernel::UpperHalfOf(cp);
     if (!half) return std::nullopt;
-    std::string out;
-    out.reserve(text.size());
-    for (char16_t c : text) out.push_back(static_cast<char>(WideToByte(*half, c).value_or('?')));
-    return out;
+    return NarrowBytes(*half, text, '?', nullptr);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst, int dstLen) {
-    if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::string_view in = srcLen == -1 ? std::string_view(src, std::char_traits<char>::length(src) + 1)
-                                       : std::string_view(src, static_cast<size_t>(srcLen));
-    UINT cp = Resolve(codePage);
-    std::u16string out;
+    const auto in = SourceText(src, srcLen, dst, dstLen);
+    if (!in) return Fail(ERROR_INVALID_PARAMETER);
+    const UINT cp = Resolve(codePage);
     if (cp == CP_UTF8) {
-        auto wide = kernel::Utf8ToUtf16(
-            in, (flags & MB_ERR_INVALID_CHARS) != 0 ? kernel::BadText::Refuse : kernel::BadText::Replace);
-        if (!wide) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return 0;
-        }
-        out = std::move(*wide);
-    } else {
-        auto wide = ToWide(cp, in);
-        if (!wide) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        out = std::move(*wide);
+        const auto bad = (flags & MB_ERR_INVALID_CHARS) != 0 ? kernel::BadText::Refuse : kernel::BadText::Replace;
+        const auto wide = kernel::Utf8ToUtf16(*in, bad);
+        return wide ? Deliver(*wide, dst, dstLen) : Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
-    if (dstLen == 0) return static_cast<int>(out.size());
-    if (out.size() > static_cast<size_t>(dstLen)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::copy(out.begin(), out.end(), dst);
-    return static_cast<int>(out.size());
+    const auto wide = ToWide(cp, *in);
+    return wide ? Deliver(*wide, dst, dstLen) : Fail(ERROR_INVALID_PARAMETER);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen, char* dst, int dstLen,
                         const char* defaultChar, BOOL* usedDefault) {
-    if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::u16string_view in = srcLen == -1 ? std::u16string_view(src, std::char_traits<char16_t>::length(src) + 1)
-                                          : std::u16string_view(src, static_cast<size_t>(srcLen));
-    UINT cp = Resolve(codePage);
-    std::string out;
+    const auto in = SourceText(src, srcLen, dst, dstLen);
+    if (!in) return Fail(ERROR_INVALID_PARAMETER);
+    const UINT cp = Resolve(codePage);
     if (usedDefault) *usedDefault = FALSE;
     if (cp == CP_UTF8) {
-        if (defaultChar || usedDefault) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        auto narrow = kernel::Utf16ToUtf8(
-            in, (flags & WC_ERR_INVALID_CHARS) != 0 ? kernel::BadText::Refuse : kernel::BadText::Replace);
-        if (!narrow) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return 0;
-        }
-        out = std::move(*narrow);
-    } else {
-        const kernel::CodePageHalf* half = kernel::UpperHalfOf(cp);
-        if (!half) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        char fallback = defaultChar ? *defaultChar : '?';
-        for (char16_t c : in) {
-            if (auto byte = WideToByte(*half, c)) {
-                out.push_back(static_cast<char>(*byte));
-            } else {
-                out.push_back(fallback);
-                if (usedDefault) *usedDefault = TRUE;
-            }
-        }
+        if (defaultChar || usedDefault) return Fail(ERROR_INVALID_PARAMETER);
+        const auto bad = (flags & WC_ERR_INVALID_CHARS) != 0 ? kernel::BadText::Refuse : kernel::BadText::Replace;
+        const auto narrow = kernel::Utf16ToUtf8(*in, bad);
+        return narrow ? Deliver(*narrow, dst, dstLen) : Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
-    if (dstLen == 0) return static_cast<int>(out.size());
-    if (out.size() > static_cast<size_t>(dstLen)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::copy(out.begin(), out.end(), dst);
-    return static_cast<int>(out.size());
+    const kernel::CodePageHalf* half = kernel::UpperHalfOf(cp);
+    if (!half) return Fail(ERROR_INVALID_PARAMETER);
+    return Deliver(NarrowBytes(*half, *in, defaultChar ? *defaultChar : '?', usedDefault), dst, dstLen);
 }
 
 }  // namespace platform

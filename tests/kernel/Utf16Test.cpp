@@ -68,5 +68,12 @@ TEST(Utf16, ReadsUnitsInEitherByteOrder) {
     for (const Case& c : cases) EXPECT_EQ(Utf16Units(c.bytes, c.order), c.units);
 }
 
+TEST(Utf16, TellsAndCombinesSurrogates) {
+    static_assert(IsHighSurrogate(0xD800) && IsHighSurrogate(0xDBFF) && !IsHighSurrogate(0xDC00));
+    static_assert(IsLowSurrogate(0xDC00) && IsLowSurrogate(0xDFFF) && !IsLowSurrogate(0xDBFF) && !IsLowSurrogate(0xE000));
+    static_assert(CombineSurrogates(0xD83D, 0xDE00) == 0x1F600);
+    static_assert(CombineSurrogates(0xD800, 0xDC00) == 0x10000 && CombineSurrogates(0xDBFF, 0xDFFF) == 0x10FFFF);
+}
+
 }  // namespace
 }  // namespace kernel

@@ -195,10 +195,10 @@ std::string RtfToText(std::string_view rtf) {
             if (unit < 0 || unit > 0xFFFF) unit = 0xFFFD;
             pendingSkip = 0;
             if (!state.skip) {
-                if (unit >= 0xD800 && unit <= 0xDBFF) {
+                if (kernel::IsHighSurrogate(static_cast<char32_t>(unit))) {
                     high = static_cast<std::uint32_t>(unit);
-                } else if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
-                    AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (static_cast<std::uint32_t>(unit) - 0xDC00));
+                } else if (kernel::IsLowSurrogate(static_cast<char32_t>(unit)) && high != 0) {
+                    AppendUtf8(out, kernel::CombineSurrogates(high, static_cast<char32_t>(unit)));
                     high = 0;
                 } else {
                     high = 0;
