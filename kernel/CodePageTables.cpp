@@ -1,26 +1,30 @@
 #include "kernel/CodePageTables.h"
 
+#include <algorithm>
+
 #include "kernel/Utf8.h"
 
 namespace kernel {
 
-std::optional<char32_t> CodePageToUnicode(const CodePageHalf& half, unsigned char byte) {
+std::optional<char32_t> CodePageToUnicode(const CodePage& page, unsigned char byte) {
     if (byte < 0x80) return byte;
-    const char16_t c = half[byte - 0x80];
+    const char16_t c = page.upperHalf[byte - 0x80];
     if (c == 0) return std::nullopt;
     return c;
 }
 
-std::optional<unsigned char> UnicodeToCodePage(const CodePageHalf& half, char32_t c) {
+std::optional<unsigned char> UnicodeToCodePage(const CodePage& page, char32_t c) {
     if (c < 0x80) return static_cast<unsigned char>(c);
-    for (std::size_t i = 0; i < half.size(); ++i)
-        if (half[i] != 0 && half[i] == c) return static_cast<unsigned char>(0x80 + i);
-    return std::nullopt;
+    const auto& pairs = page.byCharacter;
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), c,
+                                     [](const ByteOfCharacter& p, char32_t x) { return p.character < x; });
+    if (it == pairs.end() || it->character != c) return std::nullopt;
+    return it->byte;
 }
 
 std::string AnsiToUtf8(std::string_view text, unsigned codePage) {
     if (codePage == kCodePageUtf8) return ReplaceInvalidUtf8(text);
-    const CodePageHalf* half = UpperHalfOf(codePage);
+    const CodePage* page = CodePageOf(codePage);
     std::string out;
     out.reserve(text.size());
     for (const char ch : text) {
@@ -28,8 +32,8 @@ std::string AnsiToUtf8(std::string_view text, unsigned codePage) {
         std::optional<char32_t> c;
         if (byte < 0x80)
             c = byte;
-        else if (half)
-            c = CodePageToUnicode(*half, byte);
+        else if (page)
+            c = CodePageToUnicode(*page, byte);
         AppendUtf8(out, c.value_or(kReplacementCharacter));
     }
     return out;
@@ -37,7 +41,7 @@ std::string AnsiToUtf8(std::string_view text, unsigned codePage) {
 
 std::string Utf8ToAnsi(std::string_view text, unsigned codePage) {
     if (codePage == kCodePageUtf8) return ReplaceInvalidUtf8(text, "?");
-    const CodePageHalf* half = UpperHalfOf(codePage);
+    const CodePage* page = CodePageOf(codePage);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -46,8 +50,8 @@ std::string Utf8ToAnsi(std::string_view text, unsigned codePage) {
         std::optional<unsigned char> byte;
         if (step.valid && step.value < 0x80)
             byte = static_cast<unsigned char>(step.value);
-        else if (step.valid && half)
-            byte = UnicodeToCodePage(*half, step.value);
+        else if (step.valid && page)
+            byte = UnicodeToCodePage(*page, step.value);
         out += byte ? static_cast<char>(*byte) : '?';
     }
     return out;

@@ -15,14 +15,26 @@ inline constexpr unsigned kCodePageUtf8 = 65001;
 // The characters of bytes 0x80..0xFF; 0 where the page defines none.
 using CodePageHalf = std::array<char16_t, 128>;
 
+struct ByteOfCharacter {
+    char16_t character;
+    unsigned char byte;
+};
+
+// One page both ways: by byte, and the same pairs ordered by character (and
+// byte) for a binary search.
+struct CodePage {
+    CodePageHalf upperHalf;
+    std::array<ByteOfCharacter, 128> byCharacter;
+};
+
 // Null for a code page that is not held here.
-const CodePageHalf* UpperHalfOf(unsigned codePage);
+const CodePage* CodePageOf(unsigned codePage);
 
 // The character of a byte; nothing for a byte the page leaves undefined.
-std::optional<char32_t> CodePageToUnicode(const CodePageHalf& half, unsigned char byte);
+std::optional<char32_t> CodePageToUnicode(const CodePage& page, unsigned char byte);
 // The byte of a character (the lowest, where two bytes hold it); nothing
 // when the page cannot hold it.
-std::optional<unsigned char> UnicodeToCodePage(const CodePageHalf& half, char32_t c);
+std::optional<unsigned char> UnicodeToCodePage(const CodePage& page, char32_t c);
 
 // Bytes in the code page to UTF-8. A byte the page does not define becomes
 // U+FFFD; an unknown page keeps bytes 0..127 and turns every other byte

@@ -16,24 +16,24 @@ thread_local UINT t_threadAcp = 0;
 
 // A byte the code page leaves undefined stands for the character of the
 // same number, as the system's tables have it.
-char16_t ByteToWide(const kernel::CodePageHalf& half, unsigned char byte) {
-    return static_cast<char16_t>(kernel::CodePageToUnicode(half, byte).value_or(byte));
+char16_t ByteToWide(const kernel::CodePage& page, unsigned char byte) {
+    return static_cast<char16_t>(kernel::CodePageToUnicode(page, byte).value_or(byte));
 }
 
-std::optional<unsigned char> WideToByte(const kernel::CodePageHalf& half, char16_t c) {
-    if (auto byte = kernel::UnicodeToCodePage(half, c)) return byte;
-    if (c >= 0x80 && c <= 0xFF && !kernel::CodePageToUnicode(half, static_cast<unsigned char>(c)))
+std::optional<unsigned char> WideToByte(const kernel::CodePage& page, char16_t c) {
+    if (auto byte = kernel::UnicodeToCodePage(page, c)) return byte;
+    if (c >= 0x80 && c <= 0xFF && !kernel::CodePageToUnicode(page, static_cast<unsigned char>(c)))
         return static_cast<unsigned char>(c);
     return std::nullopt;
 }
 
 // Characters the code page cannot hold become `fallback` and set
 // *usedDefault.
-std::string NarrowBytes(const kernel::CodePageHalf& half, std::u16string_view text, char fallback, BOOL* usedDefault) {
+std::string NarrowBytes(const kernel::CodePage& page, std::u16string_view text, char fallback, BOOL* usedDefault) {
     std::string out;
     out.reserve(text.size());
     for (char16_t c : text) {
-        if (auto byte = WideToByte(half, c)) {
+        if (auto byte = WideToByte(page, c)) {
             out.push_back(static_cast<char>(*byte));
         } else {
             out.push_back(fallback);
@@ -88,26 +88,26 @@ UINT GetThreadAnsiCodePage() { return t_threadAcp ? t_threadAcp : GetACP(); }
 void SetThreadAnsiCodePage(UINT codePage) { t_threadAcp = codePage; }
 
 bool IsValidCodePage(UINT codePage) {
-    return codePage == CP_UTF8 || (codePage > CP_THREAD_ACP && kernel::UpperHalfOf(codePage) != nullptr);
+    return codePage == CP_UTF8 || (codePage > CP_THREAD_ACP && kernel::CodePageOf(codePage) != nullptr);
 }
 
 std::optional<std::u16string> ToWide(UINT codePage, std::string_view text) {
     UINT cp = Resolve(codePage);
     if (cp == CP_UTF8) return kernel::Utf8ToUtf16(text, kernel::BadText::Replace);
-    const kernel::CodePageHalf* half = kernel::UpperHalfOf(cp);
-    if (!half) return std::nullopt;
+    const kernel::CodePage* page = kernel::CodePageOf(cp);
+    if (!page) return std::nullopt;
     std::u16string out;
     out.reserve(text.size());
-    for (char c : text) out.push_back(ByteToWide(*half, static_cast<unsigned char>(c)));
+    for (char c : text) out.push_back(ByteToWide(*page, static_cast<unsigned char>(c)));
     return out;
 }
 
 std::optional<std::string> ToNarrow(UINT codePage, std::u16string_view text) {
     UINT cp = Resolve(codePage);
     if (cp == CP_UTF8) return kernel::Utf16ToUtf8(text, kernel::BadText::Replace);
-    const kernel::CodePageHalf* half = kernel::UpperHalfOf(cp);
-    if (!half) return std::nullopt;
-    return NarrowBytes(*half, text, '?', nullptr);
+    const kernel::CodePage* page = kernel::CodePageOf(cp);
+    if (!page) return std::nullopt;
+    return NarrowBytes(*page, text, '?', nullptr);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst, int dstLen) {
@@ -135,9 +135,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen
         const auto narrow = kernel::Utf16ToUtf8(*in, bad);
         return narrow ? Deliver(*narrow, dst, dstLen) : Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
-    const kernel::CodePageHalf* half = kernel::UpperHalfOf(cp);
-    if (!half) return Fail(ERROR_INVALID_PARAMETER);
-    return Deliver(NarrowBytes(*half, *in, defaultChar ? *defaultChar : '?', usedDefault), dst, dstLen);
+    const kernel::CodePage* page = kernel::CodePageOf(cp);
+    if (!page) return Fail(ERROR_INVALID_PARAMETER);
+    return Deliver(NarrowBytes(*page, *in, defaultChar ? *defaultChar : '?', usedDefault), dst, dstLen);
 }
 
 }  // namespace platform

@@ -35,13 +35,13 @@ TEST(CodePageTables, ConvertsBothWaysInTheCodePage) {
 
 TEST(CodePageTables, EveryDefinedByteOfEveryPageSurvivesARoundTrip) {
     for (unsigned codePage = 0; codePage <= 0xFFFF; ++codePage) {
-        const CodePageHalf* half = UpperHalfOf(codePage);
-        if (!half) continue;
+        const CodePage* page = CodePageOf(codePage);
+        if (!page) continue;
         for (int b = 0; b <= 0xFF; ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            const std::optional<char32_t> c = CodePageToUnicode(*half, byte);
+            const std::optional<char32_t> c = CodePageToUnicode(*page, byte);
             if (!c) continue;
-            EXPECT_EQ(UnicodeToCodePage(*half, *c), byte) << codePage << " byte " << b;
+            EXPECT_EQ(UnicodeToCodePage(*page, *c), byte) << codePage << " byte " << b;
         }
     }
 }
@@ -65,10 +65,10 @@ TEST(CodePageTables, WhatAPageCannotHoldIsReplaced) {
 }
 
 TEST(CodePageTables, HoldsThePagesThisSystemUsesAndNoOthers) {
-    for (unsigned codePage : {1251u, 1252u, 866u, 437u, 1250u, 20866u, 28591u}) EXPECT_NE(UpperHalfOf(codePage), nullptr) << codePage;
-    EXPECT_EQ(UpperHalfOf(4242), nullptr);
-    EXPECT_EQ(UpperHalfOf(0), nullptr);
-    EXPECT_EQ(UpperHalfOf(kCodePageUtf8), nullptr);
+    for (unsigned codePage : {1251u, 1252u, 866u, 437u, 1250u, 20866u, 28591u}) EXPECT_NE(CodePageOf(codePage), nullptr) << codePage;
+    EXPECT_EQ(CodePageOf(4242), nullptr);
+    EXPECT_EQ(CodePageOf(0), nullptr);
+    EXPECT_EQ(CodePageOf(kCodePageUtf8), nullptr);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using kernel::IsAsciiLetter;
 constexpr unsigned kDefaultCodePage = 1251;
 
 // A byte of text in the document's code page; undefined bytes become U+FFFD.
-char32_t AnsiCodePoint(unsigned char b, const kernel::CodePageHalf& page) {
+char32_t AnsiCodePoint(unsigned char b, const kernel::CodePage& page) {
     return kernel::CodePageToUnicode(page, b).value_or(kernel::kReplacementCharacter);
 }
 
@@ -68,7 +68,7 @@ std::string RtfToText(std::string_view rtf) {
     std::vector<State> stack;
     State state;
     std::size_t flatDepth = 0;  // groups opened beyond the nesting limit
-    const kernel::CodePageHalf* codePage = kernel::UpperHalfOf(kDefaultCodePage);
+    const kernel::CodePage* codePage = kernel::CodePageOf(kDefaultCodePage);
     int pendingSkip = 0;        // fallback characters still to drop
     std::uint32_t high = 0;     // a high surrogate waiting for its low half
     std::string out;
@@ -209,8 +209,8 @@ std::string RtfToText(std::string_view rtf) {
         } else if (word == "uc" && hasParam) {
             state.unicodeSkip = param < 0 ? 0 : (param > 8 ? 8 : static_cast<int>(param));
         } else if (word == "ansicpg" && hasParam) {
-            const kernel::CodePageHalf* named = kernel::UpperHalfOf(static_cast<unsigned>(param));
-            codePage = named ? named : kernel::UpperHalfOf(kDefaultCodePage);
+            const kernel::CodePage* named = kernel::CodePageOf(static_cast<unsigned>(param));
+            codePage = named ? named : kernel::CodePageOf(kDefaultCodePage);
         } else if (word == "bin" && hasParam) {
             // Binary data: skipped whole.
             const std::size_t count = param < 0 ? 0 : static_cast<std::size_t>(param);
