@@ -57,6 +57,10 @@ constexpr bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     return EqualsIgnoreAsciiCase<char>(a, b);
 }
 
+constexpr bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
+    return EqualsIgnoreAsciiCase<char16_t>(a, b);
+}
+
 // The value of a hexadecimal digit, or -1.
 template <CodeUnit Char>
 constexpr int HexDigitValue(Char c) {

@@ -16,14 +16,6 @@ namespace {
 
 std::atomic<long> g_liveObjects{0};
 
-bool EqualsNoCase(std::u16string_view text, const char* word) {
-    size_t n = std::strlen(word);
-    if (text.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (text[i] > 0x7F || kernel::AsciiLower(text[i]) != static_cast<char16_t>(word[i])) return false;
-    return true;
-}
-
 Text FromBstr(BSTR value) {
     if (!value) return std::nullopt;
     return std::u16string(BstrView(value));
@@ -66,7 +58,7 @@ const char* kWindowClassPrefix = "Vellora:";
 
 bool TruthWord(const Text& text) {
     if (!text) return true;
-    return !(EqualsNoCase(*text, "false") || EqualsNoCase(*text, "no"));
+    return !(kernel::EqualsIgnoreAsciiCase(*text, u"false") || kernel::EqualsIgnoreAsciiCase(*text, u"no"));
 }
 
 long CDjVuCtl::LiveObjects() { return g_liveObjects.load(); }

@@ -36,7 +36,8 @@ TEST(AsciiCase, ComparesNamesIgnoringAsciiCase) {
         {"", "", true},
     };
     for (const Case& c : cases) EXPECT_EQ(EqualsIgnoreAsciiCase(c.a, c.b), c.equal) << c.a << " " << c.b;
-    EXPECT_TRUE(EqualsIgnoreAsciiCase(std::u16string_view(u"AutoSize"), std::u16string_view(u"AUTOSIZE")));
+    EXPECT_TRUE(EqualsIgnoreAsciiCase(u"AutoSize", u"AUTOSIZE"));
+    EXPECT_FALSE(EqualsIgnoreAsciiCase(u"\u0421", u"C"));  // Cyrillic С is not Latin C
 }
 
 TEST(AsciiCase, ReadsHexDigits) {
