@@ -39,4 +39,71 @@ WindowsPathSplit SplitWindowsPath(std::string_view path) {
     return split;
 }
 
+bool IsRefusedInWindowsName(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20) return true;
+    switch (c) {
+        case '<': case '>': case ':': case '"': case '|': case '?': case '*': case '\\': case '/':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsValidWindowsName(std::string_view name) {
+    for (const char c : name)
+        if (IsRefusedInWindowsName(c)) return false;
+    return true;
+}
+
+NormalisedWindowsPath NormaliseWindowsPath(std::string_view text) {
+    NormalisedWindowsPath result;
+    if (text.size() > kMaxWindowsPathBytes) {
+        result.error = WindowsPathError::InvalidName;
+        return result;
+    }
+    if (text.size() < 2 || text[1] != ':') {
+        result.error = WindowsPathError::NoDrive;
+        return result;
+    }
+    if (!IsAsciiLetter(text[0])) {
+        result.error = WindowsPathError::InvalidName;
+        return result;
+    }
+    result.path.drive = AsciiUpper(text[0]);
+    auto& parts = result.path.components;
+    std::size_t i = 2;
+    while (i < text.size()) {
+        while (i < text.size() && IsPathSeparator(text[i])) ++i;
+        std::size_t end = i;
+        while (end < text.size() && !IsPathSeparator(text[end])) ++end;
+        const std::string_view name = text.substr(i, end - i);
+        i = end;
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        if (!IsValidWindowsName(name)) {
+            result.error = WindowsPathError::InvalidName;
+            parts.clear();
+            return result;
+        }
+        parts.emplace_back(name);
+    }
+    return result;
+}
+
+std::string FormatWindowsPath(const WindowsPath& path) {
+    std::string out;
+    out += path.drive;
+    out += ':';
+    if (path.components.empty()) return out + '\\';
+    for (const auto& name : path.components) {
+        out += '\\';
+        out += name;
+    }
+    return out;
+}
+
 }  // namespace kernel

@@ -62,5 +62,43 @@ TEST(WindowsPathRules, FindsTheDriveLetterAndSeparators) {
     }
 }
 
+TEST(WindowsPathRules, TakesAbsolutePathsApart) {
+    struct Case {
+        std::string_view text;
+        WindowsPathError error;
+        std::string_view formatted;  // of the path taken apart, when no error
+    };
+    const Case cases[] = {
+        {"c:/Temp\\.\\a\\..\\B.txt", WindowsPathError::None, "C:\\Temp\\B.txt"},
+        {"C:", WindowsPathError::None, "C:\\"},
+        {"C:name", WindowsPathError::None, "C:\\name"},
+        {"C:\\..\\..\\x", WindowsPathError::None, "C:\\x"},
+        {"C:\\\\a//b\\", WindowsPathError::None, "C:\\a\\b"},
+        {"relative\\x", WindowsPathError::NoDrive, ""},
+        {"\\\\server\\share", WindowsPathError::NoDrive, ""},
+        {"1:\\x", WindowsPathError::InvalidName, ""},
+        {"C:\\a?b", WindowsPathError::InvalidName, ""},
+        {"C:\\a|b\\..", WindowsPathError::InvalidName, ""},
+        {"", WindowsPathError::NoDrive, ""},
+    };
+    for (const Case& c : cases) {
+        const NormalisedWindowsPath n = NormaliseWindowsPath(c.text);
+        EXPECT_EQ(n.error, c.error) << c.text;
+        if (c.error == WindowsPathError::None) EXPECT_EQ(FormatWindowsPath(n.path), c.formatted) << c.text;
+        else EXPECT_TRUE(n.path.components.empty()) << c.text;
+    }
+    EXPECT_EQ(NormaliseWindowsPath("C:\\" + std::string(kMaxWindowsPathBytes, 'a')).error, WindowsPathError::InvalidName);
+}
+
+TEST(WindowsPathRules, RefusesTheCharactersWindowsRefusesInNames) {
+    for (const char c : std::string_view("<>:\"|?*\\/\x01\x1F"))
+        EXPECT_TRUE(IsRefusedInWindowsName(c)) << static_cast<int>(c);
+    for (const char c : std::string_view(" .-_~#%&'()[]{}+,;=@^`!$a\x7F\x80\xD0"))
+        EXPECT_FALSE(IsRefusedInWindowsName(c)) << static_cast<int>(c);
+    EXPECT_TRUE(IsRefusedInWindowsName('\0'));
+    EXPECT_TRUE(IsValidWindowsName("Отчёт (1).doc"));
+    EXPECT_FALSE(IsValidWindowsName("a:b"));
+}
+
 }  // namespace
 }  // namespace kernel
