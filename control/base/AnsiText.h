@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/CodePageTables.h"
 #include "platform/text/CodePages.h"
 
 namespace control::base {
@@ -17,19 +18,11 @@ inline constexpr unsigned kCodePageUtf8 = platform::CP_UTF8;
 unsigned AnsiCodePage();
 void SetAnsiCodePage(unsigned codePage);
 
-// Bytes in the code page to UTF-8. A byte the code page does not define
-// becomes U+FFFD. An unknown code page leaves bytes 0..127 and turns every
-// other byte into U+FFFD.
-std::string AnsiToUtf8(std::string_view text, unsigned codePage);
+// Conversions in a given code page, by the kernel's tables; the forms
+// without one use AnsiCodePage().
+using kernel::AnsiToUtf8;
+using kernel::Utf8ToAnsi;
 inline std::string AnsiToUtf8(std::string_view text) { return AnsiToUtf8(text, AnsiCodePage()); }
-
-// UTF-8 to bytes in the code page. A character the code page cannot hold,
-// and a malformed UTF-8 sequence, become '?', as Windows does.
-std::string Utf8ToAnsi(std::string_view text, unsigned codePage);
 inline std::string Utf8ToAnsi(std::string_view text) { return Utf8ToAnsi(text, AnsiCodePage()); }
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
 
 }  // namespace control::base

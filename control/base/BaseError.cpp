@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "kernel/Utf8.h"
 #include "control/base/AnsiText.h"
 #include "control/base/DjVuMessageLite.h"
 
@@ -58,9 +59,7 @@ std::size_t ReportErrorToBuffer(const BaseError& error, char* buffer, std::size_
         std::size_t n = std::min(text.size(), size - 1);
         // Step back over UTF-8 continuation bytes so the cut never splits a
         // character; the single-byte ANSI text can be cut anywhere.
-        if (n < text.size() && encoding == TextEncoding::Utf8) {
-            while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-        }
+        if (encoding == TextEncoding::Utf8) n = kernel::Utf8CharacterStart(text, n);
         std::memcpy(buffer, text.data(), n);
         buffer[n] = '\0';
     }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "kernel/Utf8.h"
+
 namespace control::base {
 
 namespace {
@@ -84,28 +86,13 @@ std::string Print(const std::string& fmt, T value) {
     return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 
-std::size_t Utf8Length(std::string_view s) {
-    std::size_t count = 0;
-    for (char c : s) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 std::string FormatText(const Spec& spec, std::string_view value) {
     std::string text(value);
     if (spec.precision >= 0) {
         // Keep the first `precision` characters.
-        std::size_t chars = 0, i = 0;
-        for (; i < text.size(); ++i) {
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-                if (chars == static_cast<std::size_t>(spec.precision)) break;
-                ++chars;
-            }
-        }
-        text.resize(i);
+        text.resize(kernel::Utf8PrefixBytes(text, static_cast<std::size_t>(spec.precision)));
     }
-    const std::size_t len = Utf8Length(text);
+    const std::size_t len = kernel::CountUtf8Characters(text);
     if (spec.width > 0 && len < static_cast<std::size_t>(spec.width)) {
         const std::string pad(static_cast<std::size_t>(spec.width) - len, ' ');
         text = spec.flags.find('-') != std::string::npos ? text + pad : pad + text;

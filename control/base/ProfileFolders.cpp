@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "kernel/AsciiCase.h"
 #include "control/base/AnsiText.h"
 #include "control/base/BaseError.h"
 #include "control/base/FileName.h"
@@ -48,14 +49,6 @@ std::string ResolveFolder(const CatalogueEnvironment& env, std::string_view name
     return std::string(s.begin(), s.end());
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 // One "languages.xml": locale name to the element's "src", if it has one.
 using LanguageMap = std::map<std::string, std::optional<std::string>, std::less<>>;
 
@@ -96,7 +89,7 @@ struct LanguageSearch {
 
     void Try(std::string_view localeName) const {
         for (const std::string& variant : LocaleVariants(localeName)) {
-            const std::string folded = "downcase^" + Lower(variant);
+            const std::string folded = "downcase^" + kernel::AsciiLower(variant);
             const std::optional<std::string>* found = nullptr;
             for (const LanguageMap& map : *maps) {
                 if (auto it = map.find(variant); it != map.end()) {

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "kernel/AsciiCase.h"
 #include "platform/text/CodePages.h"
 
 namespace vellora {
@@ -16,16 +17,6 @@ using namespace platform;
 namespace {
 
 std::atomic<long> g_liveObjects{0};
-
-char Lower(char16_t c) { return static_cast<char>((c >= u'A' && c <= u'Z') ? c + 32 : c); }
-
-bool EqualsNoCase(std::u16string_view text, const char* word) {
-    size_t n = std::strlen(word);
-    if (text.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (text[i] > 0x7F || Lower(text[i]) != word[i]) return false;
-    return true;
-}
 
 Text FromBstr(BSTR value) {
     if (!value) return std::nullopt;
@@ -82,7 +73,7 @@ inline constexpr bool kNotANumberKind = false;
 
 bool TruthWord(const Text& text) {
     if (!text) return true;
-    return !(EqualsNoCase(*text, "false") || EqualsNoCase(*text, "no"));
+    return !(kernel::EqualsIgnoreAsciiCase(*text, u"false") || kernel::EqualsIgnoreAsciiCase(*text, u"no"));
 }
 
 long CDjVuCtl::LiveObjects() { return g_liveObjects.load(); }

@@ -9,7 +9,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
-#include "platform/com/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace platform {
 

@@ -1,15 +1,15 @@
 #include "platform/com/DispatchTable.h"
 
+#include "kernel/AsciiCase.h"
+
 namespace platform {
 
 namespace {
 
-char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-
 bool SameName(const char16_t* a, const char16_t* b) {
     if (!a || !b) return false;
     for (; *a && *b; ++a, ++b)
-        if (Upper(*a) != Upper(*b)) return false;
+        if (kernel::AsciiUpper(*a) != kernel::AsciiUpper(*b)) return false;
     return *a == *b;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "kernel/AsciiCase.h"
+
 namespace platform {
 
 std::string GuidToString(const GUID& g) {
@@ -23,10 +25,7 @@ std::optional<GUID> GuidFromString(std::string_view text) {
             int value = 0;
             for (int k = 0; k < 2; ++k) {
                 char c = text[group[0] + i + k];
-                int digit = (c >= '0' && c <= '9') ? c - '0'
-                            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                     : -1;
+                const int digit = kernel::HexDigitValue(c);
                 if (digit < 0) return std::nullopt;
                 value = value * 16 + digit;
             }

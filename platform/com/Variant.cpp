@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/AsciiCase.h"
+#include "kernel/Trim.h"
+
 namespace platform {
 
 namespace {
@@ -67,12 +70,9 @@ bool ParseText(const std::u16string& text, Plain& out) {
         if (c > 0x7F) return false;
         ascii.push_back(static_cast<char>(c));
     }
-    size_t b = ascii.find_first_not_of(" \t");
-    size_t e = ascii.find_last_not_of(" \t");
-    if (b == std::string::npos) return false;
-    ascii = ascii.substr(b, e - b + 1);
-    std::string lower;
-    for (char c : ascii) lower.push_back(static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c));
+    ascii = std::string(kernel::Trim(ascii, " \t"));
+    if (ascii.empty()) return false;
+    const std::string lower = kernel::AsciiLower(ascii);
     if (lower == "true" || lower == "false") {
         out.kind = Plain::Boolean;
         out.integer = lower == "true" ? -1 : 0;

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "kernel/AsciiCase.h"
+
 namespace platform::forms {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using kernel::IsPathSeparator;
+using kernel::JoinWindowsPath;
 
 std::string RootOf(char letter) { return std::string(1, letter) + ":\\"; }
 
 // Drops a trailing separator except after a root ("C:\").
 std::string TidyFolder(std::string path) {
-    while (path.size() > 3 && IsSeparator(path.back())) path.pop_back();
+    while (path.size() > 3 && IsPathSeparator(path.back())) path.pop_back();
     if (path.size() == 2 && path[1] == ':') path += '\\';
     return path;
 }
@@ -33,18 +32,6 @@ FsError ExistingFolder(const IFileSystem& fs, const std::string& candidate, std:
 }
 
 }  // namespace
-
-char DriveLetterOf(std::string_view path) {
-    if (path.size() < 2 || path[1] != ':' || !IsAsciiLetter(path[0])) return 0;
-    return UpperLetter(path[0]);
-}
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (!path.empty() && !IsSeparator(path.back())) path += '\\';
-    path += name;
-    return path;
-}
 
 // DriveListBox
 
@@ -64,10 +51,10 @@ std::string DriveListBox::EntryFor(char letter) const {
 void DriveListBox::Refresh() {
     entries_.clear();
     for (const DriveEntry& d : fs_.Drives()) {
-        std::string text(1, static_cast<char>(d.letter - 'A' + 'a'));
+        std::string text(1, kernel::AsciiLower(d.letter));
         text += ':';
         if (!d.label.empty()) text += " [" + d.label + "]";
-        entries_.emplace_back(UpperLetter(d.letter), std::move(text));
+        entries_.emplace_back(kernel::AsciiUpper(d.letter), std::move(text));
     }
     if (char current = DriveLetterOf(drive_)) {
         std::string text = EntryFor(current);
@@ -77,9 +64,9 @@ void DriveListBox::Refresh() {
 }
 
 FsError DriveListBox::SetDrive(std::string_view text) {
-    if (text.empty() || !IsAsciiLetter(text[0])) return FsError::PathNotFound;
+    if (text.empty() || !kernel::IsAsciiLetter(text[0])) return FsError::PathNotFound;
     Refresh();
-    std::string entry = EntryFor(UpperLetter(text[0]));
+    std::string entry = EntryFor(kernel::AsciiUpper(text[0]));
     if (entry.empty()) return FsError::PathNotFound;
     const bool changed = DriveLetterOf(entry) != DriveLetterOf(drive_);
     Assign(drive_, entry, Property::Drive);
@@ -146,16 +133,16 @@ std::optional<std::string> DirListBox::Resolve(std::string_view text) const {
             if (it != driveFolders_.end() && fs_.FolderExists(it->second)) return it->second;
             return RootOf(letter);
         }
-        if (IsSeparator(rest.front())) return std::string(text);
+        if (IsPathSeparator(rest.front())) return std::string(text);
         auto it = driveFolders_.find(letter);
-        return JoinPath(it != driveFolders_.end() ? it->second : RootOf(letter), rest);
+        return JoinWindowsPath(it != driveFolders_.end() ? it->second : RootOf(letter), rest);
     }
     if (path_.empty()) return std::nullopt;
-    if (IsSeparator(text.front())) {
-        if (text.size() > 1 && IsSeparator(text[1])) return std::nullopt;  // no network paths
+    if (IsPathSeparator(text.front())) {
+        if (text.size() > 1 && IsPathSeparator(text[1])) return std::nullopt;  // no network paths
         return std::string(path_.substr(0, 2)) + std::string(text);
     }
-    return JoinPath(path_, text);
+    return JoinWindowsPath(path_, text);
 }
 
 FsError DirListBox::SetPath(std::string_view text) {
@@ -190,7 +177,7 @@ void DirListBox::Refresh() {
             }
         }
         for (const DirEntry& e : fs_.List(path_)) {
-            if (e.isFolder && !e.hidden) subfolders_.push_back(JoinPath(path_, e.name));
+            if (e.isFolder && !e.hidden) subfolders_.push_back(JoinWindowsPath(path_, e.name));
         }
     }
     listIndex_ = -1;
@@ -263,7 +250,7 @@ FsError FileListBox::SetPath(std::string_view text) {
     char letter = DriveLetterOf(text);
     if (letter != 0 && (text.size() == 2 || text[2] == ' ')) candidate = RootOf(letter);
     else if (letter != 0) candidate = std::string(text);
-    else if (!text.empty() && !path_.empty()) candidate = JoinPath(path_, text);
+    else if (!text.empty() && !path_.empty()) candidate = JoinWindowsPath(path_, text);
     else return FsError::PathNotFound;
     std::string folder;
     if (FsError e = ExistingFolder(fs_, candidate, &folder); e != FsError::None) return e;
@@ -286,13 +273,10 @@ void FileListBox::SetPattern(std::string pattern) {
 std::string FileListBox::FileName() const { return List(listIndex_).value_or(std::string()); }
 
 FsError FileListBox::SetFileName(std::string_view text) {
-    std::size_t sep = text.find_last_of("\\/");
-    if (sep == std::string_view::npos && DriveLetterOf(text) != 0) sep = 1;  // "C:name"
-    if (sep != std::string_view::npos) {
-        std::string_view folder = text.substr(0, sep + 1);
-        if (folder.size() > 3 || (folder.size() == 3 && folder[1] != ':')) folder.remove_suffix(1);
-        if (FsError e = SetPath(folder); e != FsError::None) return e;
-        text.remove_prefix(sep + 1);
+    const kernel::WindowsPathSplit split = kernel::SplitWindowsPath(text);
+    if (split.hasFolder) {
+        if (FsError e = SetPath(split.folder); e != FsError::None) return e;
+        text = split.name;
     }
     if (text.empty()) return FsError::FileNotFound;
     SetPattern(std::string(text));
@@ -341,7 +325,7 @@ bool FileListBox::SetListIndex(int index) {
 
 std::string FileListBox::SelectedPath() const {
     std::string name = FileName();
-    return name.empty() ? std::string() : JoinPath(path_, name);
+    return name.empty() ? std::string() : JoinWindowsPath(path_, name);
 }
 
 std::vector<std::string> FileListBox::PropertyNames() const {

@@ -2,6 +2,7 @@
 // The three lists that browse the file system: drives, folders, files.
 // They work on Windows paths through the platform's file system.
 
+#include "kernel/WindowsPathRules.h"
 #include "platform/forms/Control.h"
 #include "platform/fs/FileSystem.h"
 
@@ -10,9 +11,7 @@
 namespace platform::forms {
 
 // Drive letter of a path ("c:\x" -> 'C'), or 0 when it starts with none.
-char DriveLetterOf(std::string_view path);
-// "C:\" + "a" -> "C:\a"; "C:\x" + "a" -> "C:\x\a".
-std::string JoinPath(std::string_view folder, std::string_view name);
+using kernel::DriveLetterOf;
 
 // Entries read "c: [LABEL]" (letter in lower case, label in brackets when
 // the volume has one) or "c:".

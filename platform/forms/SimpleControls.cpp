@@ -2,20 +2,14 @@
 
 #include <cmath>
 
+#include "kernel/Utf8.h"
+
 namespace platform::forms {
 namespace {
 
 TextMeasurer& InstalledMeasurer() {
     static TextMeasurer measurer;
     return measurer;
-}
-
-std::size_t CountCharacters(std::string_view text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++n;  // UTF-8 lead bytes and ASCII
-    }
-    return n;
 }
 
 std::vector<std::string> Join(std::vector<std::string> base, std::initializer_list<const char*> more) {
@@ -33,7 +27,7 @@ TextExtent MeasureText(const Font& font, std::string_view text) {
     // as wide as the em, a line a quarter taller.
     const double em = font.size * 96.0 / 72.0;
     const double glyph = em * (font.bold ? 0.55 : 0.5);
-    return {static_cast<int>(std::lround(glyph * static_cast<double>(CountCharacters(text)))),
+    return {static_cast<int>(std::lround(glyph * static_cast<double>(kernel::CountUtf8Characters(text)))),
             static_cast<int>(std::lround(em * 1.25))};
 }
 

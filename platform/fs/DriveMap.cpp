@@ -1,4 +1,6 @@
 #include "platform/fs/DriveMap.h"
+#include "kernel/Trim.h"
+#include "kernel/AsciiCase.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -16,11 +18,7 @@ namespace {
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::size_t kMaxLabel = 32;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return kernel::Trim(s, " \t\r"); }
 
 bool HasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -30,8 +28,8 @@ bool HasControl(std::string_view s) {
 void AddEntry(DriveMapParse& out, int line, char letter, std::string_view folder, std::string_view label,
               const std::string& home) {
     const auto error = [&](std::string message) { out.errors.push_back({line, std::move(message)}); };
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z') return error("a drive letter A to Z is expected");
+    letter = kernel::AsciiUpper(letter);
+    if (!kernel::IsAsciiLetter(letter)) return error("a drive letter A to Z is expected");
     if (folder.empty()) return error(std::string("no host folder for drive ") + letter + ":");
     if (HasControl(folder)) return error("control characters in the host folder");
     std::string path(folder);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "kernel/AsciiCase.h"
 #include "platform/fs/MountTable.h"
 
 namespace fs = std::filesystem;
@@ -163,9 +164,8 @@ HostFileSystem::HostFileSystem(std::vector<DriveEntry> drives) : HostFileSystem(
 
 HostFileSystem::HostFileSystem(std::vector<DriveEntry> drives, MountSource mounts) : mounts_(std::move(mounts)) {
     for (auto& drive : drives) {
-        char letter = drive.letter;
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (letter < 'A' || letter > 'Z' || Drive(letter) != nullptr) continue;
+        const char letter = kernel::AsciiUpper(drive.letter);
+        if (!kernel::IsAsciiLetter(letter) || Drive(letter) != nullptr) continue;
         drive.letter = letter;
         drives_.push_back(std::move(drive));
     }
@@ -186,8 +186,7 @@ DriveType HostFileSystem::GetDriveType(std::string_view root) const {
     // "C:\", "C:/", "C:" and "C: " (the start of a drive list entry) name a root.
     if (root.size() < 2 || root.size() > 3 || root[1] != ':') return DriveType::NoRootDir;
     if (root.size() == 3 && root[2] != '\\' && root[2] != '/' && root[2] != ' ') return DriveType::NoRootDir;
-    char letter = root[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    const char letter = kernel::AsciiUpper(root[0]);
     const DriveEntry* drive = Drive(letter);
     if (drive == nullptr) return DriveType::NoRootDir;
     for (const auto& [overridden, type] : typeOverrides_)
@@ -201,7 +200,7 @@ DriveType HostFileSystem::GetDriveType(std::string_view root) const {
 }
 
 void HostFileSystem::OverrideDriveType(char letter, DriveType type) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = kernel::AsciiUpper(letter);
     for (auto& [overridden, existing] : typeOverrides_) {
         if (overridden == letter) {
             existing = type;

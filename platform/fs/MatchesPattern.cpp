@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Trim.h"
+#include "kernel/Utf8.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/WindowsPath.h"
 
@@ -14,20 +16,8 @@ namespace {
 // letter, not one byte. Bytes outside valid sequences stand alone.
 std::vector<std::string_view> Characters(std::string_view text) {
     std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        if (b >= 0xC2 && b <= 0xF4) {
-            length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-            if (i + length > text.size()) length = 1;
-            for (std::size_t k = 1; k < length; ++k) {
-                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                    length = 1;
-                    break;
-                }
-            }
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = kernel::NextUtf8(text, i).length;
         out.push_back(text.substr(i, length));
         i += length;
     }
@@ -57,12 +47,6 @@ bool Wildcard(const std::vector<std::string_view>& name, const std::vector<std::
     return p == pattern.size();
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
@@ -73,7 +57,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     while (start <= pattern.size()) {
         std::size_t end = pattern.find(';', start);
         if (end == std::string_view::npos) end = pattern.size();
-        const std::string_view one = Trim(pattern.substr(start, end - start));
+        const std::string_view one = kernel::Trim(pattern.substr(start, end - start), " ");
         start = end + 1;
         if (one.empty()) continue;
         const std::string folded = FoldCase(one);

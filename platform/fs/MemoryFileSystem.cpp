@@ -1,5 +1,6 @@
 #include "platform/fs/MemoryFileSystem.h"
 
+#include "kernel/AsciiCase.h"
 #include "platform/fs/WindowsPath.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('\\'
 std::string_view OperationName(FsOperation operation) { return kOperationNames[static_cast<std::size_t>(operation)]; }
 
 void MemoryFileSystem::AddDrive(char letter, std::string label, DriveType type) {
-    drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = {std::move(label), type};
+    drives_[kernel::AsciiUpper(letter)] = {std::move(label), type};
 }
 
 void MemoryFileSystem::AddFolder(std::string_view path) {

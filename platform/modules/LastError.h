@@ -1,7 +1,7 @@
 #pragma once
 // The calling thread's last system error code.
 
-#include "platform/com/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace platform {
 

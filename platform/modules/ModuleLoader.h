@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace platform {
 

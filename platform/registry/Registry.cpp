@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 
+#include "kernel/AsciiCase.h"
 #include "platform/registry/RegistryFile.h"
 
 namespace platform {
@@ -20,6 +21,8 @@ struct RegistryKey {
 };
 
 namespace {
+
+using kernel::EqualsIgnoreAsciiCase;
 
 constexpr std::string_view kMachine = "HKEY_LOCAL_MACHINE";
 constexpr std::string_view kUser = "HKEY_CURRENT_USER";
@@ -48,17 +51,8 @@ struct Cache {
 };
 Cache g_cache;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && EqualsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsPredefined(HKEY key) {
@@ -90,7 +84,8 @@ std::optional<std::string> FullPath(HKEY key, const char* subKey) {
 }
 
 bool IsRoot(std::string_view path) {
-    return EqualNoCase(path, kMachine) || EqualNoCase(path, kUser) || EqualNoCase(path, kClasses);
+    return EqualsIgnoreAsciiCase(path, kMachine) || EqualsIgnoreAsciiCase(path, kUser) ||
+           EqualsIgnoreAsciiCase(path, kClasses);
 }
 
 bool KeyExists(const RegistryContents& contents, const std::string& path) {

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace platform {
 

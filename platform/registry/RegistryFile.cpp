@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kernel/AsciiCase.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::string_view kHeader = "VELLORA-REGISTRY 1";
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void Escape(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -25,13 +26,6 @@ void Escape(std::string& out, std::string_view text) {
     }
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> Unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -41,8 +35,8 @@ std::optional<std::string> Unescape(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
-        int hi = HexDigit(text[i + 1]);
-        int lo = HexDigit(text[i + 2]);
+        int hi = kernel::HexDigitValue(text[i + 1]);
+        int lo = kernel::HexDigitValue(text[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;
@@ -75,7 +69,7 @@ std::string LineError(size_t line, const char* what) {
 bool RegistryNameLess::operator()(const std::string& a, const std::string& b) const {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        char x = Upper(a[i]), y = Upper(b[i]);
+        char x = kernel::AsciiUpper(a[i]), y = kernel::AsciiUpper(b[i]);
         // The separator sorts before every other character, so that a key's
         // subkeys follow it directly.
         if (x == '\\' && y != '\\') return true;

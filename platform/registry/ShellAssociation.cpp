@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/WindowsPathRules.h"
 #include "platform/modules/ModuleLoader.h"
 #include "platform/registry/Registry.h"
 
@@ -33,11 +34,7 @@ UINT_PTR FindExecutableA(const char* file, const char* directory, char* result) 
     if (!file || !*file || !result) return SE_ERR_FNF;
     std::string path(file);
     bool absolute = path.find(':') != std::string::npos || path[0] == '\\' || path[0] == '/';
-    if (!absolute && directory && *directory) {
-        std::string folder(directory);
-        if (folder.back() != '\\' && folder.back() != '/') folder.push_back('\\');
-        path = folder + path;
-    }
+    if (!absolute && directory) path = kernel::JoinWindowsPath(directory, path);
     struct stat st {};
     std::string host = HostPathOf(path);
     if (host.empty() || stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return SE_ERR_FNF;

@@ -3,7 +3,7 @@
 // file-type associations under HKEY_CLASSES_ROOT: the extension's key names
 // a program identifier, whose "shell\open\command" holds the command line.
 
-#include "platform/com/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace platform {
 

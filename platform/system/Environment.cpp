@@ -7,18 +7,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "kernel/AsciiCase.h"
+
 extern char** environ;
 
 namespace platform {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using kernel::EqualsIgnoreAsciiCase;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 std::optional<std::string> HostVariable(std::string_view name) {
     if (name.empty() || name.find('=') != std::string_view::npos || name.find('\0') != std::string_view::npos)
@@ -27,7 +25,7 @@ std::optional<std::string> HostVariable(std::string_view name) {
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
         const std::size_t equals = text.find('=');
-        if (equals != std::string_view::npos && EqualNoCase(text.substr(0, equals), name))
+        if (equals != std::string_view::npos && EqualsIgnoreAsciiCase(text.substr(0, equals), name))
             return std::string(text.substr(equals + 1));
     }
     return std::nullopt;
@@ -37,7 +35,7 @@ std::optional<std::string> HostVariable(std::string_view name) {
 
 bool LessNoCase::operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Lower(x) < Lower(y); });
+                                        [](char x, char y) { return kernel::AsciiLower(x) < kernel::AsciiLower(y); });
 }
 
 HostEnvironment::HostEnvironment(const IFileSystem& fileSystem, std::string windowsFolder)
@@ -45,8 +43,8 @@ HostEnvironment::HostEnvironment(const IFileSystem& fileSystem, std::string wind
 
 std::optional<std::string> HostEnvironment::Get(std::string_view name) const {
     if (auto it = set_.find(std::string(name)); it != set_.end()) return it->second;
-    if (EqualNoCase(name, "windir") || EqualNoCase(name, "SystemRoot")) return windowsFolder_;
-    if (EqualNoCase(name, "SystemDrive")) return windowsFolder_.substr(0, 2);
+    if (EqualsIgnoreAsciiCase(name, "windir") || EqualsIgnoreAsciiCase(name, "SystemRoot")) return windowsFolder_;
+    if (EqualsIgnoreAsciiCase(name, "SystemDrive")) return windowsFolder_.substr(0, 2);
     return HostVariable(name);
 }
 

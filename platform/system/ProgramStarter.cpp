@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "kernel/WindowsPathRules.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/fs/WindowsPath.h"
 
@@ -25,17 +26,13 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 std::string Extension(std::string_view windowsPath) {
-    const std::size_t slash = windowsPath.find_last_of("\\/");
-    const std::string_view name = slash == std::string_view::npos ? windowsPath : windowsPath.substr(slash + 1);
+    const std::string_view name = kernel::SplitWindowsPath(windowsPath).name;
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};
     return FoldCase(name.substr(dot + 1));
 }
 
-std::string FileName(std::string_view windowsPath) {
-    const std::size_t slash = windowsPath.find_last_of("\\/");
-    return std::string(slash == std::string_view::npos ? windowsPath : windowsPath.substr(slash + 1));
-}
+std::string FileName(std::string_view windowsPath) { return std::string(kernel::SplitWindowsPath(windowsPath).name); }
 
 // A program on the host's PATH.
 std::optional<std::string> FindOnPath(const std::string& program) {

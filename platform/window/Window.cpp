@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "kernel/AsciiCase.h"
 #include "platform/modules/LastError.h"
 
 namespace platform {
@@ -35,9 +36,7 @@ ATOM g_nextAtom = 0xC000;
 unsigned g_generated = 0;
 
 std::string Key(const char* name) {
-    std::string key(name ? name : "");
-    for (char& c : key) c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
-    return key;
+    return kernel::AsciiUpper(name ? name : "");
 }
 
 bool Alive(HWND window) {

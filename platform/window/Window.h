@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/com/WinTypes.h"
+#include "platform/types/WinTypes.h"
 #include "platform/modules/ModuleLoader.h"
 
 namespace platform {

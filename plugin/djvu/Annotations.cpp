@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "kernel/AsciiCase.h"
+
 namespace djvu {
 
 namespace {
@@ -105,11 +107,8 @@ std::optional<Colour> parseColour(const Node& n) {
     unsigned v = 0;
     for (std::size_t i = 1; i < 7; ++i) {
         const char c = n.atom[i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
+        const int d = kernel::HexDigitValue(c);
+        if (d < 0) return std::nullopt;
         v = v * 16 + static_cast<unsigned>(d);
     }
     return Colour{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "kernel/AsciiCase.h"
 #include "plugin/djvu/Bzz.h"
 #include "plugin/djvu/JpegLayer.h"
 #include "plugin/djvu/LayerSampler.h"
@@ -38,8 +39,7 @@ PageInfo parseInfo(const std::uint8_t* data, std::size_t size) {
 }
 
 std::optional<DisplayMode> displayModeFromName(const std::string& name) {
-    std::string upper;
-    for (char c : name) upper.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+    const std::string upper = kernel::AsciiUpper(name);
     if (upper == "COLOR") return DisplayMode::Color;
     if (upper == "BW") return DisplayMode::BW;
     if (upper == "BACK") return DisplayMode::Back;

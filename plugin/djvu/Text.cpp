@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kernel/LetterCase.h"
+#include "kernel/Utf8.h"
 #include "plugin/djvu/Error.h"
 #include "plugin/djvu/Iff.h"
 
@@ -70,7 +72,8 @@ struct ZoneReader {
     }
 };
 
-// Decodes UTF-8 leniently: invalid bytes stand for themselves.
+// Decodes UTF-8 leniently: an invalid byte stands for itself, as a value
+// beyond Unicode, so it matches only the same byte.
 struct CodePoint {
     std::uint32_t value;
     std::size_t offset;
@@ -80,41 +83,16 @@ struct CodePoint {
 std::vector<CodePoint> decodeUtf8(const std::string& s) {
     std::vector<CodePoint> out;
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = 1;
-        std::uint32_t v = c;
-        if (c >= 0xC0 && c < 0xE0) n = 2, v = c & 0x1F;
-        else if (c >= 0xE0 && c < 0xF0) n = 3, v = c & 0x0F;
-        else if (c >= 0xF0 && c < 0xF8) n = 4, v = c & 0x07;
-        if (n > 1) {
-            if (i + n > s.size()) n = 1, v = c;
-            else
-                for (std::size_t k = 1; k < n; ++k) {
-                    const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                    if ((cc & 0xC0) != 0x80) {
-                        n = 1;
-                        v = c;
-                        break;
-                    }
-                    v = (v << 6) | (cc & 0x3F);
-                }
-        }
-        out.push_back({v, i, n});
-        i += n;
+        const kernel::Utf8Step step = kernel::NextUtf8(s, i);
+        const std::uint32_t value = step.valid ? step.value : 0x110000 + static_cast<unsigned char>(s[i]);
+        out.push_back({value, i, step.length});
+        i += step.length;
     }
     return out;
 }
 
 bool isSeparator(std::uint32_t c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == 0 || c == 0x0B || c == 0x1D || c == 0x1E || c == 0x1F;
-}
-
-std::uint32_t foldCase(std::uint32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // Cyrillic capitals
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;  // Ё and the other Cyrillic capitals
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    return c;
 }
 
 bool isWordChar(std::uint32_t c) {
@@ -142,7 +120,7 @@ Normalised normalise(const std::string& s, bool matchCase) {
             n.chars.push_back(' ');
         } else {
             lastSpace = false;
-            n.chars.push_back(matchCase ? cp.value : foldCase(cp.value));
+            n.chars.push_back(matchCase ? cp.value : kernel::FoldCase(static_cast<char32_t>(cp.value)));
         }
         n.begin.push_back(cp.offset);
         n.end.push_back(cp.offset + cp.length);

@@ -6,18 +6,15 @@
 #include <fstream>
 #include <memory>
 
+#include "kernel/AsciiCase.h"
+
 namespace djvu {
 
 namespace {
 
 bool endsWith(const std::string& s, const std::string& tail) {
-    if (s.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        char c = s[s.size() - tail.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != tail[i]) return false;
-    }
-    return true;
+    return s.size() >= tail.size() &&
+           kernel::EqualsIgnoreAsciiCase(std::string_view(s).substr(s.size() - tail.size()), tail);
 }
 
 bool writePng(const RgbImage& image, const std::string& path, std::string& error) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "kernel/AsciiCase.h"
 #include "platform/com/Bstr.h"
 #include "plugin/djvutool/ImageFiles.h"
 #include "plugin/npdjvu/BmpFile.h"
@@ -42,7 +43,7 @@ bool EndsWith(const std::string& text, const char* ending) {
     const size_t n = std::strlen(ending);
     if (text.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != ending[i]) return false;
+        if (kernel::AsciiLower(text[text.size() - n + i]) != ending[i]) return false;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "plugin/npdjvu/Instance.h"
 
+#include "kernel/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -144,10 +146,7 @@ void Instance::SetProperty(const char* name, const PropertyValue& value) {
 std::optional<PropertyAnswer> Instance::GetProperty(const char* name) {
     if (!name) return std::nullopt;
     const std::string_view n = name;
-    auto equal = [&](std::string_view other) {
-        return n.size() == other.size() &&
-               std::equal(n.begin(), n.end(), other.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-    };
+    auto equal = [&](std::string_view other) { return kernel::EqualsIgnoreAsciiCase(n, other); };
     if (equal("PageText")) {
         PropertyAnswer answer;
         if (document_ && PageCount() > 0 && document_->PageReady(settings_.page)) {

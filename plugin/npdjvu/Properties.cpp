@@ -1,5 +1,7 @@
 #include "plugin/npdjvu/Properties.h"
 
+#include "kernel/AsciiCase.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -342,19 +344,12 @@ const PropertyRow kProperties[] = {
 #undef NPDJVU_TRUTH_ROW
 #undef NPDJVU_TEXT_ROW
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return low(x) == low(y);
-           });
-}
-
 const PropertyRow* Find(std::string_view name) {
     for (const PropertyRow& row : kProperties) {
         std::string_view names = row.names;
         while (!names.empty()) {
             const size_t bar = names.find('|');
-            if (EqualNoCase(names.substr(0, bar), name)) return &row;
+            if (kernel::EqualsIgnoreAsciiCase(names.substr(0, bar), name)) return &row;
             if (bar == std::string_view::npos) break;
             names.remove_prefix(bar + 1);
         }
@@ -374,7 +369,7 @@ bool ApplyFlagsList(ViewSettings& s, std::string_view text) {
         const size_t eq = pair.find('=');
         if (eq == std::string_view::npos || eq == 0) continue;
         const std::string_view name = pair.substr(0, eq);
-        if (EqualNoCase(name, "Flags")) continue;   // no list inside a list
+        if (kernel::EqualsIgnoreAsciiCase(name, "Flags")) continue;   // no list inside a list
         any = ApplyPropertyText(s, name, pair.substr(eq + 1)) || any;
     }
     return any;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <random>
 
+#include "kernel/AsciiCase.h"
+
 namespace fs = std::filesystem;
 
 namespace testsupport {
@@ -23,9 +25,7 @@ platform::HostFileSystem& StandInFileSystem::Host() const {
 
 platform::DriveType StandInFileSystem::GetDriveType(std::string_view root) const {
     if (root.size() < 2 || root[1] != ':') return platform::DriveType::NoRootDir;
-    char letter = root[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    auto it = drives.find(letter);
+    auto it = drives.find(kernel::AsciiUpper(root[0]));
     return it == drives.end() ? platform::DriveType::NoRootDir : it->second.type;
 }
 

@@ -1,75 +1,36 @@
 #include "viewer/qt/PlainText.h"
 
-#include "platform/text/Utf8.h"
+#include "kernel/AsciiCase.h"
+#include "kernel/CodePageTables.h"
+#include "kernel/Utf16.h"
+#include "kernel/Utf8.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace viewer::qt {
 namespace {
 
-// Code points of bytes 0x80..0xFF in code page 1251.
-constexpr std::array<std::uint16_t, 128> kCp1251 = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    // 0xC0..0xFF: А..я in order.
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C,
-    0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429,
-    0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436,
-    0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443,
-    0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+using kernel::AppendUtf8;
+using kernel::HexDigitValue;
+using kernel::IsAsciiDigit;
+using kernel::IsAsciiLetter;
 
-// Code points of bytes 0x80..0x9F in code page 1252; the rest is Latin-1.
-constexpr std::array<std::uint16_t, 32> kCp1252Low = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr unsigned kDefaultCodePage = 1251;
 
-void AppendUtf8(std::string& out, std::uint32_t cp) { platform::AppendUtf8(out, static_cast<char32_t>(cp)); }
-
-std::uint32_t AnsiCodePoint(unsigned char b, int codePage) {
-    if (b < 0x80) return b;
-    if (codePage == 1252) return b < 0xA0 ? kCp1252Low[b - 0x80] : b;
-    return kCp1251[b - 0x80];
+// A byte of text in the document's code page; undefined bytes become U+FFFD.
+char32_t AnsiCodePoint(unsigned char b, const kernel::CodePage& page) {
+    return kernel::CodePageToUnicode(page, b).value_or(kernel::kReplacementCharacter);
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::uint32_t pendingHigh = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        const std::uint32_t unit = bigEndian ? (a << 8 | b) : (b << 8 | a);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (pendingHigh) AppendUtf8(out, 0xFFFD);
-            pendingHigh = unit;
-            continue;
-        }
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            AppendUtf8(out, pendingHigh ? 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD);
-            pendingHigh = 0;
-            continue;
-        }
-        if (pendingHigh) AppendUtf8(out, 0xFFFD);
-        pendingHigh = 0;
-        if (unit != 0) AppendUtf8(out, unit);
-    }
-    if (pendingHigh) AppendUtf8(out, 0xFFFD);
-    return out;
+std::string Utf16(std::string_view bytes, kernel::ByteOrder order) {
+    return *kernel::Utf16ToUtf8(kernel::Utf16Units(bytes, order), kernel::BadText::Replace);
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// The pane shows no NUL characters.
+std::string WithoutNul(std::string text) {
+    std::erase(text, '\0');
+    return text;
 }
 
 // Destinations whose text is not part of the body.
@@ -89,63 +50,12 @@ bool IsSkippedDestination(std::string_view word) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= n) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(bytes[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::string AnsiToUtf8(std::string_view bytes, int codePage) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == 0) continue;
-        AppendUtf8(out, AnsiCodePoint(b, codePage));
-    }
-    return out;
-}
-
 std::string DecodeText(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    else if (bytes.starts_with("\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), false);
-    else if (bytes.starts_with("\xFE\xFF")) return Utf16ToUtf8(bytes.substr(2), true);
-    if (IsUtf8(bytes)) {
-        std::string out;
-        out.reserve(bytes.size());
-        for (char c : bytes) {
-            if (c != '\0') out += c;
-        }
-        return out;
-    }
-    return AnsiToUtf8(bytes, 1251);
+    else if (bytes.starts_with("\xFF\xFE")) return WithoutNul(Utf16(bytes.substr(2), kernel::ByteOrder::LittleEndian));
+    else if (bytes.starts_with("\xFE\xFF")) return WithoutNul(Utf16(bytes.substr(2), kernel::ByteOrder::BigEndian));
+    if (kernel::IsValidUtf8(bytes)) return WithoutNul(std::string(bytes));
+    return WithoutNul(kernel::AnsiToUtf8(bytes, kDefaultCodePage));
 }
 
 bool LooksLikeRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
@@ -158,7 +68,7 @@ std::string RtfToText(std::string_view rtf) {
     std::vector<State> stack;
     State state;
     std::size_t flatDepth = 0;  // groups opened beyond the nesting limit
-    int codePage = 1251;
+    const kernel::CodePage* codePage = kernel::CodePageOf(kDefaultCodePage);
     int pendingSkip = 0;        // fallback characters still to drop
     std::uint32_t high = 0;     // a high surrogate waiting for its low half
     std::string out;
@@ -172,7 +82,7 @@ std::string RtfToText(std::string_view rtf) {
             --pendingSkip;
             return;
         }
-        if (!state.skip) AppendUtf8(out, AnsiCodePoint(b, codePage));
+        if (!state.skip) AppendUtf8(out, AnsiCodePoint(b, *codePage));
     };
     auto emitText = [&](std::string_view text) {
         pendingSkip = 0;
@@ -221,15 +131,15 @@ std::string RtfToText(std::string_view rtf) {
         ++i;
         if (i >= n) break;
         const char d = rtf[i];
-        if (!IsLetter(d)) {
+        if (!IsAsciiLetter(d)) {
             ++i;
             switch (d) {
             case '\'': {
                 // Two hex digits; a cut-off escape is dropped whole.
-                if (i + 1 < n && HexValue(rtf[i]) >= 0 && HexValue(rtf[i + 1]) >= 0) {
-                    emitByte(static_cast<unsigned char>(HexValue(rtf[i]) * 16 + HexValue(rtf[i + 1])));
+                if (i + 1 < n && HexDigitValue(rtf[i]) >= 0 && HexDigitValue(rtf[i + 1]) >= 0) {
+                    emitByte(static_cast<unsigned char>(HexDigitValue(rtf[i]) * 16 + HexDigitValue(rtf[i + 1])));
                     i += 2;
-                } else if (i < n && HexValue(rtf[i]) >= 0) {
+                } else if (i < n && HexDigitValue(rtf[i]) >= 0) {
                     ++i;
                 }
                 break;
@@ -246,17 +156,17 @@ std::string RtfToText(std::string_view rtf) {
             continue;
         }
         const std::size_t wordStart = i;
-        while (i < n && IsLetter(rtf[i]) && i - wordStart < 32) ++i;
+        while (i < n && IsAsciiLetter(rtf[i]) && i - wordStart < 32) ++i;
         const std::string_view word = rtf.substr(wordStart, i - wordStart);
-        while (i < n && IsLetter(rtf[i])) ++i;  // an overlong word is cut
+        while (i < n && IsAsciiLetter(rtf[i])) ++i;  // an overlong word is cut
         bool hasParam = false;
         bool negative = false;
         long long param = 0;
-        if (i < n && rtf[i] == '-' && i + 1 < n && IsDigit(rtf[i + 1])) {
+        if (i < n && rtf[i] == '-' && i + 1 < n && IsAsciiDigit(rtf[i + 1])) {
             negative = true;
             ++i;
         }
-        while (i < n && IsDigit(rtf[i])) {
+        while (i < n && IsAsciiDigit(rtf[i])) {
             hasParam = true;
             if (param < 100000000) param = param * 10 + (rtf[i] - '0');
             ++i;
@@ -285,10 +195,10 @@ std::string RtfToText(std::string_view rtf) {
             if (unit < 0 || unit > 0xFFFF) unit = 0xFFFD;
             pendingSkip = 0;
             if (!state.skip) {
-                if (unit >= 0xD800 && unit <= 0xDBFF) {
+                if (kernel::IsHighSurrogate(static_cast<char32_t>(unit))) {
                     high = static_cast<std::uint32_t>(unit);
-                } else if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
-                    AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (static_cast<std::uint32_t>(unit) - 0xDC00));
+                } else if (kernel::IsLowSurrogate(static_cast<char32_t>(unit)) && high != 0) {
+                    AppendUtf8(out, kernel::CombineSurrogates(high, static_cast<char32_t>(unit)));
                     high = 0;
                 } else {
                     high = 0;
@@ -299,7 +209,8 @@ std::string RtfToText(std::string_view rtf) {
         } else if (word == "uc" && hasParam) {
             state.unicodeSkip = param < 0 ? 0 : (param > 8 ? 8 : static_cast<int>(param));
         } else if (word == "ansicpg" && hasParam) {
-            codePage = (param == 1252) ? 1252 : 1251;
+            const kernel::CodePage* named = kernel::CodePageOf(static_cast<unsigned>(param));
+            codePage = named ? named : kernel::CodePageOf(kDefaultCodePage);
         } else if (word == "bin" && hasParam) {
             // Binary data: skipped whole.
             const std::size_t count = param < 0 ? 0 : static_cast<std::size_t>(param);

@@ -9,15 +9,9 @@
 
 namespace viewer::qt {
 
-// Whether the bytes are well-formed UTF-8 (a byte order mark allowed).
-bool IsUtf8(std::string_view bytes);
-
-// Code page 1251 (or 1252 for `codePage` 1252) to UTF-8; NUL bytes dropped.
-std::string AnsiToUtf8(std::string_view bytes, int codePage = 1251);
-
 // The bytes of a text file as UTF-8: a UTF-8 byte order mark is dropped,
 // UTF-16 with a byte order mark is converted, valid UTF-8 is kept, anything
-// else is read as code page 1251.
+// else is read as code page 1251. NUL characters are dropped.
 std::string DecodeText(std::string_view bytes);
 
 // Whether the bytes start a rich text document ("{\rtf").

@@ -1,5 +1,6 @@
 #include "viewer/qt/QtPanes.h"
 
+#include "kernel/WindowsPathRules.h"
 #include "viewer/qt/PlainText.h"
 
 #include <QBuffer>
@@ -147,7 +148,7 @@ bool QtCommonDialog::ShowSave() {
     QString start;
     const std::string initial = fileName_.find_first_of("\\/") != std::string::npos || initDir_.empty()
                                     ? fileName_
-                                    : initDir_ + "\\" + fileName_;
+                                    : kernel::JoinWindowsPath(initDir_, fileName_);
     if (auto host = fs_.ToHost(initial)) start = QString::fromStdString(host->string());
     const QString chosen = QFileDialog::getSaveFileName(parent_, QString::fromUtf8("Сохранить как"), start);
     if (chosen.isEmpty()) return false;

@@ -1,5 +1,6 @@
 // Any bytes as a rich text document and as a text file: no crash, and the
 // result is valid UTF-8.
+#include "kernel/Utf8.h"
 #include "viewer/qt/PlainText.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (!viewer::qt::IsUtf8(viewer::qt::RtfToText(bytes))) std::abort();
-    if (!viewer::qt::IsUtf8(viewer::qt::DecodeText(bytes))) std::abort();
+    if (!kernel::IsValidUtf8(viewer::qt::RtfToText(bytes))) std::abort();
+    if (!kernel::IsValidUtf8(viewer::qt::DecodeText(bytes))) std::abort();
     return 0;
 }

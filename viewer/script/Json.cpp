@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "kernel/Utf8.h"
+
 namespace viewer::script {
 
 std::string JsonString(std::string_view s) {
@@ -28,24 +30,12 @@ std::string JsonString(std::string_view s) {
             continue;
         }
         // Copy a well-formed UTF-8 sequence whole; anything else is replaced.
-        std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        bool ok = len != 0 && c <= 0xF4 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (ok && len == 3) {
-            const auto c1 = static_cast<unsigned char>(s[i + 1]);
-            ok = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);
-        }
-        if (ok && len == 4) {
-            const auto c1 = static_cast<unsigned char>(s[i + 1]);
-            ok = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
-        }
-        if (ok) {
-            out.append(s.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
+        const kernel::Utf8Step step = kernel::NextUtf8(s, i);
+        if (step.valid)
+            out.append(s.substr(i, step.length));
+        else
+            out += kernel::kReplacementUtf8;
+        i += step.length;
     }
     out += '"';
     return out;

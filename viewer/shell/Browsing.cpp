@@ -1,6 +1,8 @@
 // The drive, folder and file lists of the left-hand column.
 
 #include "viewer/shell/Form1.h"
+
+#include "kernel/LetterCase.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
 
@@ -13,7 +15,7 @@ using platform::FsError;
 
 void Form1::Drive1_Change() {
     const std::string entry = Drive1.Drive();
-    if (Dir1.SetPath(UpperCase(entry)) != FsError::None) {
+    if (Dir1.SetPath(kernel::ToUpper(entry)) != FsError::None) {
         // A drive that cannot be opened: back to the folder list's drive.
         Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
         return;

@@ -2,13 +2,10 @@
 
 #include <span>
 
+#include "kernel/AsciiCase.h"
+
 namespace viewer {
 namespace {
-
-// Endings are plain ASCII, so comparing the last bytes of a UTF-8 name is the
-// same as comparing its last characters: a multi-byte character never equals
-// an ASCII one.
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct EndingGroup {
     EndingMode mode;
@@ -53,10 +50,10 @@ bool HasEnding(std::string_view name, std::string_view ending, EndingMode mode) 
     if (name.size() < ending.size()) return false;
     std::string_view tail = name.substr(name.size() - ending.size());
     if (mode == EndingMode::Exact) return tail == ending;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        if (AsciiUpper(tail[i]) != AsciiUpper(ending[i])) return false;
-    }
-    return true;
+    // Endings are plain ASCII, so comparing the last bytes of a UTF-8 name is
+    // the same as comparing its last characters: a multi-byte character never
+    // equals an ASCII one.
+    return kernel::EqualsIgnoreAsciiCase(tail, ending);
 }
 
 bool IsKind(std::string_view name, FileKind kind) {

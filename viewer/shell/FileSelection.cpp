@@ -4,6 +4,8 @@
 // runs on its own; a failing step is skipped without a word to the user.
 
 #include "viewer/shell/Form1.h"
+#include "kernel/LetterCase.h"
+#include "kernel/WindowsPathRules.h"
 #include "viewer/shell/SizeText.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
@@ -17,10 +19,6 @@ constexpr int kOverlaySize = 65;
 // A document's text is read from at most this much of the file, so a huge
 // file cannot freeze the window; the text pane shows its beginning.
 constexpr std::size_t kMaxWordDocumentBytes = 64u << 20;
-
-bool EndsWithSeparator(std::string_view path) {
-    return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
 
 }  // namespace
 
@@ -53,7 +51,7 @@ void Form1::FileSelection() {
     });
     Step([&] { return RTF1.Object() != nullptr && RTF1.Object()->SetText(""); });
     Step([&] {
-        Label1.SetCaption(UpperCase(FolderPlusName(Dir1.Path(), fileName)));
+        Label1.SetCaption(kernel::ToUpper(kernel::JoinWindowsPath(Dir1.Path(), fileName)));
         return true;
     });
     Step([&] {
@@ -115,11 +113,11 @@ void Form1::FileSelection() {
 void Form1::RewritePathLabel(bool upperInRoot) {
     const std::string& folder = Dir1.Path();
     const std::string fileName = File1.FileName();
-    if (EndsWithSeparator(folder)) {
-        std::string path = folder + fileName;
-        Label1.SetCaption(upperInRoot ? UpperCase(path) : path);
+    const std::string path = kernel::JoinWindowsPath(folder, fileName);
+    if (kernel::EndsWithPathSeparator(folder)) {
+        Label1.SetCaption(upperInRoot ? kernel::ToUpper(path) : path);
     } else {
-        Label1.SetCaption(folder + "\\" + fileName);
+        Label1.SetCaption(path);
     }
 }
 

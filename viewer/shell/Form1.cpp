@@ -1,5 +1,6 @@
 #include "viewer/shell/Form1.h"
 
+#include "kernel/WindowsPathRules.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
@@ -220,7 +221,7 @@ void Form1::Wire() {
 }
 
 std::string Form1::SettingsPath() const {
-    return FolderPlusName(services_.env.ProgramFolder(), kSettingsFileName);
+    return kernel::JoinWindowsPath(services_.env.ProgramFolder(), kSettingsFileName);
 }
 
 }  // namespace viewer

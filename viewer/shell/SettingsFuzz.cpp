@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/LetterCase.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     viewer::SettingsLines lines = viewer::ParseSettings(bytes);
@@ -11,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line->size() > viewer::kMaxSettingsLine || line->find_first_of("\r\n") != std::string::npos)
             __builtin_trap();
         // What the window does with a line: upper case and a title rotation.
-        (void)viewer::RotateLeft(viewer::UpperCase(*line));
+        (void)viewer::RotateLeft(kernel::ToUpper(*line));
     }
     return 0;
 }

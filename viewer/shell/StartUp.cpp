@@ -2,6 +2,8 @@
 // support components, the last opened file) and the end of the program.
 
 #include "viewer/shell/Form1.h"
+
+#include "kernel/WindowsPathRules.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
 
@@ -15,7 +17,7 @@ void Form1::Form_Load() {
     pic.SetEnabled(false);
     Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetVolume(100); });
     Step([&] {
-        std::string background = FolderPlusName(services_.env.ProgramFolder(), kBackgroundFileName);
+        std::string background = kernel::JoinWindowsPath(services_.env.ProgramFolder(), kBackgroundFileName);
         if (!services_.fs.FileExists(background) || !services_.pictures.Probe(background)) return false;
         SetPicture(background);
         return true;
@@ -37,7 +39,7 @@ bool Form1::CopyComponents() {
     for (std::string_view component : kComponents) {
         const std::string target = windir + "\\system32\\" + std::string(component);
         if (services_.fs.FileExists(target)) continue;
-        const std::string source = FolderPlusName(programFolder, component);
+        const std::string source = kernel::JoinWindowsPath(programFolder, component);
         const bool copied = Step([&] { return bool(services_.fs.CopyFile(source, target, false)); });
         if (!copied) {
             services_.dialogs.MessageBox({std::string(component), "", platform::ui::MsgBoxButtons::Ok,

@@ -1,6 +1,5 @@
 #pragma once
-// Text rules of the main window: upper case as the system writes it, the
-// title marquee, the settings file's lines and the word-processor text.
+// Text rules of the main window: the title marquee, the settings file's lines and the word-processor text.
 
 #include <optional>
 #include <string>
@@ -8,18 +7,9 @@
 
 namespace viewer {
 
-// Upper case of a UTF-8 text for the alphabets a path is likely to use
-// (Latin, Latin-1, Greek, Cyrillic); other characters and invalid bytes are
-// kept as they are.
-std::string UpperCase(std::string_view text);
-
 // The title moved left by one character: its first character goes to its
 // end. Characters are UTF-8 sequences, so a Cyrillic name scrolls whole.
 std::string RotateLeft(std::string_view title);
-
-// "C:\Temp" + "a.txt" -> "C:\Temp\a.txt"; no backslash is added after a
-// folder ending in "\" or "/" (a drive's root).
-std::string FolderPlusName(std::string_view folder, std::string_view name);
 
 // The three lines of setting.ini: last file, folder, drive.
 struct SettingsLines {

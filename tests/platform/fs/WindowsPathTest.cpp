@@ -61,30 +61,6 @@ TEST(WindowsPathTest, RefusesEmbeddedZeroAndOverlongPaths) {
     EXPECT_EQ(ParseWindowsPath("C:\\" + std::string(40000, 'a')).error, FsError::InvalidName);
 }
 
-TEST(WindowsPathTest, FoldsLatinGreekAndCyrillic) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"README.TXT", "readme.txt"},
-        {"ÀÉÎÕÜ", "àéîõü"},
-        {"×", "×"},                      // the multiplication sign has no case
-        {"ĀĆŁŃŽ", "āćłńž"},
-        {"ΑΒΓΔΩ", "αβγδω"},
-        {"ДОКУМЕНТ", "документ"},
-        {"ЁЖИК", "ёжик"},
-        {"ЄЇІЎ", "єїіў"},
-        {"ѢѲ", "ѣѳ"},
-        {"Ӂ", "ӂ"},
-        {"日本", "日本"},
-        {"\xFF\xFE" "AB", "\xFF\xFE" "ab"},  // bytes that are not UTF-8 stay as they are
-        {"\xD0", "\xD0"},                   // a cut sequence
-    };
-    for (const auto& [input, folded] : cases) {
-        SCOPED_TRACE(input);
-        EXPECT_EQ(FoldCase(input), folded);
-    }
-    EXPECT_TRUE(EqualsIgnoreCase("Отчёт.DOC", "ОТЧЁТ.doc"));
-    EXPECT_FALSE(EqualsIgnoreCase("Отчет.doc", "Отчёт.doc"));
-}
-
 TEST(WindowsPathTest, HostNamesMapToPrivateUseCharacters) {
     const std::pair<const char*, const char*> cases[] = {
         {"plain.txt", "plain.txt"},
@@ -104,12 +80,6 @@ TEST(WindowsPathTest, HostNamesMapToPrivateUseCharacters) {
     // Private-use characters that stand for nothing, and one standing for '/',
     // pass unchanged.
     EXPECT_EQ(WindowsNameToHost("\uF041\uF02F\uF000\uF0FF"), "\uF041\uF02F\uF000\uF0FF");
-}
-
-TEST(WindowsPathTest, OrdersWithoutCaseThenByBytes) {
-    std::vector<std::string> names = {"b", "A", "a", "B", "Я", "а", "c"};
-    std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) { return LessIgnoreCase(x, y); });
-    EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "B", "b", "c", "а", "Я"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "kernel/AsciiCase.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/modules/LastError.h"
@@ -82,7 +83,7 @@ TEST_F(ModuleLoader, LoadsByWindowsPathAndFindsExports) {
     // letter case and separators of its name.
     std::string other = AsWindows(FixturePath());
     std::replace(other.begin(), other.end(), '\\', '/');
-    std::transform(other.begin(), other.end(), other.begin(), ::toupper);
+    other = kernel::AsciiUpper(other);
     HMODULE again = LoadLibraryA(other.c_str());
     EXPECT_EQ(again, module);
 

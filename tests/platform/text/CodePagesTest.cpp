@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NarrowCase{1251, u"Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
                       NarrowCase{1251, u"Ёё№", "\xA8\xB8\xB9"},
                       NarrowCase{1252, u"café €", "caf\xE9 \x80"},
-                      NarrowCase{866, u"Да", "\x84\xA0"}));
+                      NarrowCase{866, u"Да", "\x84\xA0"},
+                      NarrowCase{1251, u"a\u0098", "a\x98"}));  // an undefined byte stands for itself
 
 TEST(CodePages, ThreadAnsiCodePageFollowsProcessUnlessSet) {
     SetProcessAnsiCodePage(1251);
@@ -100,7 +101,9 @@ TEST(CodePages, UnknownCodePagesAreRefused) {
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(4242, 0, "x", 1, out, 4), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(IsValidCodePage(932));   // double-byte pages are not converted here
     EXPECT_TRUE(IsValidCodePage(1251));
+    EXPECT_TRUE(IsValidCodePage(1250));
     EXPECT_TRUE(IsValidCodePage(CP_UTF8));
 }
 

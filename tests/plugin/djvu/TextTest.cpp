@@ -87,6 +87,25 @@ TEST(Text, SearchFindsRectangles) {
     EXPECT_EQ(t.text.substr(m[0].start, m[0].length), "wide");
 }
 
+// Case folding covers Latin Extended-A and Greek as well as ASCII, Latin-1
+// and Cyrillic; a byte that is not UTF-8 matches only itself, never the
+// Latin-1 letter of the same number.
+TEST(Text, SearchFoldsEveryAlphabetAndKeepsStrayBytesApart) {
+    TextLayer t;
+    t.text = "Łódź Ελλάδα \xC0x";
+    struct Case {
+        const char* needle;
+        std::size_t matches;
+    };
+    const Case cases[] = {
+        {"łÓDŹ", 1},
+        {"ΕΛΛΆΔΑ", 1},
+        {"\xC3\x80x", 0},  // "Àx"
+        {"\xC0x", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(t.search(c.needle, false, false).size(), c.matches) << c.needle;
+}
+
 TEST(Text, PageTextFromDocument) {
     PageSpec spec = bilevelPage(300, 200, 5);
     spec.text = sampleLayer();

@@ -28,16 +28,13 @@ TEST(DecodeTextTest, EncodingsAsAWindowsTextFileMayHoldThem) {
     for (const Case& c : cases) EXPECT_EQ(DecodeText(c.input), c.expected) << c.name;
 }
 
-TEST(DecodeTextTest, Cp1252PageWhenAsked) {
-    EXPECT_EQ(AnsiToUtf8("\x80\xE9", 1252), "€é");
-    EXPECT_EQ(AnsiToUtf8("\x80\xE9", 1251), "Ђй");
-}
-
 TEST(RtfToTextTest, BodyTextWithoutTablesAndControlWords) {
     const Case cases[] = {
         {"paragraphs and tabs", "{\\rtf1\\ansi one\\par two\\tab three\\par}", "one\ntwo\tthree"},
         {"code page bytes", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}", "При"},
         {"cp1252 bytes", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", "café"},
+        {"cp1250 bytes", "{\\rtf1\\ansi\\ansicpg1250 \\'b3\\'f3d\\'9f}", "łódź"},
+        {"unknown code page read as 1251", "{\\rtf1\\ansi\\ansicpg4242 \\'cf}", "П"},
         {"tables left out", "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}Hi}", "Hi"},
         {"optional destinations left out", "{\\rtf1{\\*\\generator Writer 1.0;}A{\\*\\unknown x}B}", "AB"},
         {"unicode with fallback skipped", "{\\rtf1\\uc1 \\u1055?\\u1088?}", "Пр"},

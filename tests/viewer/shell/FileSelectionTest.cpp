@@ -2,6 +2,7 @@
 // the picture presentation.
 #include "tests/viewer/shell/ShellFixture.h"
 #include "viewer/panes/FullImage.h"
+#include "kernel/LetterCase.h"
 #include "viewer/shell/TextRules.h"
 
 namespace viewer::testing {
@@ -332,7 +333,7 @@ TEST_F(FileSelectionTest, PicturePresentationFitsThePaneAndShrinksTheOverlay) {
         const std::string resolution = "Разрешение картинки: " + std::to_string(p.w) + " x " + std::to_string(p.h);
         EXPECT_EQ(f().Label7.Caption(), resolution);
         // The full-screen window shows the picture just presented.
-        EXPECT_EQ(FullScreenPicture(), "C:\\TEMP\\" + UpperCase(name));
+        EXPECT_EQ(FullScreenPicture(), "C:\\TEMP\\" + kernel::ToUpper(name));
     }
 }
 

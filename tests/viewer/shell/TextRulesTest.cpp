@@ -5,21 +5,6 @@
 namespace viewer {
 namespace {
 
-TEST(UpperCase, FoldsTheAlphabetsOfPathsAndKeepsTheRest) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"c:\\temp\\a.jpg", "C:\\TEMP\\A.JPG"},
-        {"c:\\фото\\ёжик.jpg", "C:\\ФОТО\\ЁЖИК.JPG"},
-        {"über café", "ÜBER CAFÉ"},
-        {"αβγ ς", "ΑΒΓ Σ"},
-        {"łódź", "ŁÓDŹ"},
-        {"ÿ", "Ÿ"},
-        {"日本", "日本"},
-        {"a\xff" "b", "A\xff" "B"},  // an invalid byte stays
-        {"", ""},
-    };
-    for (auto [in, out] : cases) EXPECT_EQ(UpperCase(in), out) << in;
-}
-
 TEST(RotateLeft, MovesOneWholeCharacterToTheEnd) {
     EXPECT_EQ(RotateLeft("Вьювер   "), "ьювер   В");
     EXPECT_EQ(RotateLeft("-a.txt-    "), "a.txt-    -");
@@ -31,13 +16,6 @@ TEST(RotateLeft, MovesOneWholeCharacterToTheEnd) {
     std::string t = title;
     for (int i = 0; i < 14; ++i) t = RotateLeft(t);
     EXPECT_EQ(t, title);
-}
-
-TEST(FolderPlusName, NoSecondSeparatorAfterARoot) {
-    EXPECT_EQ(FolderPlusName("C:\\Temp", "a.txt"), "C:\\Temp\\a.txt");
-    EXPECT_EQ(FolderPlusName("C:\\", "a.txt"), "C:\\a.txt");
-    EXPECT_EQ(FolderPlusName("C:/", "a.txt"), "C:/a.txt");
-    EXPECT_EQ(FolderPlusName("C:\\Temp", ""), "C:\\Temp\\");
 }
 
 struct SettingsCase {
