@@ -148,6 +148,34 @@ std::string DecodeText(std::string_view bytes) {
     return AnsiToUtf8(bytes, 1251);
 }
 
+namespace {
+
+// The bytes without a UTF-8 sequence that the end cuts short.
+std::string_view WithoutCutCharacter(std::string_view bytes) {
+    // A sequence is at most four bytes: look back for its lead byte.
+    for (std::size_t back = 1; back <= 4 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length > back) bytes.remove_suffix(back);
+        break;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string PaneText(std::string_view head, bool cut) {
+    if (LooksLikeRtf(head)) return RtfToText(head);
+    // A UTF-8 head ending in a cut character is UTF-8 without it; any other
+    // head (Windows text, UTF-16, which drops an odd byte itself) is whole.
+    if (cut && !IsUtf8(head)) {
+        const std::string_view whole = WithoutCutCharacter(head);
+        if (whole.size() < head.size() && IsUtf8(whole)) head = whole;
+    }
+    return DecodeText(head);
+}
+
 bool LooksLikeRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
 
 std::string RtfToText(std::string_view rtf) {
