@@ -58,7 +58,7 @@ TEST_F(QtPanesTest, TextPaneShowsTextAndRichTextFilesAsPlainText) {
     EXPECT_EQ(rtf.Text(), std::optional<std::string>(""));
 }
 
-TEST_F(QtPanesTest, PanesReadTheirFilesThroughTheFileSystemAndNoFurtherThanTheyShow) {
+TEST_F(QtPanesTest, PanesReadThroughTheFileSystemNoFurtherThanTheyShow) {
     platform::MemoryFileSystem memory;
     memory.AddDrive('C');
     memory.AddFile("C:\\Docs\\notes.txt", "в памяти");
