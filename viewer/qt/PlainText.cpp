@@ -58,6 +58,30 @@ std::string DecodeText(std::string_view bytes) {
     return WithoutNul(kernel::AnsiToUtf8(bytes, kDefaultCodePage));
 }
 
+namespace {
+
+// The bytes without a UTF-8 sequence that the end cuts short: the last
+// character's bytes, from its lead byte on, when they do not make a whole one.
+std::string_view WithoutCutCharacter(std::string_view bytes) {
+    if (bytes.empty()) return bytes;
+    const std::size_t start = kernel::Utf8CharacterStart(bytes, bytes.size() - 1);
+    if (bytes.size() - start < 4 && !kernel::IsValidUtf8(bytes.substr(start))) bytes.remove_suffix(bytes.size() - start);
+    return bytes;
+}
+
+}  // namespace
+
+std::string PaneText(std::string_view head, bool cut) {
+    if (LooksLikeRtf(head)) return RtfToText(head);
+    // A UTF-8 head ending in a cut character is UTF-8 without it; any other
+    // head (Windows text, UTF-16, which drops an odd byte itself) is whole.
+    if (cut && !kernel::IsValidUtf8(head)) {
+        const std::string_view whole = WithoutCutCharacter(head);
+        if (whole.size() < head.size() && kernel::IsValidUtf8(whole)) head = whole;
+    }
+    return DecodeText(head);
+}
+
 bool LooksLikeRtf(std::string_view bytes) { return bytes.starts_with("{\\rtf"); }
 
 std::string RtfToText(std::string_view rtf) {

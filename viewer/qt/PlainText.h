@@ -14,6 +14,12 @@ namespace viewer::qt {
 // else is read as code page 1251. NUL characters are dropped.
 std::string DecodeText(std::string_view bytes);
 
+// What the text pane shows for a file's first bytes: a rich text document's
+// readable text, any other file decoded by DecodeText. `cut` says the bytes
+// are only the head of a longer file: a character cut off at the end is then
+// dropped before the encoding is decided, so a long UTF-8 file stays UTF-8.
+std::string PaneText(std::string_view head, bool cut);
+
 // Whether the bytes start a rich text document ("{\rtf").
 bool LooksLikeRtf(std::string_view bytes);
 

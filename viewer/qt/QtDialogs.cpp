@@ -27,6 +27,10 @@ QMessageBox::Icon ToQtIcon(MsgBoxIcon icon) {
 
 MsgBoxResult QtDialogs::MessageBox(const platform::ui::MessageBoxRequest& request) {
     const std::string& title = request.title.empty() ? programTitle_ : request.title;
+    if (report_ != nullptr) {
+        std::fprintf(report_, "message box: %s\n", request.text.c_str());
+        std::fflush(report_);
+    }
     QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(title), QString::fromStdString(request.text),
                     QMessageBox::NoButton, parent_);
     box.setTextFormat(Qt::PlainText);

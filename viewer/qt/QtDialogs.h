@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace viewer::qt {
 
 class QtDialogs final : public platform::ui::IDialogs {
@@ -16,6 +18,9 @@ public:
 
     // The window the boxes belong to; may be null.
     void SetParent(QWidget* parent) { parent_ = parent; }
+    // Writes a line naming every message box to `out` (null: none), so a run
+    // without a user can tell which boxes appeared.
+    void ReportTo(std::FILE* out) { report_ = out; }
 
     platform::ui::MsgBoxResult MessageBox(const platform::ui::MessageBoxRequest& request) override;
     std::optional<std::string> InputBox(const platform::ui::InputBoxRequest& request) override;
@@ -23,6 +28,7 @@ public:
 private:
     std::string programTitle_;
     QPointer<QWidget> parent_;
+    std::FILE* report_ = nullptr;
 };
 
 }  // namespace viewer::qt

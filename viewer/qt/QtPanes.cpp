@@ -2,6 +2,7 @@
 
 #include "kernel/WindowsPathRules.h"
 #include "viewer/qt/PlainText.h"
+#include "viewer/qt/TextPaneFile.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -13,6 +14,12 @@
 
 namespace viewer::qt {
 namespace {
+
+// A text view that can keep a strip above the text free for a notice.
+class NoticeTextEdit final : public QTextEdit {
+public:
+    using QTextEdit::setViewportMargins;
+};
 
 // An animation larger than this is not loaded.
 constexpr std::size_t kLargestAnimation = std::size_t{256} << 20;
@@ -37,10 +44,20 @@ std::string TextToRtf(const QString& text) {
 
 // QtRichTextBox
 
-QtRichTextBox::QtRichTextBox(platform::IFileSystem& fs) : fs_(fs), edit_(new QTextEdit) {
+QtRichTextBox::QtRichTextBox(platform::IFileSystem& fs) : fs_(fs), edit_(new NoticeTextEdit) {
     edit_->setObjectName("RTF1.view");
     edit_->setAcceptRichText(false);
     edit_->setLineWrapMode(QTextEdit::WidgetWidth);
+    // In a strip above the text, not in it: the text stays the file's.
+    notice_ = new QLabel(QString::fromUtf8("Показано только начало файла: первые %1 Мбайт")
+                             .arg(kLargestText >> 20),
+                         edit_);
+    notice_->setObjectName("RTF1.headNotice");
+    notice_->setAutoFillBackground(true);
+    notice_->setStyleSheet("QLabel { background: #fff3c0; color: #000000; padding: 2px 6px; }");
+    notice_->adjustSize();
+    notice_->move(edit_->frameWidth(), edit_->frameWidth());
+    notice_->hide();
 }
 
 QtRichTextBox::~QtRichTextBox() {
@@ -50,14 +67,22 @@ QtRichTextBox::~QtRichTextBox() {
 
 QTextEdit* QtRichTextBox::Widget() const { return edit_; }
 
+QLabel* QtRichTextBox::HeadNotice() const { return notice_; }
+
 bool QtRichTextBox::LoadFile(const std::string& path) {
     if (!edit_) return false;
     if (!fs_.FileExists(path)) return false;
-    std::optional<std::string> bytes = fs_.ReadHead(path, kLargestText);
-    if (!bytes) return false;
-    const std::string text = LooksLikeRtf(*bytes) ? RtfToText(*bytes) : DecodeText(*bytes);
-    edit_->setPlainText(QString::fromStdString(text));
+    std::optional<TextPaneFile> file = ReadTextPaneFile(fs_, path);
+    if (!file) return false;
+    ShowText(file->text, file->head);
     return true;
+}
+
+void QtRichTextBox::ShowText(const std::string& text, bool head) {
+    edit_->setPlainText(QString::fromStdString(text));
+    if (!notice_) return;
+    notice_->setVisible(head);
+    static_cast<NoticeTextEdit*>(edit_.data())->setViewportMargins(0, head ? notice_->height() : 0, 0, 0);
 }
 
 bool QtRichTextBox::SaveFile(const std::string& path, platform::panes::RichTextFormat format) {
@@ -75,7 +100,7 @@ std::optional<std::string> QtRichTextBox::Text() const {
 
 bool QtRichTextBox::SetText(const std::string& text) {
     if (!edit_) return false;
-    edit_->setPlainText(QString::fromStdString(text));
+    ShowText(text, false);
     return true;
 }
 
@@ -122,6 +147,8 @@ QLabel* QtGifControl::Widget() const { return label_; }
 
 bool QtGifControl::SetFileName(const std::string& path) {
     if (!label_) return false;
+    // Whatever fails below, the previous animation no longer shows.
+    Clear();
     if (!fs_.FileExists(path)) return false;
     std::optional<std::string> bytes = fs_.ReadHead(path, kLargestAnimation);
     if (!bytes) return false;
@@ -133,8 +160,6 @@ bool QtGifControl::SetFileName(const std::string& path) {
     // The first frame must decode, or there is nothing to show.
     if (!movie->isValid() || !movie->jumpToFrame(0) || movie->currentImage().isNull()) return false;
     const QSize size = movie->currentImage().size();
-    label_->setMovie(nullptr);
-    movie_.reset();
     buffer_ = std::move(buffer);
     data_ = std::move(data);
     movie_ = std::move(movie);
@@ -142,6 +167,15 @@ bool QtGifControl::SetFileName(const std::string& path) {
     label_->setMovie(movie_.get());
     movie_->start();
     return true;
+}
+
+void QtGifControl::Clear() {
+    label_->setMovie(nullptr);
+    label_->clear();
+    movie_.reset();
+    buffer_.reset();
+    data_.reset();
+    extent_.reset();
 }
 
 bool QtCommonDialog::ShowSave() {

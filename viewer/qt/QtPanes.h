@@ -20,12 +20,9 @@ class QTextEdit;
 
 namespace viewer::qt {
 
-// Files longer than this show their first kLargestText bytes only, so that
-// a huge file cannot stall the window.
-inline constexpr std::size_t kLargestText = 16 * 1024 * 1024;
-
 // The rich text box: rich text documents and every other file shown as
-// plain text.
+// plain text. A file longer than the pane reads shows its head, with a
+// notice in the pane's corner that says so.
 class QtRichTextBox final : public platform::panes::IRichTextBox {
 public:
     explicit QtRichTextBox(platform::IFileSystem& fs);
@@ -37,10 +34,15 @@ public:
     bool SetText(const std::string& text) override;
 
     QTextEdit* Widget() const;
+    // The notice shown while the pane holds only the head of a file.
+    QLabel* HeadNotice() const;
 
 private:
+    void ShowText(const std::string& text, bool head);
+
     platform::IFileSystem& fs_;
     QPointer<QTextEdit> edit_;
+    QPointer<QLabel> notice_;  // a child of the text view
 };
 
 // A pane that is not available yet: a widget with a clear notice.
@@ -95,7 +97,7 @@ public:
 };
 
 // The animated GIF control: plays the animation over and over and takes
-// its size, as the real control does.
+// its size, as the real control does. A file it cannot show leaves it empty.
 class QtGifControl final : public platform::panes::IGifControl {
 public:
     explicit QtGifControl(const platform::IFileSystem& fs);
@@ -107,6 +109,9 @@ public:
     QMovie* Movie() const { return movie_.get(); }
 
 private:
+    // Stops and forgets the animation shown; the pane is empty.
+    void Clear();
+
     const platform::IFileSystem& fs_;
     QPointer<QLabel> label_;
     // The file's bytes and the device the movie reads them from, which

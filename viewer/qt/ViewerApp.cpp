@@ -30,6 +30,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
     root_->onWindowClosing = [this](platform::forms::Form& form) { Forget(form); };
     qtDialogs_.SetParent(&Window());
+    if (options_.reportMessageBoxes) qtDialogs_.ReportTo(stderr);
     panes_->CD1.SetParent(&Window());
 }
 
@@ -112,7 +113,13 @@ void ViewerApp::Start() {
     switch (form.State()) {
     case platform::forms::WindowState::Maximized:
         // Without a window manager nobody maximizes: take the screen ourselves.
-        if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+        // move() places the frame, so the title bar of the restored window
+        // stays on the screen; a smaller window scrolls its client area.
+        if (QScreen* screen = window->screen()) {
+            const QRect available = screen->availableGeometry();
+            window->move(available.topLeft());
+            window->resize(available.size());
+        }
         window->showMaximized();
         break;
     case platform::forms::WindowState::Minimized: window->showMinimized(); break;

@@ -1,10 +1,11 @@
 // viewer: the file viewer's main window.
 //
-//   viewer [--quit-after MILLISECONDS [--screenshot FILE.png]]
+//   viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes]
 //
 // --quit-after ends the program after the given time, also while a message
 // box is open: for smoke runs on machines without a user. --screenshot saves
-// a picture of the main window just before.
+// a picture of the main window just before. --report-message-boxes writes a
+// line naming each message box on standard error.
 
 #include "viewer/qt/ViewerApp.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
 
     int quitAfter = -1;
     QString screenshot;
+    viewer::qt::ViewerOptions options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
             try {
@@ -34,8 +37,11 @@ int main(int argc, char** argv) {
             }
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(argv[i], "--report-message-boxes") == 0) {
+            options.reportMessageBoxes = true;
         } else {
-            std::fprintf(stderr, "usage: viewer [--quit-after MILLISECONDS [--screenshot FILE.png]]\n");
+            std::fprintf(stderr,
+                         "usage: viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes]\n");
             return 2;
         }
     }
@@ -45,7 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    viewer::qt::ViewerApp viewer;
+    viewer::qt::ViewerApp viewer(std::move(options));
     bool quitRequested = false;
     int status = 0;
     if (quitAfter >= 0) {

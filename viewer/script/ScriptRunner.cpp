@@ -1,5 +1,7 @@
 #include "viewer/script/ScriptRunner.h"
 
+#include "viewer/qt/TextPaneFile.h"
+
 #include "viewer/script/Json.h"
 #include "viewer/script/SampleFiles.h"
 #include "viewer/shell/TextRules.h"
@@ -278,6 +280,13 @@ void ScriptRunner::Start() {
     fs_ = std::make_unique<platform::HostFileSystem>(drives);
     pictures_ = std::make_unique<platform::ui::QtPictureLoader>(*fs_);
     panes_.UseFiles(*fs_, *pictures_);
+    // The text pane shows what the real one shows: as much of the file,
+    // converted the same way.
+    panes_.RTF1.reader = [fs = fs_.get()](const std::string& path) -> std::optional<std::string> {
+        std::optional<viewer::qt::TextPaneFile> file = viewer::qt::ReadTextPaneFile(*fs, path);
+        if (!file) return std::nullopt;
+        return std::move(file->text);
+    };
 
     const fs::path hostProgram = programFolder_.value_or(options_.defaultProgramFolder);
     std::optional<std::string> programFolder = fs_->ToWindows(fs::absolute(hostProgram));

@@ -58,7 +58,7 @@ TEST_F(ReportingTest, WritingToAStreamUsesTheMessageFiles) {
     EXPECT_EQ(out.str(), "Cannot read a.djvu\n");
 }
 
-TEST_F(ReportingTest, TheErrorOutputDoesNotAskForTheFilesAndTheFirstCatalogueStays) {
+TEST_F(ReportingTest, ErrorOutputAsksForNoFilesAndTheFirstCatalogueStays) {
     ::testing::internal::CaptureStderr();
     ReportErrorToErrorOutput(error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),

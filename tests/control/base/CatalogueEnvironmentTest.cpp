@@ -21,7 +21,7 @@ TEST(CatalogueEnvironmentTest, TheUserLocaleIsReadAndThePreviousSettingPutBack) 
     ::unsetenv("LC_ALL");
 }
 
-TEST(CatalogueEnvironmentTest, TheProgramFolderIsTheFolderOfTheRunningExecutable) {
+TEST(CatalogueEnvironmentTest, ProgramFolderIsTheRunningExecutablesFolder) {
     const std::string folder = RunningProgramFolder();
     EXPECT_TRUE(IsFolder(folder));
     EXPECT_TRUE(IsFile(JoinPath(folder, "control_base_tests")));

@@ -36,7 +36,7 @@ TEST(DjVuMessageTest, TakesTheValueAttributeBeforeTheContent) {
     EXPECT_EQ(catalogue.PendingErrors(), "");
 }
 
-TEST(DjVuMessageTest, TakesTheContentFromAfterTheFirstLineFeedWhenOnlyWhiteSpaceComesBefore) {
+TEST(DjVuMessageTest, ContentStartsAfterABlankFirstLine) {
     struct Case {
         std::string content;
         std::string text;
@@ -88,7 +88,7 @@ TEST(DjVuMessageTest, UsesOnlyTheFirstUsableMessageFileOfTheProfileFolders) {
     EXPECT_EQ(catalogue.FilesRead(), std::vector<std::string>{tree.Path("base/messages.xml")});
 }
 
-TEST(DjVuMessageTest, AFileThatDoesNotParseBecomesPendingErrorsAndTheSearchGoesOn) {
+TEST(DjVuMessageTest, AnUnparsableFileIsPendingErrorsAndTheSearchGoesOn) {
     TempTree tree;
     tree.Folder("base/xx");
     const std::string broken = tree.File("base/xx/messages.xml", "<DjVuXML><BODY>");

@@ -80,7 +80,7 @@ TEST_F(PlatformRegistryAccessTest, AnUnreadableRegistryReadsAsEmpty) {
 
 // The process's catalogue environment finds its profile folders through the
 // registry and maps Windows folders through the process's file system.
-TEST_F(PlatformRegistryAccessTest, TheProcessEnvironmentUsesTheRegistryAndTheDriveMap) {
+TEST_F(PlatformRegistryAccessTest, ProcessEnvironmentUsesRegistryAndDriveMap) {
     testing::TempTree tree;
     const std::string user = tree.Folder("user profiles");
     const std::string machine = tree.Folder("c/Vellora Profiles");

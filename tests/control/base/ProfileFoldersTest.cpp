@@ -142,7 +142,7 @@ TEST_F(ProfileFoldersFixture, VariantsWithoutAnEntryAddTheirOwnFolders) {
     EXPECT_EQ(SearchProfileFolders(env).folders, (Folders{ru, base, osiRuRU, tree.Path("base/osi")}));
 }
 
-TEST_F(ProfileFoldersFixture, MatchesDowncasedNamesAndStopsAtAnEntryWithoutSource) {
+TEST_F(ProfileFoldersFixture, MatchesDowncasedNamesStopsAtAnEntryWithoutSource) {
     const std::string base = tree.Folder("base");
     tree.File("base/languages.xml",
               "<DjVuXML><BODY><LANGUAGE locale=\"downcase^ru_ru\" src=\"russian\"/>"

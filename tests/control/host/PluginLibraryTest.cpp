@@ -29,7 +29,7 @@ void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.variant; }
 
 class PluginLoadCodes : public TempRegistry, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(PluginLoadCodes, EachFailureGivesItsCodeAndText) {
+TEST_P(PluginLoadCodes, GivesItsCodeAndText) {
     const auto& c = GetParam();
     TestPluginEnvironment environment(BesidePlugin(c.variant));
     PluginLibrary library(environment);
@@ -201,7 +201,7 @@ TEST_F(PluginLibraryTest, FurtherCandidatesComeFromTheBrowserKeysInOrderAndOnce)
     EXPECT_EQ(environment.htmlLookups, 1);
 }
 
-TEST_F(PluginLibraryTest, AtMostThirtyCandidatesWithTheLibrarysOwnFolderAmongThem) {
+TEST_F(PluginLibraryTest, AtMostThirtyCandidatesTheLibrarysOwnFolderAmongThem) {
     std::vector<std::string> browsers;
     for (int i = 0; i < 35; ++i) {
         char name[8];

@@ -265,7 +265,7 @@ TEST_F(ControlTest, TruthWordsAndTheObsoleteInverseProperties) {
     EXPECT_EQ(Get(14), u"first");
 }
 
-TEST_F(ControlTest, PluginTextsAreTakenByTheirLengthAndAnImpossibleLengthIsRefused) {
+TEST_F(ControlTest, PluginTextsGoByLengthAndAnImpossibleOneIsRefused) {
     recorder_.Answer("text:Layout", "single");
     recorder_.Answer("textlength:Layout", "3");
     EXPECT_EQ(Get(84), u"sin");
@@ -414,7 +414,7 @@ TEST_F(ControlWithoutPlugin, PutsOnlyStoreAndGetsAnswerFromTheStore) {
     control->Release();
 }
 
-TEST_F(ControlWithoutPlugin, AControlWhoseLoadFailedDoesNotCountDownTheHoldersOfALaterLoad) {
+TEST_F(ControlWithoutPlugin, AFailedLoadDoesNotCountDownALaterLoadsHolders) {
     Recorder recorder("full");
     recorder.Clear();
     TestPluginEnvironment environment(BesidePlugin("missing_variant"));

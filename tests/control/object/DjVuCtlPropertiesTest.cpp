@@ -84,7 +84,7 @@ std::string NameOf(const PropertyRow& row) {
     return name;
 }
 
-TEST(PropertyTable, RowsFollowTheInterfaceSlotsAndEverySlotBelongsToOneRowOrMethod) {
+TEST(PropertyTable, RowsFollowTheSlotsAndEachSlotHasOneRowOrMethod) {
     ASSERT_EQ(kRowSlots.size(), DjVuCtlProperties().size());
     std::vector<int> all = kMethodSlots;
     int previous = -1;
@@ -331,7 +331,7 @@ TEST_F(ControlOnRecordingPlugin, EveryRowHasOneRoundTripUnderItsFixedDispid) {
     for (const auto& c : kRoundTrips) EXPECT_EQ(DispidOf(c.property), c.dispid) << NameOf(PropertyOf(c.property));
 }
 
-TEST_F(ControlOnRecordingPlugin, EveryPropertyRoundTripsThroughItsSlotsAndThroughInvokeWithItsForwarding) {
+TEST_F(ControlOnRecordingPlugin, EveryPropertyRoundTripsThroughSlotsAndInvoke) {
     ASSERT_TRUE(recorder_.Loaded());
     for (Path path : {Path::Slots, Path::Invoke}) {
         for (const auto& c : kRoundTrips) {

@@ -28,6 +28,27 @@ TEST(DecodeTextTest, EncodingsAsAWindowsTextFileMayHoldThem) {
     for (const Case& c : cases) EXPECT_EQ(DecodeText(c.input), c.expected) << c.name;
 }
 
+TEST(PaneTextTest, TheHeadOfALongFileIsDecidedOnAWholeCharacter) {
+    struct HeadCase {
+        const char* name;
+        std::string head;
+        bool cut;
+        std::string expected;
+    };
+    const HeadCase cases[] = {
+        {"cut in a two-byte letter", "Привет\xD0", true, "Привет"},
+        {"cut in a three-byte sign", "a\xE2\x82", true, "a"},
+        {"cut in a four-byte sign", "a\xF0\x9F\x98", true, "a"},
+        {"cut after a whole character", "Привет", true, "Привет"},
+        {"a whole file ending short is not UTF-8", "ab\xD0", false, "abР"},
+        {"a cut Windows text stays Windows text", "\xCF\xF0\xE8\xE2\xE5\xF2", true, "Привет"},
+        {"a cut UTF-16 text drops its odd byte", std::string("\xFF\xFEH\0\x1F", 5), true, "H"},
+        {"rich text gives its text", "{\\rtf1 one\\par two", true, "one\ntwo"},
+        {"an empty head", "", true, ""},
+    };
+    for (const HeadCase& c : cases) EXPECT_EQ(PaneText(c.head, c.cut), c.expected) << c.name;
+}
+
 TEST(RtfToTextTest, BodyTextWithoutTablesAndControlWords) {
     const Case cases[] = {
         {"paragraphs and tabs", "{\\rtf1\\ansi one\\par two\\tab three\\par}", "one\ntwo\tthree"},

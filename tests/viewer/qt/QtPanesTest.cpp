@@ -5,6 +5,7 @@
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
 #include "viewer/qt/QtClipboard.h"
+#include "viewer/qt/TextPaneFile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -57,7 +58,7 @@ TEST_F(QtPanesTest, TextPaneShowsTextAndRichTextFilesAsPlainText) {
     EXPECT_EQ(rtf.Text(), std::optional<std::string>(""));
 }
 
-TEST_F(QtPanesTest, PanesReadTheirFilesThroughTheFileSystemAndNoFurtherThanTheyShow) {
+TEST_F(QtPanesTest, PanesReadThroughTheFileSystemNoFurtherThanTheyShow) {
     platform::MemoryFileSystem memory;
     memory.AddDrive('C');
     memory.AddFile("C:\\Docs\\notes.txt", "в памяти");
@@ -77,6 +78,36 @@ TEST_F(QtPanesTest, PanesReadTheirFilesThroughTheFileSystemAndNoFurtherThanTheyS
     EXPECT_TRUE(memory.CallsOf(platform::FsOperation::ReadAll).empty());
     EXPECT_EQ(memory.CallsOf(platform::FsOperation::ReadHead),
               (std::vector<std::string>{"C:\\Docs\\notes.txt", "C:\\Docs\\locked.txt", "C:\\DOCS\\ANIM.GIF"}));
+}
+
+TEST_F(QtPanesTest, TextPaneShowsTheHeadOfAHugeFileAndSaysSo) {
+    // A UTF-8 file whose read limit falls inside a letter ("ж" is two bytes).
+    std::string cyrillic = "aaa";
+    while (cyrillic.size() <= kLargestText) cyrillic += "жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж\n\n";
+    ASSERT_EQ(static_cast<unsigned char>(cyrillic[kLargestText - 1]), 0xD0u);
+    platform::MemoryFileSystem memory;
+    memory.AddDrive('C');
+    memory.AddFile("C:\\huge.txt", cyrillic);
+    memory.AddFile("C:\\small.txt", "жук");
+    QtPanes panes(memory);
+    QtRichTextBox& rtf = panes.RTF1;
+    QWidget* window = rtf.Widget();
+    window->resize(400, 300);
+    window->show();
+
+    ASSERT_TRUE(rtf.LoadFile("C:\\huge.txt"));
+    const std::string text = rtf.Text().value_or("");
+    EXPECT_TRUE(text.starts_with("aaaжжж")) << text.substr(0, 20);
+    EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos);
+    // Everything up to the cut letter is shown, the cut letter is not.
+    EXPECT_EQ(text.size(), kLargestText - 1);
+    EXPECT_TRUE(rtf.HeadNotice()->isVisible());
+    EXPECT_TRUE(rtf.HeadNotice()->text().contains(QString::fromUtf8("только начало")));
+
+    ASSERT_TRUE(rtf.LoadFile("C:\\small.txt"));
+    EXPECT_EQ(rtf.Text(), std::optional<std::string>("жук"));
+    EXPECT_FALSE(rtf.HeadNotice()->isVisible());
+    window->hide();
 }
 
 TEST_F(QtPanesTest, TextPaneSavesWhatItShows) {
@@ -133,9 +164,16 @@ TEST_F(QtPanesTest, GifPanePlaysTheAnimationAtItsOwnSize) {
     EXPECT_EQ(gif.Extent(), (std::optional<std::pair<int, int>>{{12, 9}}));
     EXPECT_EQ(gif.Widget()->movie(), gif.Movie());
     EXPECT_EQ(gif.Movie()->currentPixmap().size(), QSize(12, 9));
-    // A file that cannot be shown keeps the animation that plays.
-    EXPECT_FALSE(gif.SetFileName("C:\\broken.gif"));
-    EXPECT_EQ(gif.Widget()->movie(), gif.Movie());
+    // A file that cannot be shown, or is missing, leaves the pane empty:
+    // never the animation of the file before.
+    c.Write("notes.png", "just text");
+    for (const char* path : {"C:\\broken.gif", "C:\\notes.png", "C:\\missing.gif"}) {
+        ASSERT_TRUE(gif.SetFileName("C:\\ANIM.GIF"));
+        EXPECT_FALSE(gif.SetFileName(path)) << path;
+        EXPECT_EQ(gif.Movie(), nullptr) << path;
+        EXPECT_EQ(gif.Widget()->movie(), nullptr) << path;
+        EXPECT_EQ(gif.Extent(), std::nullopt) << path;
+    }
 }
 
 TEST_F(QtPanesTest, ClipboardHoldsTextAndPictures) {

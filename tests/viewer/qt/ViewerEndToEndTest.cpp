@@ -214,7 +214,7 @@ TEST_F(ViewerEndToEndTest, SecondStartBringsBackTheLastFileAndMenusWork) {
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(ViewerEndToEndTest, PointerHidesAndShowsAsTheProgramCountsAndClosingEndsTheProgram) {
+TEST_F(ViewerEndToEndTest, PointerFollowsTheProgramsCountAndClosingEnds) {
     app->Start();
     platform::ICursor& cursor = app->Root().Services().cursor;
     cursor.ShowCursor(false);
