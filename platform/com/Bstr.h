@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 using BSTR = OLECHAR*;
 

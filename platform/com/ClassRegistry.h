@@ -3,9 +3,10 @@
 // class's key HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names the module,
 // the module is loaded and its DllGetClassObject gives the class object.
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;

@@ -7,11 +7,12 @@
 
 #include <utility>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 using SCODE = LONG;
 using LCID = DWORD;

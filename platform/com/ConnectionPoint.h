@@ -6,9 +6,10 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 struct IConnectionPoint;
 struct IConnectionPointContainer;

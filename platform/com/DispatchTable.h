@@ -6,9 +6,10 @@
 
 #include <span>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Variant.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 // One property of a dispatch interface. get and put call the interface's
 // members; put receives the value already converted to type.

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API {
 
 struct GUID {
     std::uint32_t Data1;

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 using VARTYPE = USHORT;
 using VARIANT_BOOL = SHORT;

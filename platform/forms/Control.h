@@ -16,7 +16,9 @@
 #include <variant>
 #include <vector>
 
-namespace platform::forms {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API { namespace forms {
 
 // A property as scripts and dumps see it.
 using PropertyValue = std::variant<bool, std::int64_t, std::string>;
@@ -139,4 +141,4 @@ std::optional<std::int64_t> ParseInt(std::string_view text);
 // "List(3)" -> 3; empty when the name is not of that form.
 std::optional<std::int64_t> ParseIndexedName(std::string_view name, std::string_view base);
 
-}  // namespace platform::forms
+}}  // namespace platform::forms

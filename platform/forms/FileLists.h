@@ -2,12 +2,13 @@
 // The three lists that browse the file system: drives, folders, files.
 // They work on Windows paths through the platform's file system.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 #include "platform/fs/FileSystem.h"
 
 #include <map>
 
-namespace platform::forms {
+namespace platform PLATFORM_API { namespace forms {
 
 // Drive letter of a path ("c:\x" -> 'C'), or 0 when it starts with none.
 char DriveLetterOf(std::string_view path);
@@ -135,4 +136,4 @@ private:
     int listIndex_ = -1;
 };
 
-}  // namespace platform::forms
+}}  // namespace platform::forms

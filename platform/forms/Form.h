@@ -2,12 +2,13 @@
 // A top-level window of the form model: its title, its controls by design
 // name, its menu bar, and the pop-up menus it asks the front end to show.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/MenuItem.h"
 
 #include <map>
 
-namespace platform::forms {
+namespace platform PLATFORM_API { namespace forms {
 
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
@@ -73,4 +74,4 @@ private:
     std::vector<std::string> popupLog_;
 };
 
-}  // namespace platform::forms
+}}  // namespace platform::forms

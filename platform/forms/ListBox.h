@@ -1,9 +1,10 @@
 #pragma once
 // A list box of text lines with at most one selected line.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform::forms {
+namespace platform PLATFORM_API { namespace forms {
 
 class ListBox : public Control {
 public:
@@ -36,4 +37,4 @@ private:
     int listIndex_ = -1;
 };
 
-}  // namespace platform::forms
+}}  // namespace platform::forms

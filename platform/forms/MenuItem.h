@@ -2,9 +2,10 @@
 // A menu, or an item of one. Menus of the bar are items without a parent;
 // a submenu is an item with children. A caption of "-" makes a separator.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform::forms {
+namespace platform PLATFORM_API { namespace forms {
 
 class MenuItem : public Control {
 public:
@@ -35,4 +36,4 @@ private:
     std::vector<MenuItem*> items_;
 };
 
-}  // namespace platform::forms
+}}  // namespace platform::forms

@@ -3,9 +3,10 @@
 // it: a control with a place and a visibility, holding the component's own
 // interface. The component's members are reached through `Object()`.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform::forms {
+namespace platform PLATFORM_API { namespace forms {
 
 class OleControlBase : public Control {
 public:
@@ -43,4 +44,4 @@ private:
     Interface* object_ = nullptr;
 };
 
-}  // namespace platform::forms
+}}  // namespace platform::forms

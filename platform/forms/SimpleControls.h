@@ -2,9 +2,10 @@
 // The small controls of the form model: label, command button, text box,
 // timer, image box and picture box.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform::forms {
+namespace platform PLATFORM_API { namespace forms {
 
 // Measures a text in a font, in pixels. The front end installs one that asks
 // the real font; the default estimates from the point size so that headless
@@ -142,4 +143,4 @@ private:
     std::optional<PictureInfo> picture_;
 };
 
-}  // namespace platform::forms
+}}  // namespace platform::forms

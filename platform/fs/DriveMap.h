@@ -31,9 +31,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 struct DriveMapError {
     int line = 0;              // line of the file or entry of the variable, from 1

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API {
 
 // What failed, in the terms a Windows program would see.
 enum class FsError {

@@ -37,10 +37,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/WindowsPath.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 // The Windows error a failed host call stands for.
 FsError FsErrorFromErrno(int error);

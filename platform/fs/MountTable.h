@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 struct MountEntry {
     unsigned major = 0;

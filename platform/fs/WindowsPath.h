@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 // An absolute Windows path taken apart: "c:/Temp\.\a\..\B.txt" gives drive
 // 'C' and the components {"Temp", "B.txt"}.

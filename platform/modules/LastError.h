@@ -1,9 +1,10 @@
 #pragma once
 // The calling thread's last system error code.
 
+#include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 DWORD GetLastError();
 void SetLastError(DWORD code);

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 class IFileSystem;
 

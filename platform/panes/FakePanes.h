@@ -3,6 +3,7 @@
 // Each keeps the calls it received ("URL=C:\a.mp3", "stop()") and the state
 // a script can set; `refuse` makes every call fail as a broken component would.
 
+#include "platform/PlatformApi.h"
 #include "platform/panes/PaneSet.h"
 
 #include <deque>
@@ -10,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace platform::panes {
+namespace platform PLATFORM_API { namespace panes {
 
 using MemberValue = std::variant<bool, std::int64_t, std::string>;
 
@@ -165,4 +166,4 @@ struct FakePanes {
     FakePane* ByName(std::string_view name);
 };
 
-}  // namespace platform::panes
+}}  // namespace platform::panes

@@ -2,9 +2,10 @@
 // The components a main window embeds; a null one could not be created, and
 // every step that needs it is skipped.
 
+#include "platform/PlatformApi.h"
 #include "platform/panes/Panes.h"
 
-namespace platform::panes {
+namespace platform PLATFORM_API { namespace panes {
 
 struct PaneSet {
     IMediaPlayer* MM1 = nullptr;
@@ -18,4 +19,4 @@ struct PaneSet {
     ISocket* Win1 = nullptr;
 };
 
-}  // namespace platform::panes
+}}  // namespace platform::panes

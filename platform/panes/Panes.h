@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace platform::panes {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API { namespace panes {
 
 // The media player (WMPLibCtl.WindowsMediaPlayer). A URL starts playback at
 // once; "" stops it and lets go of the file.
@@ -108,4 +110,4 @@ public:
     virtual std::optional<std::int64_t> NumericProperty9() const = 0;
 };
 
-}  // namespace platform::panes
+}}  // namespace platform::panes

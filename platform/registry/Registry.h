@@ -20,9 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 struct RegistryKey;
 using HKEY = RegistryKey*;

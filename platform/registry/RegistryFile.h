@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API {
 
 // Orders names the way the registry compares them: ASCII letters without
 // regard to case.

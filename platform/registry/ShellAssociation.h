@@ -3,9 +3,10 @@
 // file-type associations under HKEY_CLASSES_ROOT: the extension's key names
 // a program identifier, whose "shell\open\command" holds the command line.
 
+#include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 constexpr UINT_PTR SE_ERR_FNF = 2;
 constexpr UINT_PTR SE_ERR_PNF = 3;

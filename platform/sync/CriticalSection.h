@@ -4,7 +4,9 @@
 
 #include <mutex>
 
-namespace platform {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API {
 
 struct CRITICAL_SECTION {
     std::recursive_mutex* mutex = nullptr;

@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
-namespace platform {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API {
 
 class ICursor {
 public:

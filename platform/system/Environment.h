@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 class IEnvironment {
 public:

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_OEMCP = 1;

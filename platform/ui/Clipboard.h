@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace platform::ui {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API { namespace ui {
 
 class IClipboard {
 public:
@@ -41,4 +43,4 @@ private:
     std::optional<std::string> picture_;
 };
 
-}  // namespace platform::ui
+}}  // namespace platform::ui

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace platform::ui {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API { namespace ui {
 
 enum class MsgBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgBoxIcon { None, Critical, Question, Exclamation, Information };
@@ -73,4 +75,4 @@ private:
 
 const char* ResultName(MsgBoxResult result);
 
-}  // namespace platform::ui
+}}  // namespace platform::ui

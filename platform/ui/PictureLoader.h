@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform::ui {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API { namespace ui {
 
 struct PictureProbe {
     std::string format;  // "bmp", "jpeg", "gif", "png", "wmf", ...
@@ -28,4 +30,4 @@ public:
 // window extent the metafile sets first. Empty for anything else.
 std::optional<PictureProbe> ProbeWmf(std::string_view bytes);
 
-}  // namespace platform::ui
+}}  // namespace platform::ui

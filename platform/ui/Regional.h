@@ -4,7 +4,9 @@
 
 #include <string>
 
-namespace platform::ui {
+#include "platform/PlatformApi.h"
+
+namespace platform PLATFORM_API { namespace ui {
 
 struct LocalDateTime {
     int year = 2000, month = 1, day = 1;
@@ -41,4 +43,4 @@ public:
     std::string DecimalSeparator() const override { return decimalSeparator; }
 };
 
-}  // namespace platform::ui
+}}  // namespace platform::ui

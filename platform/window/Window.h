@@ -6,10 +6,11 @@
 
 #include <string>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 #include "platform/modules/ModuleLoader.h"
 
-namespace platform {
+namespace platform PLATFORM_API {
 
 struct WindowRecord;
 using HWND = WindowRecord*;
