@@ -9,7 +9,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 using BSTR = OLECHAR*;
 
@@ -62,3 +63,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

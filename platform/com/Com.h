@@ -12,7 +12,8 @@
 #include "platform/com/Guid.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 using SCODE = LONG;
 using LCID = DWORD;
@@ -139,3 +140,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -9,7 +9,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 struct IConnectionPoint;
 struct IConnectionPointContainer;
@@ -85,3 +86,4 @@ HRESULT CreateConnectionPointEnumerator(IUnknown* owner, std::vector<IConnection
                                         IEnumConnectionPoints** out);
 
 }  // namespace platform
+PLATFORM_API_END

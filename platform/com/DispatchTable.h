@@ -9,7 +9,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/Variant.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 // One property of a dispatch interface. get and put call the interface's
 // members; put receives the value already converted to type.
@@ -111,3 +112,4 @@ constexpr DispatchMember DispReadOnly(const char16_t* name, DISPID id) {
 }
 
 }  // namespace platform
+PLATFORM_API_END

@@ -8,7 +8,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 struct GUID {
     std::uint32_t Data1;
@@ -41,3 +42,4 @@ std::string GuidToString(const GUID& guid);
 std::optional<GUID> GuidFromString(std::string_view text);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -7,7 +7,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 using VARTYPE = USHORT;
 using VARIANT_BOOL = SHORT;
@@ -122,3 +123,4 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* source);
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* source, USHORT flags, VARTYPE type);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -18,7 +18,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API { namespace forms {
+PLATFORM_API_BEGIN
+namespace platform::forms {
 
 // A property as scripts and dumps see it.
 using PropertyValue = std::variant<bool, std::int64_t, std::string>;
@@ -141,4 +142,5 @@ std::optional<std::int64_t> ParseInt(std::string_view text);
 // "List(3)" -> 3; empty when the name is not of that form.
 std::optional<std::int64_t> ParseIndexedName(std::string_view name, std::string_view base);
 
-}}  // namespace platform::forms
+}  // namespace platform::forms
+PLATFORM_API_END

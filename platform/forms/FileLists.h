@@ -8,7 +8,8 @@
 
 #include <map>
 
-namespace platform PLATFORM_API { namespace forms {
+PLATFORM_API_BEGIN
+namespace platform::forms {
 
 // Drive letter of a path ("c:\x" -> 'C'), or 0 when it starts with none.
 char DriveLetterOf(std::string_view path);
@@ -136,4 +137,5 @@ private:
     int listIndex_ = -1;
 };
 
-}}  // namespace platform::forms
+}  // namespace platform::forms
+PLATFORM_API_END

@@ -8,7 +8,8 @@
 
 #include <map>
 
-namespace platform PLATFORM_API { namespace forms {
+PLATFORM_API_BEGIN
+namespace platform::forms {
 
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
@@ -74,4 +75,5 @@ private:
     std::vector<std::string> popupLog_;
 };
 
-}}  // namespace platform::forms
+}  // namespace platform::forms
+PLATFORM_API_END

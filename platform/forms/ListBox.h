@@ -4,7 +4,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform PLATFORM_API { namespace forms {
+PLATFORM_API_BEGIN
+namespace platform::forms {
 
 class ListBox : public Control {
 public:
@@ -37,4 +38,5 @@ private:
     int listIndex_ = -1;
 };
 
-}}  // namespace platform::forms
+}  // namespace platform::forms
+PLATFORM_API_END

@@ -5,7 +5,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform PLATFORM_API { namespace forms {
+PLATFORM_API_BEGIN
+namespace platform::forms {
 
 class MenuItem : public Control {
 public:
@@ -36,4 +37,5 @@ private:
     std::vector<MenuItem*> items_;
 };
 
-}}  // namespace platform::forms
+}  // namespace platform::forms
+PLATFORM_API_END

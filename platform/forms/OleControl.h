@@ -6,7 +6,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform PLATFORM_API { namespace forms {
+PLATFORM_API_BEGIN
+namespace platform::forms {
 
 class OleControlBase : public Control {
 public:
@@ -44,4 +45,5 @@ private:
     Interface* object_ = nullptr;
 };
 
-}}  // namespace platform::forms
+}  // namespace platform::forms
+PLATFORM_API_END

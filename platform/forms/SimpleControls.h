@@ -5,7 +5,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
-namespace platform PLATFORM_API { namespace forms {
+PLATFORM_API_BEGIN
+namespace platform::forms {
 
 // Measures a text in a font, in pixels. The front end installs one that asks
 // the real font; the default estimates from the point size so that headless
@@ -143,4 +144,5 @@ private:
     std::optional<PictureInfo> picture_;
 };
 
-}}  // namespace platform::forms
+}  // namespace platform::forms
+PLATFORM_API_END

@@ -34,7 +34,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 struct DriveMapError {
     int line = 0;              // line of the file or entry of the variable, from 1
@@ -74,3 +75,4 @@ bool PrepareEmulatedWindows(const std::filesystem::path& root, std::string* mess
 const DriveMap& DefaultDriveMap();
 
 }  // namespace platform
+PLATFORM_API_END

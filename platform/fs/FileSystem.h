@@ -16,7 +16,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 // What failed, in the terms a Windows program would see.
 enum class FsError {
@@ -113,3 +114,4 @@ IFileSystem& FileSystem();
 void SetFileSystem(std::shared_ptr<IFileSystem> fileSystem);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -41,7 +41,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/WindowsPath.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 // The Windows error a failed host call stands for.
 FsError FsErrorFromErrno(int error);
@@ -103,3 +104,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -11,7 +11,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 struct MountEntry {
     unsigned major = 0;
@@ -39,3 +40,4 @@ bool IsRemovableBlockDevice(const std::filesystem::path& sysRoot, unsigned major
 DriveType DriveTypeOfMount(const MountEntry& mount, const std::filesystem::path& sysRoot);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -9,7 +9,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 // An absolute Windows path taken apart: "c:/Temp\.\a\..\B.txt" gives drive
 // 'C' and the components {"Temp", "B.txt"}.
@@ -59,3 +60,4 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool LessIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -4,9 +4,11 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -11,7 +11,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 class IFileSystem;
 
@@ -50,3 +51,4 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 HMODULE ModuleFromAddress(const void* address);
 
 }  // namespace platform
+PLATFORM_API_END

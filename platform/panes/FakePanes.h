@@ -11,7 +11,8 @@
 #include <variant>
 #include <vector>
 
-namespace platform PLATFORM_API { namespace panes {
+PLATFORM_API_BEGIN
+namespace platform::panes {
 
 using MemberValue = std::variant<bool, std::int64_t, std::string>;
 
@@ -166,4 +167,5 @@ struct FakePanes {
     FakePane* ByName(std::string_view name);
 };
 
-}}  // namespace platform::panes
+}  // namespace platform::panes
+PLATFORM_API_END

@@ -5,7 +5,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/panes/Panes.h"
 
-namespace platform PLATFORM_API { namespace panes {
+PLATFORM_API_BEGIN
+namespace platform::panes {
 
 struct PaneSet {
     IMediaPlayer* MM1 = nullptr;
@@ -19,4 +20,5 @@ struct PaneSet {
     ISocket* Win1 = nullptr;
 };
 
-}}  // namespace platform::panes
+}  // namespace platform::panes
+PLATFORM_API_END

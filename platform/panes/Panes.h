@@ -9,7 +9,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API { namespace panes {
+PLATFORM_API_BEGIN
+namespace platform::panes {
 
 // The media player (WMPLibCtl.WindowsMediaPlayer). A URL starts playback at
 // once; "" stops it and lets go of the file.
@@ -110,4 +111,5 @@ public:
     virtual std::optional<std::int64_t> NumericProperty9() const = 0;
 };
 
-}}  // namespace platform::panes
+}  // namespace platform::panes
+PLATFORM_API_END

@@ -23,7 +23,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 struct RegistryKey;
 using HKEY = RegistryKey*;
@@ -85,3 +86,4 @@ LONG RegWriteString(HKEY root, std::string_view subKey, std::string_view valueNa
 std::vector<std::string> RegSubkeyNames(HKEY root, std::string_view subKey);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -16,7 +16,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 // Orders names the way the registry compares them: ASCII letters without
 // regard to case.
@@ -51,3 +52,4 @@ std::string FormatRegistryFile(const RegistryContents& contents);
 std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path);
 
 }  // namespace platform
+PLATFORM_API_END

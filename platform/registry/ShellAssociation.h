@@ -6,7 +6,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 constexpr UINT_PTR SE_ERR_FNF = 2;
 constexpr UINT_PTR SE_ERR_PNF = 3;
@@ -19,3 +20,4 @@ constexpr UINT_PTR SE_ERR_NOASSOC = 31;
 UINT_PTR FindExecutableA(const char* file, const char* directory, char* result);
 
 }  // namespace platform
+PLATFORM_API_END

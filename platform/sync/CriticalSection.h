@@ -6,7 +6,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 struct CRITICAL_SECTION {
     std::recursive_mutex* mutex = nullptr;
@@ -30,3 +31,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -8,7 +8,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 class ICursor {
 public:
@@ -44,3 +45,4 @@ public:
 };
 
 }  // namespace platform
+PLATFORM_API_END

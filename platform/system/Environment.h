@@ -12,7 +12,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 class IEnvironment {
 public:
@@ -86,3 +87,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -10,7 +10,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 class IEnvironment;
 
@@ -98,3 +99,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -11,7 +11,8 @@
 #include "platform/PlatformApi.h"
 #include "platform/com/WinTypes.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_OEMCP = 1;
@@ -50,3 +51,4 @@ std::optional<std::u16string> ToWide(UINT codePage, std::string_view text);
 std::optional<std::string> ToNarrow(UINT codePage, std::u16string_view text);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -6,7 +6,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API { namespace ui {
+PLATFORM_API_BEGIN
+namespace platform::ui {
 
 class IClipboard {
 public:
@@ -43,4 +44,5 @@ private:
     std::optional<std::string> picture_;
 };
 
-}}  // namespace platform::ui
+}  // namespace platform::ui
+PLATFORM_API_END

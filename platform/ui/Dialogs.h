@@ -9,7 +9,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API { namespace ui {
+PLATFORM_API_BEGIN
+namespace platform::ui {
 
 enum class MsgBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgBoxIcon { None, Critical, Question, Exclamation, Information };
@@ -75,4 +76,5 @@ private:
 
 const char* ResultName(MsgBoxResult result);
 
-}}  // namespace platform::ui
+}  // namespace platform::ui
+PLATFORM_API_END

@@ -10,7 +10,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API { namespace ui {
+PLATFORM_API_BEGIN
+namespace platform::ui {
 
 struct PictureProbe {
     std::string format;  // "bmp", "jpeg", "gif", "png", "wmf", ...
@@ -30,4 +31,5 @@ public:
 // window extent the metafile sets first. Empty for anything else.
 std::optional<PictureProbe> ProbeWmf(std::string_view bytes);
 
-}}  // namespace platform::ui
+}  // namespace platform::ui
+PLATFORM_API_END

@@ -6,7 +6,8 @@
 
 #include "platform/PlatformApi.h"
 
-namespace platform PLATFORM_API { namespace ui {
+PLATFORM_API_BEGIN
+namespace platform::ui {
 
 struct LocalDateTime {
     int year = 2000, month = 1, day = 1;
@@ -43,4 +44,5 @@ public:
     std::string DecimalSeparator() const override { return decimalSeparator; }
 };
 
-}}  // namespace platform::ui
+}  // namespace platform::ui
+PLATFORM_API_END

@@ -10,7 +10,8 @@
 #include "platform/com/WinTypes.h"
 #include "platform/modules/ModuleLoader.h"
 
-namespace platform PLATFORM_API {
+PLATFORM_API_BEGIN
+namespace platform {
 
 struct WindowRecord;
 using HWND = WindowRecord*;
@@ -88,3 +89,4 @@ BOOL GetWindowRect(HWND window, RECT* rect);   // in the parent's coordinates
 BOOL MoveWindow(HWND window, INT x, INT y, INT width, INT height, BOOL repaint);
 
 }  // namespace platform
+PLATFORM_API_END
