@@ -3,7 +3,7 @@
 // NP_Initialize, and the callbacks registered with the plug-in's private
 // registration exports.
 
-#include "control/host/PluginContract.h"
+#include "plugin/contract/PluginContract.h"
 
 namespace vellora {
 

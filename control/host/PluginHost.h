@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "control/host/PluginContract.h"
+#include "plugin/contract/PluginContract.h"
 
 namespace vellora {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control/host/PluginContract.h"
+#include "plugin/contract/PluginContract.h"
 #include "control/host/PluginEnvironment.h"
 #include "platform/sync/CriticalSection.h"
 

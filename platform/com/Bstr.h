@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "platform/types/WinTypes.h"
+#include "platform/PlatformApi.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 using BSTR = OLECHAR*;
@@ -61,3 +63,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

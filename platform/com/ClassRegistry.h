@@ -3,8 +3,10 @@
 // class's key HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names the module,
 // the module is loaded and its DllGetClassObject gives the class object.
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
@@ -27,3 +29,4 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
 void CoFreeUnusedLibraries();
 
 }  // namespace platform
+PLATFORM_API_END

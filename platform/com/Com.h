@@ -7,10 +7,12 @@
 
 #include <utility>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
 #include "platform/types/WinTypes.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 using SCODE = LONG;
@@ -138,3 +140,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

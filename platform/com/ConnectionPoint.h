@@ -6,8 +6,10 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 struct IConnectionPoint;
@@ -84,3 +86,4 @@ HRESULT CreateConnectionPointEnumerator(IUnknown* owner, std::vector<IConnection
                                         IEnumConnectionPoints** out);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -6,8 +6,10 @@
 
 #include <span>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Variant.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 // One property of a dispatch interface. get and put call the interface's
@@ -114,3 +116,4 @@ constexpr DispatchMember DispReadOnly(const char16_t* name, DISPID id) {
 }
 
 }  // namespace platform
+PLATFORM_API_END

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform {
 
 struct GUID {
@@ -39,3 +42,4 @@ std::string GuidToString(const GUID& guid);
 std::optional<GUID> GuidFromString(std::string_view text);
 
 }  // namespace platform
+PLATFORM_API_END

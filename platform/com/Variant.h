@@ -4,8 +4,10 @@
 
 #include <cstddef>
 
+#include "platform/PlatformApi.h"
 #include "platform/com/Com.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 using VARTYPE = USHORT;
@@ -121,3 +123,4 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* source);
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* source, USHORT flags, VARTYPE type);
 
 }  // namespace platform
+PLATFORM_API_END

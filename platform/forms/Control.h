@@ -18,6 +18,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 // A property as scripts and dumps see it.
@@ -142,3 +145,4 @@ std::optional<std::int64_t> ParseInt(std::string_view text);
 std::optional<std::int64_t> ParseIndexedName(std::string_view name, std::string_view base);
 
 }  // namespace platform::forms
+PLATFORM_API_END

@@ -3,11 +3,13 @@
 // They work on Windows paths through the platform's file system.
 
 #include "kernel/WindowsPathRules.h"
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 #include "platform/fs/FileSystem.h"
 
 #include <map>
 
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 // Drive letter of a path ("c:\x" -> 'C'), or 0 when it starts with none.
@@ -135,3 +137,4 @@ private:
 };
 
 }  // namespace platform::forms
+PLATFORM_API_END

@@ -2,11 +2,13 @@
 // A top-level window of the form model: its title, its controls by design
 // name, its menu bar, and the pop-up menus it asks the front end to show.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/MenuItem.h"
 
 #include <map>
 
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
@@ -74,3 +76,4 @@ private:
 };
 
 }  // namespace platform::forms
+PLATFORM_API_END

@@ -1,8 +1,10 @@
 #pragma once
 // A list box of text lines with at most one selected line.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 class ListBox : public Control {
@@ -37,3 +39,4 @@ private:
 };
 
 }  // namespace platform::forms
+PLATFORM_API_END

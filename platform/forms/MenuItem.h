@@ -2,8 +2,10 @@
 // A menu, or an item of one. Menus of the bar are items without a parent;
 // a submenu is an item with children. A caption of "-" makes a separator.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 class MenuItem : public Control {
@@ -36,3 +38,4 @@ private:
 };
 
 }  // namespace platform::forms
+PLATFORM_API_END

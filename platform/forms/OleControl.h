@@ -3,8 +3,10 @@
 // it: a control with a place and a visibility, holding the component's own
 // interface. The component's members are reached through `Object()`.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 class OleControlBase : public Control {
@@ -44,3 +46,4 @@ private:
 };
 
 }  // namespace platform::forms
+PLATFORM_API_END

@@ -3,8 +3,11 @@
 // that an observer names them in code a compiler checks. Scripts and dumps
 // read the same properties by their text names.
 
+#include "platform/PlatformApi.h"
+
 #include <string_view>
 
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 #define FORMS_PROPERTY_TABLE(X) \
@@ -30,3 +33,4 @@ constexpr std::string_view NameOf(Property property) {
 }
 
 }  // namespace platform::forms
+PLATFORM_API_END

@@ -2,8 +2,10 @@
 // The small controls of the form model: label, command button, text box,
 // timer, image box and picture box.
 
+#include "platform/PlatformApi.h"
 #include "platform/forms/Control.h"
 
+PLATFORM_API_BEGIN
 namespace platform::forms {
 
 // Measures a text in a font, in pixels. The front end installs one that asks
@@ -143,3 +145,4 @@ private:
 };
 
 }  // namespace platform::forms
+PLATFORM_API_END

@@ -31,8 +31,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 struct DriveMapError {
@@ -73,3 +75,4 @@ bool PrepareEmulatedWindows(const std::filesystem::path& root, std::string* mess
 const DriveMap& DefaultDriveMap();
 
 }  // namespace platform
+PLATFORM_API_END

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform {
 
 // What failed, in the terms a Windows program would see.
@@ -117,3 +120,4 @@ IFileSystem& FileSystem();
 void SetFileSystem(std::shared_ptr<IFileSystem> fileSystem);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -37,9 +37,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/WindowsPath.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 // The Windows error a failed host call stands for.
@@ -104,3 +106,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -5,10 +5,12 @@
 // operation the way a real disk would at the worst moment: access denied,
 // disk full, a file that vanished between two calls.
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
 #include <map>
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 // The operations of IFileSystem, for recording and for faults.
@@ -128,3 +130,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 struct MountEntry {
@@ -38,3 +40,4 @@ bool IsRemovableBlockDevice(const std::filesystem::path& sysRoot, unsigned major
 DriveType DriveTypeOfMount(const MountEntry& mount, const std::filesystem::path& sysRoot);
 
 }  // namespace platform
+PLATFORM_API_END

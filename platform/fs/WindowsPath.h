@@ -8,8 +8,10 @@
 
 #include "kernel/LetterCase.h"
 #include "kernel/WindowsPathRules.h"
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 using kernel::FormatWindowsPath;
@@ -39,3 +41,4 @@ using kernel::FoldCase;
 using kernel::LessIgnoreCase;
 
 }  // namespace platform
+PLATFORM_API_END

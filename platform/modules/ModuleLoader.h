@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "platform/types/WinTypes.h"
+#include "platform/PlatformApi.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 class IFileSystem;
@@ -49,3 +51,4 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 HMODULE ModuleFromAddress(const void* address);
 
 }  // namespace platform
+PLATFORM_API_END

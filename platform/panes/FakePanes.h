@@ -4,6 +4,7 @@
 // a script can set; `refuse` makes every call fail as a broken component would.
 
 #include "platform/fs/FileSystem.h"
+#include "platform/PlatformApi.h"
 #include "platform/panes/PaneSet.h"
 #include "platform/ui/PictureLoader.h"
 
@@ -12,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+PLATFORM_API_BEGIN
 namespace platform::panes {
 
 using MemberValue = std::variant<bool, std::int64_t, std::string>;
@@ -166,3 +168,4 @@ struct FakePanes {
 };
 
 }  // namespace platform::panes
+PLATFORM_API_END

@@ -3,8 +3,10 @@
 // every step that needs it is skipped.
 
 #include "platform/panes/PaneTable.h"
+#include "platform/PlatformApi.h"
 #include "platform/panes/Panes.h"
 
+PLATFORM_API_BEGIN
 namespace platform::panes {
 
 struct PaneSet {
@@ -14,3 +16,4 @@ struct PaneSet {
 };
 
 }  // namespace platform::panes
+PLATFORM_API_END

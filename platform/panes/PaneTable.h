@@ -18,9 +18,11 @@
     X(Win1, "MSWinsockLib.Winsock", Socket)                               \
     X(CD1, "MSComDlg.CommonDialog", CommonDialog)
 
+#include "platform/PlatformApi.h"
 #include <optional>
 #include <string_view>
 
+PLATFORM_API_BEGIN
 namespace platform::panes {
 
 enum class PaneId {
@@ -52,3 +54,4 @@ constexpr std::optional<PaneId> PaneByName(std::string_view name) {
 }
 
 }  // namespace platform::panes
+PLATFORM_API_END

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform::panes {
 
 // The media player (WMPLibCtl.WindowsMediaPlayer). A URL starts playback at
@@ -109,3 +112,4 @@ public:
 };
 
 }  // namespace platform::panes
+PLATFORM_API_END

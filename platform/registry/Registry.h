@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "platform/types/WinTypes.h"
+#include "platform/PlatformApi.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 struct RegistryKey;
@@ -84,3 +86,4 @@ LONG RegWriteString(HKEY root, std::string_view subKey, std::string_view valueNa
 std::vector<std::string> RegSubkeyNames(HKEY root, std::string_view subKey);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform {
 
 // Orders names the way the registry compares them: ASCII letters without
@@ -49,3 +52,4 @@ std::string FormatRegistryFile(const RegistryContents& contents);
 std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -4,7 +4,9 @@
 // a program identifier, whose "shell\open\command" holds the command line.
 
 #include "platform/types/WinTypes.h"
+#include "platform/PlatformApi.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 constexpr UINT_PTR SE_ERR_FNF = 2;
@@ -18,3 +20,4 @@ constexpr UINT_PTR SE_ERR_NOASSOC = 31;
 UINT_PTR FindExecutableA(const char* file, const char* directory, char* result);
 
 }  // namespace platform
+PLATFORM_API_END

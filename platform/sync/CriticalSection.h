@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform {
 
 struct CRITICAL_SECTION {
@@ -28,3 +31,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

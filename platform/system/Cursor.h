@@ -6,6 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform {
 
 class ICursor {
@@ -42,3 +45,4 @@ public:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 class IEnvironment {
@@ -85,3 +87,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformApi.h"
 #include "platform/fs/FileSystem.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 class IEnvironment;
@@ -97,3 +99,4 @@ private:
 };
 
 }  // namespace platform
+PLATFORM_API_END

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "platform/types/WinTypes.h"
+#include "platform/PlatformApi.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 constexpr UINT CP_ACP = 0;
@@ -49,3 +51,4 @@ std::optional<std::u16string> ToWide(UINT codePage, std::string_view text);
 std::optional<std::string> ToNarrow(UINT codePage, std::u16string_view text);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform::ui {
 
 class IClipboard {
@@ -42,3 +45,4 @@ private:
 };
 
 }  // namespace platform::ui
+PLATFORM_API_END

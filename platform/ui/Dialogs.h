@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform::ui {
 
 enum class MsgBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -74,3 +77,4 @@ private:
 const char* ResultName(MsgBoxResult result);
 
 }  // namespace platform::ui
+PLATFORM_API_END

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform::ui {
 
 struct PictureProbe {
@@ -31,3 +34,4 @@ public:
 std::optional<PictureProbe> ProbeWmf(std::string_view bytes);
 
 }  // namespace platform::ui
+PLATFORM_API_END

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "platform/PlatformApi.h"
+
+PLATFORM_API_BEGIN
 namespace platform::ui {
 
 struct LocalDateTime {
@@ -42,3 +45,4 @@ public:
 };
 
 }  // namespace platform::ui
+PLATFORM_API_END

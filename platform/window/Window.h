@@ -7,8 +7,10 @@
 #include <string>
 
 #include "platform/types/WinTypes.h"
+#include "platform/PlatformApi.h"
 #include "platform/modules/ModuleLoader.h"
 
+PLATFORM_API_BEGIN
 namespace platform {
 
 struct WindowRecord;
@@ -87,3 +89,4 @@ BOOL GetWindowRect(HWND window, RECT* rect);   // in the parent's coordinates
 BOOL MoveWindow(HWND window, INT x, INT y, INT width, INT height, BOOL repaint);
 
 }  // namespace platform
+PLATFORM_API_END

@@ -1,8 +1,7 @@
 // Sets the drive map of the test process to the host's root as Z: before any
 // test runs. The map is read once, on the first use of the process's file
-// system, by each copy of the platform libraries in the process (the test
-// program's and that of a library it loads), so it has to be in the
-// environment before then.
+// system (shared by the test program and every library it loads), so it has
+// to be in the environment before then.
 
 #include <gtest/gtest.h>
 

@@ -31,9 +31,11 @@ foreach(entry IN LISTS RECORDING_PLUGIN_VARIANTS)
   set(target recording_plugin_${variant})
   add_library(${target} MODULE ${CMAKE_SOURCE_DIR}/tests/control/host/RecordingPlugin.cpp)
   target_compile_definitions(${target} PRIVATE ${defines})
+  target_link_libraries(${target} PRIVATE plugin_contract)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/tests/control/host/RecordingPlugin.map)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME "npdjvu" SUFFIX ".dll"
-    CXX_VISIBILITY_PRESET hidden
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/control/host/RecordingPlugin.map
     LIBRARY_OUTPUT_DIRECTORY ${RECORDING_PLUGIN_ROOT}/${variant}/Plugins)
   list(APPEND RECORDING_PLUGIN_TARGETS ${target})
 endforeach()

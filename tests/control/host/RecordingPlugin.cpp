@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/host/PluginContract.h"
+#include "plugin/contract/PluginContract.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

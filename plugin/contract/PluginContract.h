@@ -2,16 +2,41 @@
 // The private exports of the plug-in file npdjvu.dll beyond the plug-in
 // interface, and the callbacks the host registers with it. Every export
 // takes the instance's NPP first; texts are 8-bit (UTF-8 where noted);
-// flags are 32-bit words whose low byte counts.
+// flags are 32-bit words whose low byte counts. Threads, re-entry, memory
+// and version follow NPAPI.h.
+//
+// A plug-in exports the three NP_* entry points and the djvup_* names of
+// kPrivateExportNames, with C linkage and nothing else: the host looks them
+// up by name after NP_Initialize. A missing one leaves the plug-in loaded
+// but unusable (the load reports it); only djvup_WriteDebugInfoToFile is
+// optional, and neither it nor djvup_Redraw is called. Hidden visibility
+// alone does not hold a module to that list (instances of standard-library
+// templates are exported by their own declaration), so a plug-in links with
+// a version script naming its exports, as Vellora does with its own.
+//
+// Texts the host passes are valid for the call. Out-parameters are the
+// caller's storage, written during the call only.
+//
+// Callbacks. The four registrations are called once per load, after
+// NP_Initialize, each with a function of the host that stays valid until
+// NP_Shutdown returns. The plug-in calls them with the NPP of the instance
+// concerned (the host ignores a null one), on the control's thread, and may
+// do so from inside any call the host makes into it; the texts it passes are
+// its own and need to live only for the call.
 
 #include <cstdint>
 
-#include "control/host/NPAPI.h"
+#include "plugin/contract/NPAPI.h"
 
 extern "C" {
 
 // The text object djvup_GetProperty fills: the plug-in hands its text to
-// assign, which the host supplies, so the host owns the storage.
+// assign, which the host supplies, so the host owns the storage. assign
+// copies `length` bytes (the text need not end with a zero byte and may be
+// freed once assign returns), replaces what an earlier assign stored, and may
+// be called any number of times during the djvup_GetProperty call, never
+// after it. The plug-in never writes data or length itself and frees
+// nothing.
 struct DjvupText {
     char* data;              // null until assigned; ends with a zero byte
     std::uint32_t length;
@@ -19,7 +44,10 @@ struct DjvupText {
 };
 
 // A password request: the retry count, the document's address (UTF-8) and
-// two text buffers the answer goes into.
+// two text buffers the answer goes into. The plug-in owns the record and
+// the url; during the callback the host writes the answer into the buffers,
+// each ended by a zero byte within its 128 bytes, and sets *supplied to
+// non-zero when it gave one (zero otherwise).
 struct DjvupPasswordRequest {
     std::int32_t retryCount;
     const char* url;
@@ -39,6 +67,8 @@ using DjvupPasswordCallback = void (*)(NPP instance, DjvupPasswordRequest* reque
 using djvup_WriteDebugInfoToFile_t = void (*)(NPP, const char* fileName);
 using djvup_GetDocPagesCount_t = std::int32_t (*)(NPP);
 using djvup_GetShort_t = std::int16_t (*)(NPP);
+// The document type as a BSTR the plug-in allocates (SysAllocString of the
+// process's platform) and the caller takes over and frees.
 using djvup_GetDocType_t = void (*)(NPP, char16_t** type);
 using djvup_ScrollImage_t = void (*)(NPP, std::int32_t dx, std::int32_t dy);
 using djvup_NavView_t = void (*)(NPP, std::int32_t view);
@@ -68,7 +98,8 @@ using djvup_SetPasswordFunc_t = void (*)(DjvupPasswordCallback);
 namespace vellora {
 
 // The private entry points in the order they are looked up; null when the
-// plug-in lacks one.
+// plug-in lacks one. The host keeps this record; a plug-in may use the names
+// to check its own exports.
 struct PluginEntryPoints {
     djvup_WriteDebugInfoToFile_t WriteDebugInfoToFile;
     djvup_GetDocPagesCount_t GetDocPagesCount;
