@@ -1,8 +1,8 @@
 #include "viewer/qt/QtPanes.h"
 
 #include "kernel/WindowsPathRules.h"
-#include "viewer/qt/PlainText.h"
-#include "viewer/qt/TextPaneFile.h"
+#include "viewer/panes/PlainText.h"
+#include "viewer/panes/TextPaneFile.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -50,7 +50,7 @@ QtRichTextBox::QtRichTextBox(platform::IFileSystem& fs) : fs_(fs), edit_(new Not
     edit_->setLineWrapMode(QTextEdit::WidgetWidth);
     // In a strip above the text, not in it: the text stays the file's.
     notice_ = new QLabel(QString::fromUtf8("Показано только начало файла: первые %1 Мбайт")
-                             .arg(kLargestText >> 20),
+                             .arg(textpane::kLargestText >> 20),
                          edit_);
     notice_->setObjectName("RTF1.headNotice");
     notice_->setAutoFillBackground(true);
@@ -72,7 +72,7 @@ QLabel* QtRichTextBox::HeadNotice() const { return notice_; }
 bool QtRichTextBox::LoadFile(const std::string& path) {
     if (!edit_) return false;
     if (!fs_.FileExists(path)) return false;
-    std::optional<TextPaneFile> file = ReadTextPaneFile(fs_, path);
+    std::optional<textpane::TextPaneFile> file = textpane::ReadTextPaneFile(fs_, path);
     if (!file) return false;
     ShowText(file->text, file->head);
     return true;

@@ -1,6 +1,6 @@
 #include "viewer/script/ScriptRunner.h"
 
-#include "viewer/qt/TextPaneFile.h"
+#include "viewer/panes/TextPaneFile.h"
 
 #include "viewer/script/Json.h"
 #include "viewer/script/SampleFiles.h"
@@ -283,7 +283,7 @@ void ScriptRunner::Start() {
     // The text pane shows what the real one shows: as much of the file,
     // converted the same way.
     panes_.RTF1.reader = [fs = fs_.get()](const std::string& path) -> std::optional<std::string> {
-        std::optional<viewer::qt::TextPaneFile> file = viewer::qt::ReadTextPaneFile(*fs, path);
+        std::optional<viewer::textpane::TextPaneFile> file = viewer::textpane::ReadTextPaneFile(*fs, path);
         if (!file) return std::nullopt;
         return std::move(file->text);
     };

@@ -6,7 +6,7 @@
 #include "viewer/shell/Form1.h"
 #include "kernel/LetterCase.h"
 #include "kernel/WindowsPathRules.h"
-#include "viewer/qt/PlainText.h"
+#include "viewer/panes/PlainText.h"
 #include "viewer/shell/SizeText.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
@@ -230,7 +230,7 @@ void Form1::ShowKind(FileKind kind) {
             std::optional<std::string> bytes = services_.fs.ReadHead(Label1.Caption(), kMaxWordDocumentBytes);
             // Many ".doc" files are rich text: the pane shows those as it
             // shows an ".rtf" file, not through the word-processor rule.
-            if (bytes && qt::LooksLikeRtf(*bytes) && RTF1.Object()->LoadFile(Label1.Caption())) return true;
+            if (bytes && textpane::LooksLikeRtf(*bytes) && RTF1.Object()->LoadFile(Label1.Caption())) return true;
             return RTF1.Object()->SetText(bytes ? WordDocumentText(*bytes) : std::string()) && bytes.has_value();
         });
         break;

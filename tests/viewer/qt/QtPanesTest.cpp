@@ -5,7 +5,7 @@
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
 #include "viewer/qt/QtClipboard.h"
-#include "viewer/qt/TextPaneFile.h"
+#include "viewer/panes/TextPaneFile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -83,8 +83,8 @@ TEST_F(QtPanesTest, PanesReadThroughTheFileSystemNoFurtherThanTheyShow) {
 TEST_F(QtPanesTest, TextPaneShowsTheHeadOfAHugeFileAndSaysSo) {
     // A UTF-8 file whose read limit falls inside a letter ("ж" is two bytes).
     std::string cyrillic = "aaa";
-    while (cyrillic.size() <= kLargestText) cyrillic += "жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж\n\n";
-    ASSERT_EQ(static_cast<unsigned char>(cyrillic[kLargestText - 1]), 0xD0u);
+    while (cyrillic.size() <= textpane::kLargestText) cyrillic += "жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж\n\n";
+    ASSERT_EQ(static_cast<unsigned char>(cyrillic[textpane::kLargestText - 1]), 0xD0u);
     platform::MemoryFileSystem memory;
     memory.AddDrive('C');
     memory.AddFile("C:\\huge.txt", cyrillic);
@@ -100,7 +100,7 @@ TEST_F(QtPanesTest, TextPaneShowsTheHeadOfAHugeFileAndSaysSo) {
     EXPECT_TRUE(text.starts_with("aaaжжж")) << text.substr(0, 20);
     EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos);
     // Everything up to the cut letter is shown, the cut letter is not.
-    EXPECT_EQ(text.size(), kLargestText - 1);
+    EXPECT_EQ(text.size(), textpane::kLargestText - 1);
     EXPECT_TRUE(rtf.HeadNotice()->isVisible());
     EXPECT_TRUE(rtf.HeadNotice()->text().contains(QString::fromUtf8("только начало")));
 

@@ -1,15 +1,15 @@
 // Any bytes as a rich text document, as a text file and as the head of a
 // longer file: no crash, and the result is valid UTF-8.
 #include "kernel/Utf8.h"
-#include "viewer/qt/PlainText.h"
+#include "viewer/panes/PlainText.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (!kernel::IsValidUtf8(viewer::qt::RtfToText(bytes))) std::abort();
-    if (!kernel::IsValidUtf8(viewer::qt::DecodeText(bytes))) std::abort();
-    if (!kernel::IsValidUtf8(viewer::qt::PaneText(bytes, true))) std::abort();
+    if (!kernel::IsValidUtf8(viewer::textpane::RtfToText(bytes))) std::abort();
+    if (!kernel::IsValidUtf8(viewer::textpane::DecodeText(bytes))) std::abort();
+    if (!kernel::IsValidUtf8(viewer::textpane::PaneText(bytes, true))) std::abort();
     return 0;
 }

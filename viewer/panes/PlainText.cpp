@@ -1,4 +1,4 @@
-#include "viewer/qt/PlainText.h"
+#include "viewer/panes/PlainText.h"
 
 #include "kernel/AsciiCase.h"
 #include "kernel/CodePageTables.h"
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace viewer::qt {
+namespace viewer::textpane {
 namespace {
 
 using kernel::AppendUtf8;
@@ -248,4 +248,4 @@ std::string RtfToText(std::string_view rtf) {
     return out;
 }
 
-}  // namespace viewer::qt
+}  // namespace viewer::textpane

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace viewer::qt {
+namespace viewer::textpane {
 
 // The text pane reads no more than this of a file, so that a huge file
 // cannot stall the window; a longer file shows its head only.
@@ -23,4 +23,4 @@ struct TextPaneFile {
 // The file's text, or nothing when it cannot be read.
 std::optional<TextPaneFile> ReadTextPaneFile(const platform::IFileSystem& fs, std::string_view path);
 
-}  // namespace viewer::qt
+}  // namespace viewer::textpane

@@ -1,8 +1,8 @@
-#include "viewer/qt/PlainText.h"
+#include "viewer/panes/PlainText.h"
 
 #include <gtest/gtest.h>
 
-namespace viewer::qt {
+namespace viewer::textpane {
 namespace {
 
 struct Case {
@@ -92,4 +92,4 @@ TEST(RtfToTextTest, RecognisedByItsFirstBytes) {
 }
 
 }  // namespace
-}  // namespace viewer::qt
+}  // namespace viewer::textpane

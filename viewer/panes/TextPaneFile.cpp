@@ -1,8 +1,8 @@
-#include "viewer/qt/TextPaneFile.h"
+#include "viewer/panes/TextPaneFile.h"
 
-#include "viewer/qt/PlainText.h"
+#include "viewer/panes/PlainText.h"
 
-namespace viewer::qt {
+namespace viewer::textpane {
 
 std::optional<TextPaneFile> ReadTextPaneFile(const platform::IFileSystem& fs, std::string_view path) {
     // One byte more than is shown tells whether the file goes on.
@@ -13,4 +13,4 @@ std::optional<TextPaneFile> ReadTextPaneFile(const platform::IFileSystem& fs, st
     return TextPaneFile{PaneText(*bytes, head), head};
 }
 
-}  // namespace viewer::qt
+}  // namespace viewer::textpane

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace viewer::qt {
+namespace viewer::textpane {
 
 // The bytes of a text file as UTF-8: a UTF-8 byte order mark is dropped,
 // UTF-16 with a byte order mark is converted, valid UTF-8 is kept, anything
@@ -33,4 +33,4 @@ bool LooksLikeRtf(std::string_view bytes);
 inline constexpr std::size_t kMaxRtfDepth = 512;
 std::string RtfToText(std::string_view rtf);
 
-}  // namespace viewer::qt
+}  // namespace viewer::textpane
