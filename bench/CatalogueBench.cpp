@@ -1,0 +1,105 @@
+// Translating message lines through a catalogue of a few thousand entries
+// (1,000,000 lines by default, BENCH_LINES to change), beside the floor: a
+// hash lookup of the name and a hand-written fill of the entry's marks.
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/SideBySide.h"
+#include "control/base/DjVuMessageLite.h"
+
+namespace {
+
+constexpr int kEntries = 4000;
+
+// Names as message files write them: long, sharing their start.
+std::string EntryName(int i) { return "DjVuMessage.ByteStream.DataPool.Decoder.message_" + std::to_string(i); }
+
+std::string EntryText(int i) {
+    if (i % 3 == 0) return "Cannot open the file %1!s!: error %2!d! while reading page %3!d!.";
+    if (i % 3 == 1) return "The stream ended early after %1!s! bytes.";
+    return "A plain message with no marks.";
+}
+
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The floor's fill: each "%N!x!" mark gets parameter N, "d" marks as
+// integers, the rest as text.
+std::string FloorFill(std::string_view text, const std::vector<std::string_view>& params) {
+    std::string out;
+    out.reserve(text.size() + 32);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t mark = text.find('%', i);
+        if (mark == std::string_view::npos || mark + 1 >= text.size()) break;
+        out.append(text, i, mark - i);
+        const unsigned n = static_cast<unsigned>(text[mark + 1] - '0');
+        const std::size_t close = text.find('!', text.find('!', mark) + 1);
+        const std::string_view value = n >= 1 && n <= params.size() ? params[n - 1] : std::string_view();
+        if (text[close - 1] == 'd') {
+            long long v = 0;
+            std::from_chars(value.data(), value.data() + value.size(), v);
+            char buffer[24];
+            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+        } else {
+            out += value;
+        }
+        i = close + 1;
+    }
+    out.append(text.substr(i));
+    return out;
+}
+
+}  // namespace
+
+int main() {
+    const int lines = bench::EnvCount("BENCH_LINES", 1000000);
+    const int runs = bench::EnvCount("BENCH_RUNS", 5);
+
+    control::base::MessageMap entries;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> floorEntries;
+    for (int i = 0; i < kEntries; ++i) {
+        entries[EntryName(i)] = control::base::MessageEntry{EntryText(i), i % 5 == 0 ? std::to_string(i) : ""};
+        floorEntries[EntryName(i)] = EntryText(i);
+    }
+    const control::base::DjVuMessageLite catalogue(std::move(entries));
+
+    std::vector<std::string> input;
+    for (int i = 0; i < 1000; ++i) {
+        const int entry = (i * 37) % kEntries;
+        input.push_back(EntryName(entry) + "\tC:\\Documents\\report " + std::to_string(i) + ".djvu\t" +
+                        std::to_string(i * 13) + "\t" + std::to_string(i % 500));
+    }
+
+    std::size_t sink = 0;
+    bench::PrintHeader();
+    const bench::Pair pair = bench::SideBySide(
+        runs,
+        [&] {
+            for (int i = 0; i < lines; ++i) sink += catalogue.TranslateMessage(input[i % input.size()]).size();
+        },
+        [&] {
+            std::vector<std::string_view> params;
+            for (int i = 0; i < lines; ++i) {
+                const std::string_view line = input[i % input.size()];
+                const std::size_t nameEnd = line.find('\t');
+                params.clear();
+                for (std::size_t p = nameEnd; p < line.size();) {
+                    const std::size_t end = std::min(line.find('\t', p + 1), line.size());
+                    params.push_back(line.substr(p + 1, end - p - 1));
+                    p = end;
+                }
+                const auto it = floorEntries.find(line.substr(0, nameEnd));
+                if (it != floorEntries.end()) sink += FloorFill(it->second, params).size();
+            }
+        });
+    bench::PrintRow(std::to_string(lines) + " catalogue lines translated", pair, "<= 1.5x");
+    return sink == 0 ? 1 : 0;
+}
