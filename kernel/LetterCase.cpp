@@ -79,11 +79,29 @@ char32_t ToUpper(char32_t c) {
     return c;
 }
 
-char32_t FoldCase(char32_t c) { return ToLower(ToUpper(c)); }
+char32_t FoldCase(char32_t c) {
+    // ASCII folds to its small letters alone; the table is for the rest.
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+    return ToLower(ToUpper(c));
+}
 
 std::string ToUpper(std::string_view text) { return MapText(text, [](char32_t c) { return ToUpper(c); }); }
 std::string ToLower(std::string_view text) { return MapText(text, [](char32_t c) { return ToLower(c); }); }
-std::string FoldCase(std::string_view text) { return MapText(text, [](char32_t c) { return FoldCase(c); }); }
+std::string FoldCase(std::string_view text) {
+    // Names are mostly ASCII: those bytes fold in place, and the table is
+    // consulted from the first byte outside ASCII on.
+    std::string out(text);
+    std::size_t i = 0;
+    for (; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0x80) break;
+        if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 0x20);
+    }
+    if (i == out.size()) return out;
+    out.resize(i);
+    out += MapText(text.substr(i), [](char32_t c) { return FoldCase(c); });
+    return out;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a == b) return true;

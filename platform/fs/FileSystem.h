@@ -90,6 +90,11 @@ public:
     // Entries of a folder, hidden ones included, "." and ".." left out,
     // sorted without regard to case. Empty with an error for a missing folder.
     virtual std::vector<DirEntry> List(std::string_view folder, FsError* error = nullptr) const = 0;
+    // The same entries for a caller that reads no lengths: a file system may
+    // leave every length 0 and so spare itself a look at each file.
+    virtual std::vector<DirEntry> ListWithoutLengths(std::string_view folder, FsError* error = nullptr) const {
+        return List(folder, error);
+    }
 
     virtual FsStatus CreateFolder(std::string_view path) = 0;
     virtual FsStatus RemoveFolder(std::string_view path) = 0;            // empty folders only
@@ -110,6 +115,19 @@ public:
 // Several patterns are separated by ';'; a pattern ending in ".*" also
 // matches names without an extension, so "*.*" matches every name.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// A pattern of MatchesPattern read once, for matching many names.
+class FilePattern {
+public:
+    explicit FilePattern(std::string_view pattern);
+    bool Matches(std::string_view name) const;
+
+private:
+    // The alternatives folded, each ending in ".*" also without that end;
+    // `all` when the pattern matches every name ("*", "*.*").
+    std::vector<std::string> alternatives_;
+    bool all_ = false;
+};
 
 // The file system of the process: by default a HostFileSystem over the drive
 // map of DriveMap.h (built on first use, creating the emulated Windows folder

@@ -1,5 +1,6 @@
 #include "platform/fs/HostFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -75,6 +76,44 @@ bool IsFolder(const fs::path& host) {
 bool IsRealFolder(const fs::path& host) {
     std::error_code ec;
     return fs::is_directory(fs::symlink_status(host, ec));
+}
+
+char AsciiLowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
+
+// Orders entries by their names without regard to case, names equal that
+// way by their bytes. Only names outside ASCII get a folded copy; ASCII ones
+// fold byte by byte while they are compared (folding is idempotent, so a
+// folded copy compares the same way). Indices are sorted, not entries.
+void SortWithoutRegardToCase(std::vector<DirEntry>& entries) {
+    std::vector<std::string> folded(entries.size());
+    std::vector<std::string_view> keys(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i].name;
+        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            keys[i] = name;
+        } else {
+            folded[i] = FoldCase(name);
+            keys[i] = folded[i];
+        }
+    }
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::string_view ka = keys[a], kb = keys[b];
+        const std::size_t common = std::min(ka.size(), kb.size());
+        for (std::size_t k = 0; k < common; ++k) {
+            const auto ca = static_cast<unsigned char>(AsciiLowerByte(ka[k]));
+            const auto cb = static_cast<unsigned char>(AsciiLowerByte(kb[k]));
+            if (ca != cb) return ca < cb;
+        }
+        if (ka.size() != kb.size()) return ka.size() < kb.size();
+        return entries[a].name < entries[b].name;
+    });
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
 }
 
 // Writes all bytes, going on after short writes and interruptions.
@@ -354,43 +393,54 @@ std::optional<std::uint64_t> HostFileSystem::FileLength(std::string_view path) c
 }
 
 std::vector<DirEntry> HostFileSystem::List(std::string_view folder, FsError* error) const {
+    return ListFolder(folder, Lengths::Read, error);
+}
+
+std::vector<DirEntry> HostFileSystem::ListWithoutLengths(std::string_view folder, FsError* error) const {
+    return ListFolder(folder, Lengths::Skip, error);
+}
+
+std::vector<DirEntry> HostFileSystem::ListFolder(std::string_view folder, Lengths lengths, FsError* error) const {
     const auto report = [&](FsError e) {
         if (error != nullptr) *error = e;
         return std::vector<DirEntry>{};
     };
     auto resolved = Resolve(folder);
     if (resolved.error != FsError::None) return report(resolved.error);
-    if (!resolved.exists || !IsFolder(resolved.host)) return report(FsError::PathNotFound);
-    std::error_code ec;
-    fs::directory_iterator it(resolved.host, ec);
-    if (ec) return report(FsErrorFromErrno(ec.value()));
-    std::vector<std::pair<std::string, DirEntry>> keyed;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
+    if (!resolved.exists) return report(FsError::PathNotFound);
+    const int fd = ::open(resolved.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return report(errno == ENOTDIR || errno == ENOENT ? FsError::PathNotFound : FsErrorFromErrno(errno));
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const FsError e = FsErrorFromErrno(errno);
+        ::close(fd);
+        return report(e);
+    }
+    std::vector<DirEntry> entries;
+    // The kind comes from the folder entry itself; only links and entries of
+    // unknown kind are examined, following the link, and regular files only
+    // when their length is wanted. A broken link or an entry that cannot be
+    // examined is listed as an empty file.
+    while (const dirent* d = ::readdir(dir)) {
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         DirEntry entry;
-        entry.name = HostNameToWindows(it->path().filename().string());
-        entry.hidden = !entry.name.empty() && entry.name[0] == '.';
-        std::error_code statError;
-        // status() follows links; a broken link or an entry that cannot be
-        // examined is listed as an empty file.
-        const auto status = fs::status(it->path(), statError);
-        if (!statError) {
-            entry.isFolder = fs::is_directory(status);
-            if (fs::is_regular_file(status)) {
-                const auto size = fs::file_size(it->path(), statError);
-                if (!statError) entry.length = static_cast<std::uint64_t>(size);
+        entry.name = HostNameToWindows(name);
+        entry.hidden = name[0] == '.';
+        const unsigned char type = d->d_type;
+        if (type == DT_DIR) {
+            entry.isFolder = true;
+        } else if (type == DT_LNK || type == DT_UNKNOWN || (type == DT_REG && lengths == Lengths::Read)) {
+            struct stat st;
+            if (::fstatat(fd, name, &st, 0) == 0) {
+                entry.isFolder = S_ISDIR(st.st_mode);
+                if (S_ISREG(st.st_mode) && lengths == Lengths::Read) entry.length = static_cast<std::uint64_t>(st.st_size);
             }
         }
-        std::string key = FoldCase(entry.name);
-        keyed.emplace_back(std::move(key), std::move(entry));
+        entries.push_back(std::move(entry));
     }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return a.second.name < b.second.name;
-    });
-    std::vector<DirEntry> entries;
-    entries.reserve(keyed.size());
-    for (auto& [key, entry] : keyed) entries.push_back(std::move(entry));
+    ::closedir(dir);
+    SortWithoutRegardToCase(entries);
     if (error != nullptr) *error = FsError::None;
     return entries;
 }

@@ -71,6 +71,7 @@ public:
     std::optional<std::uint64_t> FileLength(std::string_view path) const override;
 
     std::vector<DirEntry> List(std::string_view folder, FsError* error = nullptr) const override;
+    std::vector<DirEntry> ListWithoutLengths(std::string_view folder, FsError* error = nullptr) const override;
 
     FsStatus CreateFolder(std::string_view path) override;
     FsStatus RemoveFolder(std::string_view path) override;
@@ -99,6 +100,8 @@ public:
 
 private:
     const DriveEntry* Drive(char letter) const;
+    enum class Lengths { Read, Skip };
+    std::vector<DirEntry> ListFolder(std::string_view folder, Lengths lengths, FsError* error) const;
 
     std::vector<DriveEntry> drives_;
     MountSource mounts_;

@@ -1,5 +1,6 @@
 // File-list filters: "*", "*.jpg", "a?c.txt;*.bmp".
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,16 +25,23 @@ std::vector<std::string_view> Characters(std::string_view text) {
     return out;
 }
 
+bool IsWildcard(char c, char wildcard) { return c == wildcard; }
+bool IsWildcard(std::string_view c, char wildcard) { return c.size() == 1 && c[0] == wildcard; }
+
 // Classic wildcard match with one backtracking point: linear in practice,
-// never worse than name length times pattern length.
-bool Wildcard(const std::vector<std::string_view>& name, const std::vector<std::string_view>& pattern) {
+// never worse than name length times pattern length. `Same` compares one
+// character of the name with one of the pattern that is not a wildcard.
+template <class Name, class Pattern, class Same>
+bool Wildcard(const Name& name, const Pattern& pattern, Same same) {
     std::size_t n = 0, p = 0;
     std::size_t starP = std::string::npos, starN = 0;
+    const auto star = [&](std::size_t i) { return IsWildcard(pattern[i], '*'); };
+    const auto any = [&](std::size_t i) { return IsWildcard(pattern[i], '?'); };
     while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == "*") {
+        if (p < pattern.size() && star(p)) {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == "?" || pattern[p] == name[n])) {
+        } else if (p < pattern.size() && (any(p) || same(name[n], pattern[p]))) {
             ++p;
             ++n;
         } else if (starP != std::string::npos) {
@@ -43,16 +51,19 @@ bool Wildcard(const std::vector<std::string_view>& name, const std::vector<std::
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == "*") ++p;
+    while (p < pattern.size() && star(p)) ++p;
     return p == pattern.size();
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiLowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
+
 }  // namespace
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    if (name.empty()) return false;
-    const std::string foldedName = FoldCase(name);
-    const auto nameChars = Characters(foldedName);
+FilePattern::FilePattern(std::string_view pattern) {
     std::size_t start = 0;
     while (start <= pattern.size()) {
         std::size_t end = pattern.find(';', start);
@@ -60,15 +71,38 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
         const std::string_view one = kernel::Trim(pattern.substr(start, end - start), " ");
         start = end + 1;
         if (one.empty()) continue;
-        const std::string folded = FoldCase(one);
-        if (Wildcard(nameChars, Characters(folded))) return true;
+        std::string folded = FoldCase(one);
         // A trailing ".*" also matches names without an extension, so "*.*"
         // lists every file and "readme.*" finds "README".
-        if (folded.size() >= 2 && folded.compare(folded.size() - 2, 2, ".*") == 0 &&
-            Wildcard(nameChars, Characters(std::string_view(folded).substr(0, folded.size() - 2))))
-            return true;
+        if (folded.size() >= 2 && folded.compare(folded.size() - 2, 2, ".*") == 0)
+            alternatives_.push_back(folded.substr(0, folded.size() - 2));
+        alternatives_.push_back(std::move(folded));
+    }
+    all_ = std::any_of(alternatives_.begin(), alternatives_.end(), [](const std::string& a) {
+        return !a.empty() && a.find_first_not_of('*') == std::string::npos;
+    });
+}
+
+bool FilePattern::Matches(std::string_view name) const {
+    if (name.empty()) return false;
+    if (all_) return true;
+    if (IsAscii(name)) {
+        // One byte is one character: no folded copy and no splitting.
+        const auto same = [](char n, char p) { return AsciiLowerByte(n) == p; };
+        for (const std::string& one : alternatives_)
+            if (Wildcard(name, std::string_view(one), same)) return true;
+        return false;
+    }
+    const std::string foldedName = FoldCase(name);
+    const auto nameChars = Characters(foldedName);
+    const auto same = [](std::string_view n, std::string_view p) { return n == p; };
+    for (const std::string& one : alternatives_) {
+        const auto patternChars = Characters(one);
+        if (Wildcard(nameChars, patternChars, same)) return true;
     }
     return false;
 }
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) { return FilePattern(pattern).Matches(name); }
 
 }  // namespace platform

@@ -87,6 +87,7 @@ TEST(LetterCase, ConvertsTextsKeepingBadBytes) {
         EXPECT_EQ(ToLower(c.text), c.lower) << c.text;
         EXPECT_EQ(FoldCase(c.upper), FoldCase(c.lower)) << c.text;
         EXPECT_EQ(FoldCase(FoldCase(c.text)), FoldCase(c.text)) << c.text;
+        EXPECT_EQ(FoldCase(c.text), ToLower(ToUpper(c.text))) << c.text;
     }
 }
 

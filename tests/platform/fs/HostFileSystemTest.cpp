@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::testing::TempFolder;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
     std::vector<std::string> names;
@@ -170,12 +171,29 @@ TEST_F(HostFileSystemTest, ListsHiddenFilesAndSurvivesBrokenLinks) {
     EXPECT_TRUE(entries[4].isFolder);
     EXPECT_FALSE(entries[5].isFolder);  // a link to itself, likewise
     EXPECT_TRUE(entries[6].isFolder);
+    // Without lengths: the same names, kinds and hidden marks.
+    const auto bare = fs_.ListWithoutLengths("C:\\dir", &error);
+    EXPECT_EQ(error, FsError::None);
+    ASSERT_THAT(Names(bare), ElementsAreArray(Names(entries)));
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        SCOPED_TRACE(bare[i].name);
+        EXPECT_EQ(bare[i].isFolder, entries[i].isFolder);
+        EXPECT_EQ(bare[i].hidden, entries[i].hidden);
+    }
     EXPECT_FALSE(fs_.FileExists("C:\\dir\\broken"));  // it cannot be opened
     EXPECT_FALSE(fs_.FolderExists("C:\\dir\\loop"));
     EXPECT_EQ(fs_.ReadAll("C:\\dir\\loop\\x", &error), std::nullopt);
     EXPECT_EQ(error, FsError::PathNotFound);
     EXPECT_EQ(fs_.ReadAll("C:\\dir\\broken", &error), std::nullopt);
     EXPECT_EQ(error, FsError::FileNotFound);
+}
+
+TEST_F(HostFileSystemTest, ListsInOrderWithoutRegardToCase) {
+    for (const char* name : {"b", "Zed", "_x", "ab", "\xD0\x91", "A", "Ab", "a", "\xD0\xB0"}) c_.Write(std::string("s/") + name, "");
+    // Folded names first ('_' before letters, 'Z' among them), then bytes.
+    const std::vector<std::string> expected = {"_x", "A", "a", "Ab", "ab", "b", "Zed", "\xD0\xB0", "\xD0\x91"};
+    EXPECT_THAT(Names(fs_.List("C:\\s")), ElementsAreArray(expected));
+    EXPECT_THAT(Names(fs_.ListWithoutLengths("C:\\s")), ElementsAreArray(expected));
 }
 
 TEST_F(HostFileSystemTest, HostNamesWindowsRefusesCanStillBeReached) {

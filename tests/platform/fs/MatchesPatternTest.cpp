@@ -41,6 +41,13 @@ TEST(MatchesPatternTest, WindowsFileListRules) {
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*c", false},
         {"abcabcabd", "*abd", true},
         {"a", "**", true},
+        {"a.txt", "\xD0\xB0.txt", false},  // a Cyrillic letter never matches a Latin one
+        {"a.txt", "?.txt", true},
+        {"\xD0\x90.TXT", "?.txt", true},
+        {"README", "*.txt;*.*", true},
+        {"README", "*.txt;*x", false},
+        {"a\xFF", "A?", true},             // a byte outside UTF-8 is one character
+        {"ab", "*.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
