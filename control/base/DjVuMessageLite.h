@@ -9,7 +9,7 @@
 // DjVuMessageLite otherwise, and it stays as it was made.
 
 #include <cstddef>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,7 +24,13 @@ struct MessageEntry {
     std::string number;  // the "number" attribute, or empty
 };
 
-using MessageMap = std::map<std::string, MessageEntry, std::less<>>;
+// Looked up by a view of the name, without making a string of it.
+struct MessageNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+using MessageMap = std::unordered_map<std::string, MessageEntry, MessageNameHash, std::equal_to<>>;
 
 inline constexpr char kUnrecognizedName[] = "DjVuMessage.Unrecognized";
 inline constexpr char kParameterName[] = "DjVuMessage.Parameter";

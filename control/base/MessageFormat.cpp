@@ -183,10 +183,13 @@ std::string FormatValue(std::string_view format, std::string_view value) {
 }
 
 bool FillParameter(std::string& text, unsigned n, std::string_view value, std::size_t maxSize) {
-    const std::string mark = "%" + std::to_string(n) + "!";
+    char markText[16];
+    const int markSize = std::snprintf(markText, sizeof markText, "%%%u!", n);
+    const std::string_view mark(markText, static_cast<std::size_t>(markSize));
     std::size_t pos = text.find(mark);
     if (pos == std::string::npos) return false;
     std::string out;
+    out.reserve(std::min(maxSize, text.size() + value.size()));
     std::size_t copied = 0;
     while (pos != std::string::npos) {
         const std::size_t formatStart = pos + mark.size();
@@ -196,7 +199,9 @@ bool FillParameter(std::string& text, unsigned n, std::string_view value, std::s
         if (close == std::string::npos) break;  // this and every later occurrence stay as they are
         const std::string_view format(text.data() + formatStart, close - formatStart);
         out.append(text, copied, pos - copied);
-        if (static_cast<unsigned char>(format[0]) >= 0x80) {
+        // A format of a byte outside ASCII puts the value in as it is, and
+        // so does plain "s", the usual one.
+        if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") {
             out += value;
         } else {
             out += FormatValue(format, value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernel/AsciiCase.h"
+#include "platform/forms/FolderReading.h"
 
 namespace platform::forms {
 namespace {
@@ -152,14 +153,19 @@ FsError DirListBox::SetPath(std::string_view text) {
     if (FsError e = ExistingFolder(fs_, *candidate, &folder); e != FsError::None) return e;
     driveFolders_[DriveLetterOf(folder)] = folder;
     if (folder == path_) return FsError::None;
+    // The handlers of the change read the new folder too (the file list
+    // follows it): they share this reading.
+    FolderReadingScope oneReading;
     path_ = folder;
-    Refresh();
+    Reload(Reading::Shared);
     Notify(Property::Path);
     if (OnChange) OnChange();
     return FsError::None;
 }
 
-void DirListBox::Refresh() {
+void DirListBox::Refresh() { Reload(Reading::Fresh); }
+
+void DirListBox::Reload(Reading reading) {
     ancestors_.clear();
     subfolders_.clear();
     if (!path_.empty()) {
@@ -176,7 +182,8 @@ void DirListBox::Refresh() {
                 start = sep + 1;
             }
         }
-        for (const DirEntry& e : fs_.List(path_)) {
+        const FolderEntries entries = reading == Reading::Fresh ? RereadFolder(fs_, path_) : ReadFolder(fs_, path_);
+        for (const DirEntry& e : *entries) {
             if (e.isFolder && !e.hidden) subfolders_.push_back(JoinWindowsPath(path_, e.name));
         }
     }
@@ -255,6 +262,7 @@ FsError FileListBox::SetPath(std::string_view text) {
     std::string folder;
     if (FsError e = ExistingFolder(fs_, candidate, &folder); e != FsError::None) return e;
     if (folder == path_) return FsError::None;
+    FolderReadingScope oneReading;
     path_ = folder;
     Reread({});
     Notify(Property::Path);
@@ -291,15 +299,17 @@ void FileListBox::SetSystem(bool v) {
     if (Assign(system_, v, Property::System)) Reread(FileName());
 }
 
-void FileListBox::Refresh() { Reread(FileName()); }
+void FileListBox::Refresh() { Reread(FileName(), Reading::Fresh); }
 
-void FileListBox::Reread(std::string_view keep) {
+void FileListBox::Reread(std::string_view keep, Reading reading) {
     files_.clear();
     if (!path_.empty()) {
-        for (const DirEntry& e : fs_.List(path_)) {
+        const FolderEntries entries = reading == Reading::Fresh ? RereadFolder(fs_, path_) : ReadFolder(fs_, path_);
+        const FilePattern pattern(pattern_);
+        for (const DirEntry& e : *entries) {
             if (e.isFolder) continue;
             if (e.hidden && !hidden_) continue;
-            if (!MatchesPattern(e.name, pattern_)) continue;
+            if (!pattern.Matches(e.name)) continue;
             files_.push_back(e.name);
         }
     }

@@ -77,6 +77,10 @@ public:
     SetResult SetProperty(std::string_view name, std::string_view text) override;
 
 private:
+    // Whether a listing may come from the reading scope of the action
+    // (FolderReading.h) or must be read anew.
+    enum class Reading { Shared, Fresh };
+    void Reload(Reading reading);
     std::optional<std::string> Resolve(std::string_view text) const;
     IFileSystem& fs_;
     std::string path_;
@@ -126,7 +130,8 @@ public:
     SetResult SetProperty(std::string_view name, std::string_view text) override;
 
 private:
-    void Reread(std::string_view keep);
+    enum class Reading { Shared, Fresh };
+    void Reread(std::string_view keep, Reading reading = Reading::Shared);
     IFileSystem& fs_;
     std::string path_;
     std::string pattern_ = "*.*";

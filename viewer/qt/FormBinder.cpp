@@ -1,4 +1,5 @@
 #include "viewer/qt/FormBinder.h"
+#include "viewer/qt/ListFiller.h"
 
 #include "platform/forms/FileLists.h"
 #include "platform/forms/ListBox.h"
@@ -316,17 +317,13 @@ void FormBinder::BindControl(forms::Control& control) {
             files->SetListIndex(row);
             files->RaiseClick();
         });
-        b.sync = [w, files](Property p) {
-            const QSignalBlocker quiet(w);
-            if (p == Property::List) {
-                // In one go: a folder may hold many thousands of files.
-                QStringList names;
-                names.reserve(files->ListCount());
-                for (int i = 0; i < files->ListCount(); ++i) names.push_back(Q(files->List(i).value_or("")));
-                w->clear();
-                w->addItems(names);
-            }
-            if (p == Property::List || p == Property::ListIndex) w->setCurrentRow(files->ListIndex());
+        // Every line is as high as the next, so the view measures none of
+        // them; a folder of many thousands of files fills in behind.
+        w->setUniformItemSizes(true);
+        auto* filler = new ListFiller(*w, [files](int i) { return files->List(i); });
+        b.sync = [filler, files](Property p) {
+            if (p == Property::List) filler->Restart(files->ListCount());
+            if (p == Property::List || p == Property::ListIndex) filler->SetCurrentRow(files->ListIndex());
         };
         widget = w;
         eventSource = w->viewport();
@@ -458,7 +455,7 @@ void FormBinder::SyncForm(Property property) {
     } else if (property == Property::Picture) {
         static_cast<ClientSurface*>(client_)->SetBackground(LoadPicture(fs_, form_.Picture()));
     } else if (property == Property::Refresh) {
-        client_->repaint();
+        client_->update();
     } else if (property == Property::Enabled) {
         window_.setEnabled(form_.Enabled());
     } else if (property == Property::WindowState) {

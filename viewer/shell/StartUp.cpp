@@ -4,6 +4,7 @@
 #include "viewer/shell/Form1.h"
 
 #include "kernel/WindowsPathRules.h"
+#include "platform/forms/FolderReading.h"
 #include "viewer/shell/Step.h"
 #include "viewer/shell/TextRules.h"
 
@@ -75,6 +76,9 @@ void Form1::SettingsError() {
 }
 
 void Form1::RestoreLastFile() {
+    // The folder, the remembered file and then every file come from one
+    // reading of the folder.
+    forms::FolderReadingScope oneReading;
     // Each failing step tells the user and the next step runs.
     std::optional<std::string> content;
     // Three lines are all that is read: a huge or endless file costs no more.

@@ -1,4 +1,6 @@
 #include "platform/forms/FileLists.h"
+#include "platform/forms/FolderReading.h"
+#include "platform/fs/MemoryFileSystem.h"
 #include "tests/support/StandInFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +177,58 @@ TEST_F(FileListsTest, FolderWithThousandsOfFilesListsThemAll) {
     files.SetPattern("*");
     ASSERT_EQ(files.SetPath("D:\\Data"), FsError::None);
     EXPECT_EQ(files.ListCount(), 3000);
+}
+
+// A folder change, and a restore of folder, file and all files, read the
+// folder once; an explicit refresh, or a pattern change outside such an
+// action, reads it again and sees what changed.
+TEST(FolderReadingTest, OneActionReadsAFolderOnce) {
+    MemoryFileSystem mem;
+    mem.AddDrive('C');
+    mem.AddFolder("C:\\Start");
+    mem.AddFolder("C:\\Photos\\Trips");
+    mem.AddFile("C:\\Photos\\a.jpg", "a");
+    mem.AddFile("C:\\Photos\\b.txt", "b");
+    DirListBox dir("Dir1", mem);
+    FileListBox files("File1", mem);
+    dir.OnChange = [&] { files.SetPath(dir.Path()); };
+    ASSERT_EQ(dir.SetPath("C:\\Start"), FsError::None);
+    const auto listings = [&] { return mem.CallsOf(FsOperation::List).size(); };
+
+    mem.ClearCalls();
+    ASSERT_EQ(dir.SetPath("C:\\Photos"), FsError::None);
+    EXPECT_EQ(listings(), 1u);
+    EXPECT_EQ(dir.ListCount(), 1);
+    EXPECT_EQ(dir.List(0), "C:\\Photos\\Trips");
+    EXPECT_EQ(files.ListCount(), 2);
+
+    mem.AddFile("C:\\Photos\\c.jpg", "c");
+    mem.ClearCalls();
+    files.SetPattern("*.jpg");  // not inside an action: read anew
+    EXPECT_EQ(listings(), 1u);
+    EXPECT_EQ(files.ListCount(), 2);
+    mem.AddFile("C:\\Photos\\d.jpg", "d");
+    files.Refresh();
+    EXPECT_EQ(files.ListCount(), 3);
+
+    {
+        FolderReadingScope restore;
+        ASSERT_EQ(dir.SetPath("C:\\Start"), FsError::None);
+        mem.ClearCalls();
+        ASSERT_EQ(dir.SetPath("C:\\Photos"), FsError::None);
+        ASSERT_EQ(files.SetFileName("b.txt"), FsError::None);
+        EXPECT_EQ(files.ListCount(), 1);
+        files.SetPattern("*");
+        EXPECT_EQ(listings(), 1u);
+        EXPECT_EQ(files.ListCount(), 4);
+        // An explicit refresh inside the action still reads the disk.
+        mem.AddFile("C:\\Photos\\e.jpg", "e");
+        files.Refresh();
+        EXPECT_EQ(files.ListCount(), 5);
+        files.SetPattern("*.jpg");  // and later steps share that reading
+        EXPECT_EQ(files.ListCount(), 4);
+        EXPECT_EQ(listings(), 2u);
+    }
 }
 
 }  // namespace
