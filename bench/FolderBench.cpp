@@ -15,6 +15,7 @@
 
 #include "bench/SideBySide.h"
 #include "platform/forms/FileLists.h"
+#include "platform/forms/FolderReading.h"
 #include "platform/fs/HostFileSystem.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +80,8 @@ int main() {
     for (int i = 0; i < runs; ++i) {
         dir.SetPath("C:\\small");
         ours.push_back(bench::Milliseconds([&] {
+            // As the main window's restore does it: one reading for the whole.
+            platform::forms::FolderReadingScope oneReading;
             dir.SetPath("C:\\big");
             files.SetFileName("Photo 000001.jpg");
             files.SetListIndex(0);

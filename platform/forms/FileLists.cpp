@@ -303,28 +303,37 @@ void FileListBox::Refresh() { Reread(FileName(), Reading::Fresh); }
 
 void FileListBox::Reread(std::string_view keep, Reading reading) {
     files_.clear();
+    listing_.reset();
     if (!path_.empty()) {
-        const FolderEntries entries = reading == Reading::Fresh ? RereadFolder(fs_, path_) : ReadFolder(fs_, path_);
+        listing_ = reading == Reading::Fresh ? RereadFolder(fs_, path_) : ReadFolder(fs_, path_);
         const FilePattern pattern(pattern_);
-        for (const DirEntry& e : *entries) {
+        const std::vector<DirEntry>& entries = *listing_;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const DirEntry& e = entries[i];
             if (e.isFolder) continue;
             if (e.hidden && !hidden_) continue;
             if (!pattern.Matches(e.name)) continue;
-            files_.push_back(e.name);
+            files_.push_back(static_cast<std::uint32_t>(i));
         }
     }
     listIndex_ = -1;
     if (!keep.empty()) {
-        auto it = std::find(files_.begin(), files_.end(), keep);
-        if (it != files_.end()) listIndex_ = static_cast<int>(it - files_.begin());
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            if (Name(i) == keep) {
+                listIndex_ = static_cast<int>(i);
+                break;
+            }
+        }
     }
     Notify(Property::List);
     Notify(Property::ListIndex);
 }
 
+const std::string& FileListBox::Name(std::size_t index) const { return (*listing_)[files_[index]].name; }
+
 std::optional<std::string> FileListBox::List(int index) const {
     if (index < 0 || index >= ListCount()) return std::nullopt;
-    return files_[static_cast<std::size_t>(index)];
+    return Name(static_cast<std::size_t>(index));
 }
 
 bool FileListBox::SetListIndex(int index) {

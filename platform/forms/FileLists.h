@@ -7,7 +7,9 @@
 #include "platform/forms/Control.h"
 #include "platform/fs/FileSystem.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 
 PLATFORM_API_BEGIN
 namespace platform::forms {
@@ -132,12 +134,15 @@ public:
 private:
     enum class Reading { Shared, Fresh };
     void Reread(std::string_view keep, Reading reading = Reading::Shared);
+    const std::string& Name(std::size_t index) const;
     IFileSystem& fs_;
     std::string path_;
     std::string pattern_ = "*.*";
     bool hidden_ = false;
     bool system_ = false;
-    std::vector<std::string> files_;
+    // The folder's entries as read, and which of them the list shows.
+    std::shared_ptr<const std::vector<DirEntry>> listing_;
+    std::vector<std::uint32_t> files_;
     int listIndex_ = -1;
 };
 

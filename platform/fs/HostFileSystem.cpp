@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -78,36 +79,37 @@ bool IsRealFolder(const fs::path& host) {
     return fs::is_directory(fs::symlink_status(host, ec));
 }
 
-char AsciiLowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
-
 // Orders entries by their names without regard to case, names equal that
-// way by their bytes. Only names outside ASCII get a folded copy; ASCII ones
-// fold byte by byte while they are compared (folding is idempotent, so a
-// folded copy compares the same way). Indices are sorted, not entries.
+// way by their bytes. The folded names lie side by side in one buffer (ASCII
+// folds byte by byte, the rest through the letter-case table), so a
+// comparison is a memcmp; indices are sorted, not entries.
 void SortWithoutRegardToCase(std::vector<DirEntry>& entries) {
-    std::vector<std::string> folded(entries.size());
-    std::vector<std::string_view> keys(entries.size());
+    struct Key {
+        std::size_t offset;
+        std::size_t size;
+    };
+    std::string folded;
+    std::vector<Key> keys(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
         const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        keys[i].offset = folded.size();
         if (ascii) {
-            keys[i] = name;
+            for (const char c : name) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
         } else {
-            folded[i] = FoldCase(name);
-            keys[i] = folded[i];
+            folded += FoldCase(name);
         }
+        keys[i].size = folded.size() - keys[i].offset;
     }
     std::vector<std::uint32_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    const char* base = folded.data();
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::string_view ka = keys[a], kb = keys[b];
-        const std::size_t common = std::min(ka.size(), kb.size());
-        for (std::size_t k = 0; k < common; ++k) {
-            const auto ca = static_cast<unsigned char>(AsciiLowerByte(ka[k]));
-            const auto cb = static_cast<unsigned char>(AsciiLowerByte(kb[k]));
-            if (ca != cb) return ca < cb;
-        }
-        if (ka.size() != kb.size()) return ka.size() < kb.size();
+        const Key& ka = keys[a];
+        const Key& kb = keys[b];
+        const int c = std::memcmp(base + ka.offset, base + kb.offset, std::min(ka.size, kb.size));
+        if (c != 0) return c < 0;
+        if (ka.size != kb.size) return ka.size < kb.size;
         return entries[a].name < entries[b].name;
     });
     std::vector<DirEntry> sorted;

@@ -1,5 +1,6 @@
 #include "platform/fs/WindowsPath.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kernel/Utf8.h"
@@ -17,6 +18,10 @@ constexpr char32_t kPrivateBase = 0xF000;
 }  // namespace
 
 std::string HostNameToWindows(std::string_view hostName) {
+    // Most names hold no character to replace and are taken as they are.
+    if (std::none_of(hostName.begin(), hostName.end(),
+                     [](char ch) { return ch != 0 && kernel::IsRefusedInWindowsName(ch); }))
+        return std::string(hostName);
     std::string out;
     out.reserve(hostName.size());
     for (const char ch : hostName) {
