@@ -1,5 +1,6 @@
 #include "viewer/qt/FormBinder.h"
 #include "viewer/qt/ListFiller.h"
+#include "viewer/qt/PictureView.h"
 
 #include "platform/forms/FileLists.h"
 #include "platform/forms/ListBox.h"
@@ -66,23 +67,8 @@ QColor ToQColor(std::int64_t color) {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A picture larger than this is not shown.
-constexpr std::size_t kLargestPicture = std::size_t{256} << 20;
-
-// A picture file by its Windows path, read through the file system and by
-// content whatever its ending; a null pixmap when it cannot be read (a
-// metafile, which Qt does not draw).
 QPixmap LoadPicture(const platform::IFileSystem& fs, const std::string& windowsPath) {
-    if (windowsPath.empty()) return {};
-    std::optional<std::string> bytes = fs.ReadHead(windowsPath, kLargestPicture);
-    if (!bytes) return {};
-    QByteArray data = QByteArray::fromStdString(*bytes);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(ReadPicture(fs, windowsPath));
 }
 
 forms::MouseButton ToButton(Qt::MouseButtons buttons) {
@@ -344,11 +330,14 @@ void FormBinder::BindControl(forms::Control& control) {
         widget = w;
         eventSource = w->viewport();
     } else if (auto* image = dynamic_cast<forms::ImageBox*>(&control)) {
-        auto* w = new QLabel(client_);
-        w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        b.sync = [this, w, image](Property p) {
-            if (p == Property::Picture) w->setPixmap(image->Picture() ? LoadPicture(fs_, image->Picture()->path) : QPixmap());
-            if (p == Property::Stretch) w->setScaledContents(image->Stretch());
+        auto* w = new PictureView(fs_, client_);
+        b.sync = [w, image](Property p) {
+            if (p == Property::Picture) {
+                const auto& picture = image->Picture();
+                w->SetPicture(picture ? picture->path : std::string(),
+                              picture ? QSize(picture->width, picture->height) : QSize());
+            }
+            if (p == Property::Stretch) w->SetStretch(image->Stretch());
         };
         widget = w;
     } else if (auto* picture = dynamic_cast<forms::PictureBox*>(&control)) {

@@ -1,0 +1,72 @@
+#include "viewer/qt/PictureView.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTimer>
+
+namespace viewer::qt {
+namespace {
+
+// A picture larger than this is not shown.
+constexpr std::size_t kLargestPicture = std::size_t{256} << 20;
+
+}  // namespace
+
+QImage ReadPicture(const platform::IFileSystem& fs, const std::string& windowsPath, QSize size) {
+    if (windowsPath.empty()) return {};
+    std::optional<std::string> bytes = fs.ReadHead(windowsPath, kLargestPicture);
+    if (!bytes) return {};
+    QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    if (size.isValid() && !size.isEmpty()) reader.setScaledSize(size);
+    return reader.read();
+}
+
+PictureView::PictureView(const platform::IFileSystem& fs, QWidget* parent) : QLabel(parent), fs_(fs) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pending_ = new QTimer(this);
+    pending_->setSingleShot(true);
+    pending_->setInterval(0);
+    connect(pending_, &QTimer::timeout, this, [this] { Decode(); });
+}
+
+void PictureView::SetPicture(const std::string& path, QSize natural) {
+    path_ = path;
+    natural_ = natural;
+    pending_->stop();
+    if (path_.empty()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    if (qint64{natural.width()} * natural.height() <= kDecodeAtOnce) {
+        Decode();
+        return;
+    }
+    // The old picture goes now; the new one comes at its shown size.
+    setPixmap(QPixmap());
+    pending_->start();
+}
+
+void PictureView::SetStretch(bool stretch) {
+    setScaledContents(stretch);
+    if (stretch == stretch_) return;
+    stretch_ = stretch;
+    if (!path_.empty() && qint64{natural_.width()} * natural_.height() > kDecodeAtOnce) pending_->start();
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (stretch_ && !path_.empty() && qint64{natural_.width()} * natural_.height() > kDecodeAtOnce) pending_->start();
+}
+
+void PictureView::Decode() {
+    // Stretched, the picture fills the box; otherwise it keeps its own size.
+    const QSize shown = stretch_ && qint64{natural_.width()} * natural_.height() > kDecodeAtOnce ? size() : QSize();
+    setPixmap(QPixmap::fromImage(ReadPicture(fs_, path_, shown)));
+}
+
+}  // namespace viewer::qt
