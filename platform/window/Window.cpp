@@ -267,6 +267,12 @@ HWND SetParent(HWND window, HWND parent) {
     return old;
 }
 
+LONG_PTR GetClassLongPtrA(HWND window, INT index) {
+    std::lock_guard lock(g_mutex);
+    if (!Alive(window) || index != GCL_STYLE) return 0;
+    return window->classStyle;
+}
+
 std::vector<HWND> ChildWindows(HWND window) {
     std::lock_guard lock(g_mutex);
     std::vector<HWND> children;

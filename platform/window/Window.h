@@ -200,6 +200,9 @@ INT GetClassNameA(HWND window, char* buffer, INT size);
 // with CallWindowProcA for what the new one does not handle.
 LONG_PTR GetWindowLongPtrA(HWND window, INT index);
 LONG_PTR SetWindowLongPtrA(HWND window, INT index, LONG_PTR value);
+constexpr INT GCL_STYLE = -26;
+// The class's style (GCL_STYLE) for a window; 0 for a window that is gone.
+LONG_PTR GetClassLongPtrA(HWND window, INT index);
 // The window's living children, oldest first.
 std::vector<HWND> ChildWindows(HWND window);
 // The thread a window belongs to.
