@@ -54,8 +54,6 @@ void AssignText(DjvupText* self, const char* text, std::uint32_t length) {
     self->length = length;
 }
 
-const char* kWindowClassPrefix = "Vellora:";
-
 UINT CodePageOf(TextForm form) { return form == TextForm::Utf8 ? CP_UTF8 : CP_THREAD_ACP; }
 
 template <class... F>
@@ -78,7 +76,13 @@ bool TruthWord(const Text& text) {
 
 long CDjVuCtl::LiveObjects() { return g_liveObjects.load(); }
 
-CDjVuCtl::CDjVuCtl(PluginLibrary& library) : library_(library), events_(this, DIID__IDjVuCtlEvents) {
+CDjVuCtl::CDjVuCtl(PluginLibrary& library)
+    : frameHooks_([this] {
+          if (library_.Ready() && library_.Entries().OpenDlgCommand && instance_.Exists())
+              library_.Entries().OpenDlgCommand(&instance_.record, "CmdPrint");
+      }),
+      library_(library),
+      events_(this, DIID__IDjVuCtlEvents) {
     ++g_liveObjects;
     holdsLibrary_ = library_.Acquire();
 }
@@ -87,6 +91,9 @@ CDjVuCtl::~CDjVuCtl() {
     instance_.Destroy(library_);
     events_.DisconnectAll();
     library_.Release(false, false, holdsLibrary_);
+    frameHooks_.Restore();
+    inPlaceSite_.Reset();
+    clientSite_.Reset();
     if (window_ && IsWindow(window_)) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -99,8 +106,18 @@ CDjVuCtl::~CDjVuCtl() {
 HRESULT CDjVuCtl::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IDjVuCtl)
+    if (iid == IID_IUnknown || iid == IID_IDjVuCtl || iid == IID_IDispatch)
         *object = static_cast<IDjVuCtl*>(this);
+    else if (iid == IID_IViewObjectEx || iid == IID_IViewObject2 || iid == IID_IViewObject)
+        *object = static_cast<IViewObjectEx*>(this);
+    else if (iid == IID_IOleInPlaceObjectWindowless || iid == IID_IOleInPlaceObject || iid == IID_IOleWindow)
+        *object = static_cast<IOleInPlaceObjectWindowless*>(this);
+    else if (iid == IID_IOleInPlaceActiveObject)
+        *object = static_cast<IOleInPlaceActiveObject*>(this);
+    else if (iid == IID_IOleControl)
+        *object = static_cast<IOleControl*>(this);
+    else if (iid == IID_IOleObject)
+        *object = static_cast<IOleObject*>(this);
     else if (iid == IID_IConnectionPointContainer)
         *object = static_cast<IConnectionPointContainer*>(this);
     else
@@ -488,41 +505,6 @@ void CDjVuCtl::ResizeThroughZero() {
 void CDjVuCtl::OpenDocument(const std::u16string&) {
     // Document streams are delivered by the stream layer, which is not part
     // of this library yet; the address waits in the settings.
-}
-
-LRESULT CDjVuCtl::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        auto* control = create ? static_cast<CDjVuCtl*>(create->lpCreateParams) : nullptr;
-        if (!control) return -1;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-        control->window_ = window;
-        control->instance_.window = NPWindow{};
-        control->instance_.window.window = window;
-        control->instance_.record.ndata = static_cast<IPluginHost*>(control);
-        control->instance_.mimeType = "image/vnd.djvu";
-        control->CreatePluginInstance();
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        if (auto* control = reinterpret_cast<CDjVuCtl*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
-            control->window_ = nullptr;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-HWND CDjVuCtl::CreateControlWindow(HWND parent, const RECT& rect) {
-    static std::once_flag registered;
-    static std::string className;
-    std::call_once(registered, [] {
-        className = GenerateClassName(kWindowClassPrefix);
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &CDjVuCtl::WindowProcedure;
-        windowClass.lpszClassName = className.c_str();
-        RegisterClassA(&windowClass);
-    });
-    return CreateWindowExA(0, className.c_str(), "", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
-                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, this);
 }
 
 }  // namespace vellora

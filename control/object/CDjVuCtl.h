@@ -8,12 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "control/host/FrameHooks.h"
 #include "control/host/PluginHost.h"
 #include "control/host/PluginInstance.h"
 #include "control/object/ControlSettings.h"
 #include "control/object/DjVuCtlProperties.h"
 #include "control/object/IDjVuCtl.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/OleInterfaces.h"
 #include "platform/window/Window.h"
 
 namespace vellora {
@@ -21,7 +23,14 @@ namespace vellora {
 // The truth-word rule: only "false" and "no" (any ASCII case) are false.
 bool TruthWord(const Text& text);
 
-class CDjVuCtl final : public IDjVuCtl, public platform::IConnectionPointContainer, public IPluginHost {
+class CDjVuCtl final : public IDjVuCtl,
+                       public platform::IViewObjectEx,
+                       public platform::IOleInPlaceObjectWindowless,
+                       public platform::IOleInPlaceActiveObject,
+                       public platform::IOleControl,
+                       public platform::IOleObject,
+                       public platform::IConnectionPointContainer,
+                       public IPluginHost {
 public:
     // Takes one hold of the plug-in library for its lifetime.
     explicit CDjVuCtl(PluginLibrary& library = PluginLibrary::Process());
@@ -106,10 +115,90 @@ public:
     NPError OnGetURL(const char* url, const char* target) override;
     void OnStatus(const char* message) override;
 
+    // IViewObject, IViewObject2, IViewObjectEx
+    HRESULT Draw(platform::DWORD aspect, LONG index, void* aspectInfo, platform::DVTARGETDEVICE* device,
+                 platform::HDC targetDevice, platform::HDC draw, const platform::RECTL* bounds,
+                 const platform::RECTL* windowBounds, platform::ContinueDrawing proceed,
+                 platform::ULONG_PTR argument) override;
+    HRESULT GetColorSet(platform::DWORD aspect, LONG index, void* aspectInfo, platform::DVTARGETDEVICE* device,
+                        platform::HDC targetDevice, platform::LOGPALETTE** colours) override;
+    HRESULT Freeze(platform::DWORD aspect, LONG index, void* aspectInfo, platform::DWORD* freeze) override;
+    HRESULT Unfreeze(platform::DWORD freeze) override;
+    HRESULT SetAdvise(platform::DWORD aspects, platform::DWORD flags, platform::IAdviseSink* sink) override;
+    HRESULT GetAdvise(platform::DWORD* aspects, platform::DWORD* flags, platform::IAdviseSink** sink) override;
+    HRESULT GetExtent(platform::DWORD aspect, LONG index, platform::DVTARGETDEVICE* device,
+                      platform::SIZEL* size) override;
+    HRESULT GetRect(platform::DWORD aspect, platform::RECTL* rect) override;
+    HRESULT GetViewStatus(platform::DWORD* status) override;
+    HRESULT QueryHitPoint(platform::DWORD aspect, const platform::RECT* bounds, platform::POINT location,
+                          LONG closeHint, platform::DWORD* hit) override;
+    HRESULT QueryHitRect(platform::DWORD aspect, const platform::RECT* bounds, const platform::RECT* location,
+                         LONG closeHint, platform::DWORD* hit) override;
+    HRESULT GetNaturalExtent(platform::DWORD aspect, LONG index, platform::DVTARGETDEVICE* device,
+                             platform::HDC targetDevice, platform::DVEXTENTINFO* info, platform::SIZEL* size) override;
+    // IOleWindow
+    HRESULT GetWindow(platform::HWND* window) override;
+    HRESULT ContextSensitiveHelp(platform::BOOL enter) override;
+    // IOleInPlaceObject, IOleInPlaceObjectWindowless
+    HRESULT InPlaceDeactivate() override;
+    HRESULT UIDeactivate() override;
+    HRESULT SetObjectRects(const platform::RECT* position, const platform::RECT* clip) override;
+    HRESULT ReactivateAndUndo() override;
+    HRESULT OnWindowMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam,
+                            platform::LRESULT* result) override;
+    HRESULT GetDropTarget(platform::IDropTarget** target) override;
+    // IOleInPlaceActiveObject
+    HRESULT TranslateAccelerator(platform::MSG* message) override;
+    HRESULT OnFrameWindowActivate(platform::BOOL activate) override;
+    HRESULT OnDocWindowActivate(platform::BOOL activate) override;
+    HRESULT ResizeBorder(const platform::RECT* border, platform::IOleInPlaceUIWindow* window,
+                         platform::BOOL frame) override;
+    HRESULT EnableModeless(platform::BOOL enable) override;
+    // IOleControl
+    HRESULT GetControlInfo(platform::CONTROLINFO* info) override;
+    HRESULT OnMnemonic(platform::MSG* message) override;
+    HRESULT OnAmbientPropertyChange(platform::DISPID id) override;
+    HRESULT FreezeEvents(platform::BOOL freeze) override;
+    // IOleObject
+    HRESULT SetClientSite(platform::IOleClientSite* site) override;
+    HRESULT GetClientSite(platform::IOleClientSite** site) override;
+    HRESULT SetHostNames(platform::LPCOLESTR application, platform::LPCOLESTR document) override;
+    HRESULT Close(platform::DWORD saveOption) override;
+    HRESULT SetMoniker(platform::DWORD which, platform::IMoniker* moniker) override;
+    HRESULT GetMoniker(platform::DWORD assign, platform::DWORD which, platform::IMoniker** moniker) override;
+    HRESULT InitFromData(platform::IDataObject* data, platform::BOOL creation, platform::DWORD reserved) override;
+    HRESULT GetClipboardData(platform::DWORD reserved, platform::IDataObject** data) override;
+    HRESULT DoVerb(LONG verb, platform::MSG* message, platform::IOleClientSite* site, LONG index,
+                   platform::HWND parent, const platform::RECT* position) override;
+    HRESULT EnumVerbs(platform::IEnumOLEVERB** verbs) override;
+    HRESULT Update() override;
+    HRESULT IsUpToDate() override;
+    HRESULT GetUserClassID(platform::CLSID* clsid) override;
+    HRESULT GetUserType(platform::DWORD form, platform::LPOLESTR* type) override;
+    HRESULT SetExtent(platform::DWORD aspect, platform::SIZEL* size) override;
+    HRESULT GetExtent(platform::DWORD aspect, platform::SIZEL* size) override;
+    HRESULT Advise(platform::IAdviseSink* sink, platform::DWORD* connection) override;
+    HRESULT Unadvise(platform::DWORD connection) override;
+    HRESULT EnumAdvise(platform::IEnumSTATDATA** advises) override;
+    HRESULT GetMiscStatus(platform::DWORD aspect, platform::DWORD* status) override;
+    HRESULT SetColorScheme(platform::LOGPALETTE* palette) override;
+
+    // The status bits the class is registered with.
+    static constexpr platform::DWORD kMiscStatus =
+        platform::OLEMISC_SETCLIENTSITEFIRST | platform::OLEMISC_ACTIVATEWHENVISIBLE | platform::OLEMISC_INSIDEOUT |
+        platform::OLEMISC_CANTLINKINSIDE | platform::OLEMISC_RECOMPOSEONRESIZE;
+    // The extent at construction, in HIMETRIC units.
+    static constexpr LONG kInitialExtent = 5080;
+
     // The control's window, created as a child of parent: creating it
     // creates the plug-in instance with the creation parameters.
     platform::HWND CreateControlWindow(platform::HWND parent, const platform::RECT& rect);
     platform::HWND Window() const { return window_; }
+    // The container's site, null before SetClientSite.
+    platform::IOleClientSite* ClientSite() const { return clientSite_.get(); }
+    // The plug-in's load error, framed and centred in bounds, when there is
+    // one; nothing otherwise. What WM_PAINT and IViewObject::Draw show.
+    void DrawLoadError(platform::HDC dc, const platform::RECT& bounds) const;
 
     // The creation parameters for the next instance, in their order. The
     // credentials are passed once: building the list empties them.
@@ -152,7 +241,20 @@ private:
     static platform::LRESULT WindowProcedure(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                              platform::LPARAM lParam);
 
+    // Window messages after WM_CREATE, as the control base handles them.
+    platform::LRESULT OnMessage(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
+                                platform::LPARAM lParam);
+    void OnWindowCreated(platform::HWND window);
+    HRESULT InPlaceActivate(platform::HWND parent, const platform::RECT* position, bool uiActivate);
+    void UIActivate();
+    void TellSiteOfFocus(bool gotFocus);
+
     std::atomic<platform::ULONG> refs_{1};
+    platform::ComPtr<platform::IOleClientSite> clientSite_;
+    platform::ComPtr<platform::IOleInPlaceSite> inPlaceSite_;   // while active in place
+    platform::SIZEL extent_{kInitialExtent, kInitialExtent};
+    bool uiActive_ = false;
+    FrameHooks frameHooks_;
     PluginLibrary& library_;
     bool holdsLibrary_ = false;   // whether its Acquire counted it as a holder
     ControlSettings settings_;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "control/object/CDjVuCtl.h"
+#include "control/object/Registration.h"
 
 using namespace platform;
 
@@ -62,7 +63,14 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
     return nothingLeft ? S_OK : S_FALSE;
 }
 
-// Registration entries are written by the registration tools of a later
-// version; until then the library is registered by hand or by the tests.
-extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() { return E_NOTIMPL; }
-extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() { return E_NOTIMPL; }
+// Registration: the file types first (their failures never fail it), then
+// the class and its type library, whose result is the answer.
+extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
+    std::optional<std::string> path = vellora::OwnModulePath();
+    vellora::RegisterFileTypes(path);
+    if (!path) return E_FAIL;
+    return vellora::RegisterClass(*path);
+}
+
+// The file types stay registered: other programs may have come to rely on them.
+extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() { return vellora::UnregisterClass(); }

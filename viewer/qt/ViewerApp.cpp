@@ -1,5 +1,7 @@
 #include "viewer/qt/ViewerApp.h"
 
+#include "viewer/qt/QtDjVuPane.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -25,6 +27,8 @@ ViewerApp::ViewerApp(ViewerOptions options)
         return platform::forms::TextExtent{metrics.horizontalAdvance(s), metrics.height()};
     });
     panes_ = std::make_unique<QtPanes>(fs_);
+    djvu_ = HostDjVuControl(panes_->WidgetFor("DjVu1"),
+                            options_.dialogs != nullptr ? *options_.dialogs : static_cast<platform::ui::IDialogs&>(qtDialogs_));
     root_ = std::make_unique<Application>(MakeServices());
     Bind(root_->Main());
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
@@ -36,6 +40,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
 
 ViewerApp::~ViewerApp() {
     root_.reset();
+    djvu_.reset();
     panes_.reset();
     while (!cursor_.Visible()) cursor_.ShowCursor(true);
     platform::forms::SetTextMeasurer({});
@@ -55,7 +60,13 @@ ShellServices ViewerApp::MakeServices() {
                          // Lets the window repaint; user input waits, so no
                          // second command starts inside the running one.
                          [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-                         panes_->Set()};
+                         PaneComponents()};
+}
+
+platform::panes::PaneSet ViewerApp::PaneComponents() {
+    platform::panes::PaneSet set = panes_->Set();
+    if (djvu_) set.DjVu1 = djvu_.get();
+    return set;
 }
 
 void ViewerApp::Bind(platform::forms::Form& form) {

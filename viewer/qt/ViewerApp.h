@@ -14,6 +14,7 @@
 #include "viewer/qt/QtClipboard.h"
 #include "viewer/qt/QtDialogs.h"
 #include "viewer/qt/QtPanes.h"
+#include "viewer/panes/DjVuControlHost.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
@@ -70,6 +71,8 @@ private:
     };
 
     ShellServices MakeServices();
+    // The pane components, the DjVu pane being the real control when it could be made.
+    platform::panes::PaneSet PaneComponents();
     void EndProgram();
     void Bind(platform::forms::Form& form);
     void Forget(platform::forms::Form& form);
@@ -84,6 +87,7 @@ private:
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;
     std::unique_ptr<QtPanes> panes_;
+    std::unique_ptr<DjVuControlHost> djvu_;   // the real DjVu pane; the program holds it
     std::unique_ptr<Application> root_;
     std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;

@@ -6,8 +6,14 @@
 #include "viewer/script/SampleFiles.h"
 #include "viewer/shell/TextRules.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/WindowBackend.h"
+#include "viewer/panes/ControlRegistration.h"
+
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 
@@ -114,7 +120,12 @@ std::vector<std::string> MessageLines(std::string_view text) {
 
 ScriptRunner::ScriptRunner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner() {
+    root_.reset();
+    djvu_.reset();
+    if (formWindow_) platform::DestroyWindow(formWindow_);
+    platform::SetMessageBoxService(nullptr);
+}
 
 void ScriptRunner::Fail(const std::string& message) {
     ++failed_;
@@ -249,6 +260,8 @@ void ScriptRunner::RunLine(std::string_view line) {
     if (command == "expect-box") return ExpectBox(rest, true);
     if (command == "expect-line") return ExpectBox(rest, false);
     if (command == "expect-started") return ExpectStarted(rest);
+    if (command == "expect-pixel") return ExpectPixel(args);
+    if (command == "expect-ink") return ExpectInk(args);
     if (command == "dump") return Dump();
     Fail("unknown command " + std::string(command));
 }
@@ -293,9 +306,12 @@ void ScriptRunner::Start() {
     if (!programFolder) Fail("start: no drive holds the program folder " + hostProgram.string());
 
     env_.SetProgramFolder(programFolder.value_or(std::string()));
+    HostDjVuControl();
+    platform::panes::PaneSet paneSet = panes_.Set();
+    if (djvu_) paneSet.DjVu1 = djvu_.get();
     ShellServices services{*fs_,    dialogs_, clipboard_, regional_, *pictures_,
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
-                           {},      panes_.Set()};
+                           {},      paneSet};
     root_ = std::make_unique<Application>(std::move(services));
     Form1& form1 = root_->Main();
     // Let scripts read the components' own members through the window's controls.
@@ -305,9 +321,111 @@ void ScriptRunner::Start() {
         if (control == nullptr) continue;
         control->memberReader = [fake](std::string_view member) { return fake->Member(member); };
         control->memberNames = [fake] { return fake->MemberNames(); };
+        if (pane.id == platform::panes::PaneId::DjVu1 && djvu_) {
+            control->memberReader = [host = djvu_.get()](std::string_view member) -> std::optional<forms::PropertyValue> {
+                if (auto value = host->Member(member)) return forms::PropertyValue(*value);
+                return std::nullopt;
+            };
+            control->memberNames = [] { return std::vector<std::string>{"SRC"}; };
+            // The control's window follows the pane's place and visibility.
+            control->Subscribe([host = djvu_.get()](forms::Control& c, forms::Property) {
+                host->Place(platform::RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()});
+                host->Show(c.Visible());
+            });
+        }
     }
     form1.Load();
     form1.SetVisible(true);
+}
+
+void ScriptRunner::HostDjVuControl() {
+    // The run has a registry of its own, in which the program registers the
+    // control from beside itself as it does at a first start.
+    setenv("VELLORA_REGISTRY", (options_.scratch / "registry.txt").c_str(), 1);
+    platform::SetMessageBoxService(&dialogs_);
+    std::error_code ec;
+    fs::path programFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    platform::HRESULT hr = EnsureControlRegistered(programFolder.string());
+    if (platform::FAILED(hr)) return Fail("start: the DjVu control cannot be registered");
+    static const std::string formClass = [] {
+        std::string name = platform::GenerateClassName("ThunderRT6FormDC:");
+        platform::WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &platform::DefWindowProcA;
+        windowClass.lpszClassName = name.c_str();
+        windowClass.hbrBackground = reinterpret_cast<void*>(static_cast<std::uintptr_t>(platform::COLOR_BTNFACE + 1));
+        platform::RegisterClassA(&windowClass);
+        return name;
+    }();
+    formWindow_ = platform::CreateWindowExA(0, formClass.c_str(), "Form1", platform::WS_VISIBLE, 0, 0, 1280, 1024,
+                                            nullptr, nullptr, nullptr, nullptr);
+    djvu_ = viewer::DjVuControlHost::Create(formWindow_, platform::RECT{0, 0, 0, 0}, &hr);
+    if (!djvu_) Fail("start: the DjVu control cannot be created");
+}
+
+namespace {
+
+// The DjVu pane's window as it shows now, after pending messages and paints.
+std::optional<platform::Bitmap> Shown(viewer::DjVuControlHost* host) {
+    if (!host || !host->Window()) return std::nullopt;
+    platform::DrainPostedMessages();
+    platform::PaintPendingWindows();
+    return platform::CaptureWindow(host->Window());
+}
+
+std::optional<std::uint32_t> ParseColour(std::string_view text) {
+    if (text.size() != 7 || text.front() != '#') return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text.substr(1)) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+std::string ColourText(std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
+    return text;
+}
+
+}  // namespace
+
+void ScriptRunner::ExpectPixel(std::string_view args) {
+    auto [name, rest] = Word(args);
+    auto [xs, rest2] = Word(rest);
+    auto [ys, colourText] = Word(rest2);
+    auto x = ParseNumber(xs), y = ParseNumber(ys);
+    auto colour = ParseColour(Trim(colourText));
+    if (name != "DjVu1" || !x || !y || !colour) return Fail("expect-pixel needs DjVu1 X Y #RRGGBB");
+    std::optional<platform::Bitmap> shown = Shown(djvu_.get());
+    if (!shown) return Fail("expect-pixel: DjVu1 has no window");
+    if (!shown->Contains(static_cast<int>(*x), static_cast<int>(*y)))
+        return Fail("expect-pixel: " + std::to_string(*x) + "," + std::to_string(*y) + " is outside DjVu1");
+    std::uint32_t actual = shown->At(static_cast<int>(*x), static_cast<int>(*y));
+    Check(actual == *colour, "expect-pixel DjVu1 " + std::to_string(*x) + " " + std::to_string(*y) + " " +
+                                 ColourText(*colour) + ", got " + ColourText(actual));
+}
+
+void ScriptRunner::ExpectInk(std::string_view args) {
+    // expect-ink DjVu1 #RRGGBB LEFT TOP RIGHT BOTTOM: the box the colour
+    // covers one pixel in from the window's edges (its border), right and
+    // bottom exclusive; "none" when the colour is not there.
+    auto [name, rest] = Word(args);
+    auto [colourText, box] = Word(rest);
+    auto colour = ParseColour(colourText);
+    if (name != "DjVu1" || !colour) return Fail("expect-ink needs DjVu1 #RRGGBB LEFT TOP RIGHT BOTTOM|none");
+    std::optional<platform::Bitmap> shown = Shown(djvu_.get());
+    if (!shown) return Fail("expect-ink: DjVu1 has no window");
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = 1; y + 1 < shown->height; ++y)
+        for (int x = 1; x + 1 < shown->width; ++x)
+            if (shown->At(x, y) == *colour)
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    std::string actual = right < 0 ? "none"
+                                   : std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
+                                         " " + std::to_string(bottom);
+    Check(actual == Trim(box), "expect-ink DjVu1 " + std::string(colourText) + " " + std::string(Trim(box)) + ", got " + actual);
 }
 
 forms::Form* ScriptRunner::FindWindow(std::string_view name) const {

@@ -12,6 +12,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "platform/ui/Regional.h"
+#include "platform/window/Window.h"
+#include "viewer/panes/DjVuControlHost.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
@@ -71,6 +73,11 @@ private:
     void ExpectBox(std::string_view text, bool firstLine);
     void ExpectStarted(std::string_view text);
     void ExpectFile(std::string_view args);
+    // The DjVu pane's picture: one pixel, and the box its ink covers inside its border.
+    void ExpectPixel(std::string_view args);
+    void ExpectInk(std::string_view args);
+    // Sets up the real DjVu control in a window of the main form's size.
+    void HostDjVuControl();
     void Dump();
     std::string WindowsPathOf(std::string_view hostOrWindows) const;
 
@@ -95,6 +102,10 @@ private:
     platform::FakeCursor cursor_;
     platform::FakeProgramStarter starter_;
     bool ended_ = false;
+    // The main window's own window and the DjVu control in it; the program
+    // holds the control, so it is made before and dropped after the program.
+    platform::HWND formWindow_ = nullptr;
+    std::unique_ptr<viewer::DjVuControlHost> djvu_;
     std::unique_ptr<Application> root_;
 
     // Message boxes already matched by expect-box, and the lines of the

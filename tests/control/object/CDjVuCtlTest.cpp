@@ -91,7 +91,7 @@ TEST_F(ControlTest, WindowCreationCreatesTheInstanceWithTheDefaultParameters) {
     EXPECT_TRUE(control_->Instance().Exists());
     char name[64];
     ASSERT_GT(GetClassNameA(window_, name, sizeof name), 0);
-    EXPECT_EQ(std::string(name).rfind("Vellora:", 0), 0u);
+    EXPECT_EQ(std::string(name).rfind("ATL:", 0), 0u);
     EXPECT_EQ(GetParent(window_), nullptr);
 }
 

@@ -73,7 +73,7 @@ TEST_F(CreationThroughRegistry, ContainerCreatesTheControlAndSetsProperties) {
     EXPECT_EQ(recorder.Lines("NP_Shutdown").size(), 1u);
     auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer"));
     ASSERT_NE(registerServer, nullptr);
-    EXPECT_EQ(registerServer(), E_NOTIMPL);
+    EXPECT_EQ(registerServer(), S_OK);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/modules/LastError.h"
@@ -64,6 +65,178 @@ TEST(Window, ClassesCreationMessagesAndParents) {
     EXPECT_EQ(g_messages, (std::vector<std::string>{"create 100x50 parent", "create 20x10 child", "create 1x1 refuse",
                                                     "destroy 0", "size 0x0", "size 20x10", "destroy 2", "destroy 1"}));
     EXPECT_TRUE(UnregisterClassA(name.c_str(), nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// A window class whose procedure logs every message it is sent, by name.
+struct Logged {
+    static std::vector<std::string>& Log() {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        const char* name = nullptr;
+        switch (message) {
+        case WM_USER: name = "user"; break;
+        case WM_USER + 1: name = "user+1"; break;
+        case WM_TIMER: name = "timer"; break;
+        case WM_SETFOCUS: name = "setfocus"; break;
+        case WM_KILLFOCUS: name = "killfocus"; break;
+        case WM_PAINT: name = "paint"; break;
+        case WM_LBUTTONDOWN: name = "lbuttondown"; break;
+        default: return DefWindowProcA(window, message, wParam, lParam);
+        }
+        Log().push_back(std::string(name) + " " + std::to_string(GetWindowLongPtrA(window, GWLP_USERDATA)) + " " +
+                        std::to_string(wParam));
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static HWND Make(LONG_PTR tag, HWND parent = nullptr) {
+        static std::string name = [] {
+            std::string n = GenerateClassName("Logged:");
+            WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = &Procedure;
+            windowClass.lpszClassName = n.c_str();
+            RegisterClassA(&windowClass);
+            return n;
+        }();
+        HWND window = CreateWindowExA(0, name.c_str(), "", parent ? WS_CHILD | WS_VISIBLE : WS_VISIBLE, 0, 0, 40, 30,
+                                      parent, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, tag);
+        return window;
+    }
+};
+
+TEST(PostedMessages, ReachTheWindowsThreadInOrderOnlyWhenDrained) {
+    Logged::Log().clear();
+    HWND window = Logged::Make(7);
+    int wakes = 0;
+    SetPostedMessageWaker([&] { ++wakes; });
+    std::thread worker([&] {
+        for (WPARAM i = 0; i < 3; ++i) EXPECT_TRUE(PostMessageA(window, WM_USER, i, 0));
+        // Draining on another thread finds nothing: the messages wait for the window's thread.
+        EXPECT_EQ(DrainPostedMessages(), 0u);
+    });
+    worker.join();
+    EXPECT_EQ(wakes, 3);
+    EXPECT_TRUE(Logged::Log().empty());   // nothing runs before the drain
+    EXPECT_EQ(DrainPostedMessages(), 3u);
+    EXPECT_EQ(Logged::Log(), (std::vector<std::string>{"user 7 0", "user 7 1", "user 7 2"}));
+    SetPostedMessageWaker(nullptr);
+    DestroyWindow(window);
+}
+
+// A procedure that posts while being drained: the new message waits for the next drain.
+LRESULT Reposting(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        Logged::Log().push_back("repost");
+        PostMessageA(window, WM_USER, 0, 0);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(PostedMessages, DrainStopsAtWhatWasQueuedAndDropsDestroyedWindows) {
+    Logged::Log().clear();
+    HWND window = Logged::Make(1);
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Reposting));
+    PostMessageA(window, WM_USER, 0, 0);
+    EXPECT_EQ(DrainPostedMessages(), 1u);
+    EXPECT_EQ(DrainPostedMessages(), 1u);
+    EXPECT_EQ(Logged::Log().size(), 2u);
+
+    HWND gone = Logged::Make(2);
+    PostMessageA(gone, WM_USER + 1, 0, 0);
+    DestroyWindow(gone);
+    EXPECT_FALSE(PostMessageA(gone, WM_USER, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    DestroyWindow(window);   // the reposted message goes with it
+    EXPECT_EQ(DrainPostedMessages(), 0u);
+
+    // Thread messages and filtered peeking.
+    EXPECT_TRUE(PostMessageA(nullptr, WM_USER + 5, 9, 0));
+    MSG message{};
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_USER, WM_USER + 4, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+    EXPECT_EQ(message.wParam, 9u);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+// A subclass that takes WM_USER itself and hands everything else on.
+WNDPROC g_previous = nullptr;
+LRESULT Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) return 42;
+    return CallWindowProcA(g_previous, window, message, wParam, lParam);
+}
+
+TEST(Window, SubclassingFocusAndVisibility) {
+    Logged::Log().clear();
+    HWND parent = Logged::Make(1);
+    HWND a = Logged::Make(2, parent);
+    HWND b = Logged::Make(3, parent);
+    EXPECT_EQ(ChildWindows(parent), (std::vector<HWND>{a, b}));
+
+    g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(a, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
+    EXPECT_EQ(SendMessageA(a, WM_USER, 0, 0), 42);
+    SendMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+    SetWindowLongPtrA(a, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
+    SendMessageA(a, WM_USER, 0, 0);
+
+    Logged::Log().clear();
+    EXPECT_EQ(SetFocus(a), nullptr);
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(GetFocus(), b);
+    DestroyWindow(b);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(Logged::Log(), (std::vector<std::string>{"setfocus 2 0", "killfocus 2 " + std::to_string(reinterpret_cast<WPARAM>(b)),
+                                                       "setfocus 3 " + std::to_string(reinterpret_cast<WPARAM>(a))}));
+
+    EXPECT_TRUE(IsWindowVisible(a));
+    ShowWindow(parent, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(a));   // hidden with its parent
+    EXPECT_EQ(SetParent(parent, a), nullptr);   // never under its own child
+    EXPECT_EQ(GetParent(parent), nullptr);
+    DestroyWindow(parent);
+}
+
+TEST(Window, TimersTickOnTheHeadlessClockAndCoalesce) {
+    Logged::Log().clear();
+    HWND window = Logged::Make(5);
+    ASSERT_EQ(SetTimer(window, 3, 100, nullptr), 3u);
+    ElapseTimers(99);
+    EXPECT_EQ(DrainPostedMessages(), 0u);
+    ElapseTimers(1);
+    ElapseTimers(300);   // a tick still waiting is not doubled
+    EXPECT_EQ(DrainPostedMessages(), 1u);
+    EXPECT_EQ(Logged::Log(), (std::vector<std::string>{"timer 5 3"}));
+    ElapseTimers(100);
+    EXPECT_TRUE(KillTimer(window, 3));   // takes its waiting tick away
+    EXPECT_EQ(DrainPostedMessages(), 0u);
+    EXPECT_FALSE(KillTimer(window, 3));
+    DestroyWindow(window);
+}
+
+TEST(Window, InvalidationGathersIntoOnePaint) {
+    Logged::Log().clear();
+    HWND window = Logged::Make(4);
+    PaintPendingWindows();   // the first paint of a new window
+    EXPECT_EQ(Logged::Log(), (std::vector<std::string>{"paint 4 0"}));
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+
+    RECT a{1, 2, 5, 6}, b{10, 1, 12, 3};
+    InvalidateRect(window, &a, FALSE);
+    InvalidateRect(window, &b, FALSE);
+    ASSERT_TRUE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_EQ((std::vector<LONG>{update.left, update.top, update.right, update.bottom}), (std::vector<LONG>{1, 1, 12, 6}));
+    RECT outside{100, 100, 200, 200};
+    InvalidateRect(nullptr, &outside, FALSE);
+    UpdateWindow(window);
+    UpdateWindow(window);   // painted: nothing more to do
+    EXPECT_EQ(Logged::Log().size(), 2u);
+    DestroyWindow(window);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ inline QApplication& TestApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The program registers its DjVu control at start: never in the user's own registry.
+        if (qEnvironmentVariableIsEmpty("VELLORA_REGISTRY"))
+            qputenv("VELLORA_REGISTRY", QByteArray("/tmp/viewer-qt-test-registry-") + QByteArray::number(QCoreApplication::applicationPid()) + ".txt");
         return new QApplication(argc, argv);
     }();
     return *app;
