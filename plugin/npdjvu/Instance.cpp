@@ -324,10 +324,10 @@ void Instance::Render(const RenderKey& key, bool here) {
         return;
     }
     // A page of its own for this rendering: its decoded layers go with it, so
-    // memory stays with the cache of rendered pages. It shares only the
-    // document's bytes, which never change, so another thread may render it.
-    const djvu::Page& shared = **page;
-    auto fresh = std::make_unique<djvu::Page>(shared.info(), shared.chunks(), shared.complete(), shared.problems());
+    // memory stays with the cache of rendered pages. It shares the
+    // document's bytes, which never change, and its decoded shape
+    // dictionaries, so another thread may render it.
+    std::shared_ptr<djvu::Page> fresh = (*page)->freshCopy();
     djvu::RenderOptions options;
     options.scale = key.scale;
     options.mode = key.mode;
