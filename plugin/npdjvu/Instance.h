@@ -60,6 +60,16 @@ public:
     void Scroll(std::int32_t dx, std::int32_t dy);
     void Navigate(std::int32_t step);
     void FollowLink(const char* url, const char* target);
+    // The document as received into a file (single-page and bundled
+    // documents, once every byte has arrived).
+    void SaveDocument(const char* path);
+    // The current page as shown, as a BMP or PNG file by the name's ending.
+    void ExportPage(const char* path);
+    // Pages first .. last (1-based) into a PDF file when the printer name
+    // is a path ending in ".pdf"; system printers come with the window layer.
+    void Print(std::int32_t firstPage, std::int32_t lastPage, std::int32_t zoomCode, const char* printerName,
+               std::int32_t options);
+
     void SearchText(const char* expression, bool matchCase, bool wholeWord);
     void AddHighlight(const djvu::PageRect& rect, std::int32_t colour);
     void ClearHighlights() { highlights_.clear(); }
