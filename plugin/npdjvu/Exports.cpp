@@ -169,7 +169,9 @@ NPDJVU_EXPORT void djvup_SaveAs(NPP record, const char* fileName, const char*) {
     if (Instance* instance = Find(record)) instance->SaveDocument(fileName);
 }
 
-NPDJVU_EXPORT void djvup_CopySelectedText(NPP) {}
+NPDJVU_EXPORT void djvup_CopySelectedText(NPP record) {
+    if (Instance* instance = Find(record)) instance->CopySelectedText();
+}
 NPDJVU_EXPORT void djvup_CopyImage(NPP) {}
 
 NPDJVU_EXPORT void djvup_SelectedAllText(NPP record) {
@@ -185,8 +187,9 @@ NPDJVU_EXPORT void djvup_ExportImageAs(NPP record, const char* fileName) {
 }
 
 NPDJVU_EXPORT void djvup_SearchText(NPP record, const char* expression, std::uint32_t matchCase,
-                                    std::uint32_t wholeWord, std::uint32_t, std::int32_t) {
-    if (Instance* instance = Find(record)) instance->SearchText(expression, (matchCase & 0xFF) != 0, (wholeWord & 0xFF) != 0);
+                                    std::uint32_t wholeWord, std::uint32_t allMatches, std::int32_t colour) {
+    if (Instance* instance = Find(record))
+        instance->SearchText(expression, (matchCase & 0xFF) != 0, (wholeWord & 0xFF) != 0, (allMatches & 0xFF) != 0, colour);
 }
 
 NPDJVU_EXPORT void djvup_AddHighlightRect(NPP record, std::int32_t x, std::int32_t y, std::int32_t width,
