@@ -51,9 +51,9 @@ void Instance::SaveDocument(const char* path) {
 void Instance::ExportPage(const char* path) {
     if (!path || !*path) return;
     const std::string name = path;
-    const bool png = EndsWith(name, ".png"), bmp = EndsWith(name, ".bmp");
-    if (!png && !bmp) {
-        Error("cannot export the page to " + name + ": the name must end in .bmp or .png");
+    const bool png = EndsWith(name, ".png"), ppm = EndsWith(name, ".ppm"), bmp = EndsWith(name, ".bmp");
+    if (!png && !ppm && !bmp) {
+        Error("cannot export the page to " + name + ": the name must end in .bmp, .png or .ppm");
         return;
     }
     auto image = RenderCurrentPage();
@@ -62,10 +62,11 @@ void Instance::ExportPage(const char* path) {
         return;
     }
     std::optional<std::string> error;
-    if (png) {
-        // The PNG writer makes its own file; it goes through the scratch
-        // name too, so a failure leaves the old file alone.
-        const std::string scratch = name + ".png";
+    if (png || ppm) {
+        // The PNG and PPM writer makes its own file, picking the format by
+        // the ending; it writes a scratch name too, so a failure leaves the
+        // old file alone.
+        const std::string scratch = name + ".part" + (png ? ".png" : ".ppm");
         std::string message;
         if (!djvu::writeImageFile(*image, scratch, message)) {
             std::remove(scratch.c_str());

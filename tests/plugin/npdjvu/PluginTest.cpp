@@ -315,7 +315,7 @@ TEST_F(NpdjvuPlugin, ExportedPictureFormatFollowsTheNamesEnding) {
         const char* name;
         const char* signature;   // empty: no file, an error instead
     };
-    const Case cases[] = {{"page.PNG", "\x89PNG\r\n\x1a\n"}, {"page.png", "\x89PNG\r\n\x1a\n"}, {"page.Bmp", "BM"},
+    const Case cases[] = {{"page.PNG", "\x89PNG\r\n\x1a\n"}, {"page.png", "\x89PNG\r\n\x1a\n"}, {"page.Bmp", "BM"}, {"page.ppm", "P6"},
                           {"page.jpg", ""}, {"page", ""}};
     for (const Case& c : cases) {
         const auto path = ScratchFile(c.name);
@@ -334,7 +334,7 @@ TEST_F(NpdjvuPlugin, ExportedPictureFormatFollowsTheNamesEnding) {
         EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes.begin(),
                                [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
             << c.name;
-        if (signature == "BM") continue;
+        if (signature != "\x89PNG\r\n\x1a\n") continue;
         EXPECT_EQ(be32(bytes, 16), width) << c.name;   // IHDR
         EXPECT_EQ(be32(bytes, 20), height) << c.name;
     }
@@ -425,6 +425,15 @@ TEST_F(NpdjvuPlugin, NullAndStaleInstancesAreRefused) {
         Exports().ScrollImage(record, 10, 10);
         Exports().NavView(record, 2);
         Exports().ExportImageAs(record, "/nonexistent/x.bmp");
+        Exports().SaveAs(record, "/nonexistent/x.djvu", "bundled");
+        Exports().PrintDocTo(record, 0, 1, 3, 0, "/nonexistent/x.pdf", 6);
+        Exports().SearchText(record, "page", 1, 1, 1, 0xFF);
+        Exports().AddHighlightRect(record, 0, 0, 10, 10, 0xFF);
+        Exports().SelectedAllText(record);
+        Exports().CopySelectedText(record);
+        HostText info;
+        Exports().GetProperty(record, "PageInfo", &info, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(info.storage, "");
         NPStream stream{};
         std::uint16_t type = 0;
         EXPECT_NE(Functions().newstream(record, nullptr, &stream, 0, &type), NPERR_NO_ERROR);
