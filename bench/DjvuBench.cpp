@@ -106,6 +106,7 @@ struct Fixtures {
     std::vector<std::uint8_t> texturedPage;
     std::vector<std::uint8_t> compoundLetter;  // the letter over a background at 1/3 and a foreground at 1/12
     std::vector<std::uint8_t> book;  // 500 pages
+    std::vector<std::uint8_t> colour600;  // a 600-dpi photo page, its layer at the page's size
     std::vector<unsigned char> jpegGrey;
     std::vector<unsigned char> jpegColour;
     std::vector<unsigned char> jpegTextured;
@@ -179,6 +180,13 @@ const Fixtures& fixtures() {
         compound.background = photo(850, 1100);
         compound.foreground = photo(213, 275);
         f.compoundLetter = encodePage(compound);
+        // A 4 x 5 inch photo scanned at 600 dpi.
+        PageSpec scan;
+        scan.width = 2400;
+        scan.height = 3000;
+        scan.dpi = 600;
+        scan.background = photo(scan.width, scan.height);
+        f.colour600 = encodePage(scan);
         f.jpegLetterColourSeconds = medianJpeg(encodeJpeg(photo(2550, 3300)), false);
         f.jpegGreySeconds = medianJpeg(f.jpegGrey, true);
         f.jpegColourSeconds = medianJpeg(f.jpegColour, false);
@@ -266,6 +274,41 @@ void BM_CompoundLetterThird(benchmark::State& state) {
     renderPage(state, f.compoundLetter, 1.0 / 3, f.jpegLetterColourSeconds);
 }
 BENCHMARK(BM_CompoundLetterThird)->Unit(benchmark::kMillisecond);
+
+// A 600-dpi colour page at a quarter of its size against its full-size
+// render, in the same run: zoomed out, only the coarser wavelet levels are
+// reconstructed. ratio_vs_full is the quarter's time over the full one's
+// (goal: at most 0.5).
+double renderSeconds(const std::vector<std::uint8_t>& file, double scale) {
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = Clock::now();
+        auto doc = Document::open(file);
+        auto page = doc->page(0);
+        RenderOptions o;
+        o.scale = scale;
+        auto image = (*page)->render(o);
+        t.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        benchmark::DoNotOptimize(image);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void BM_Colour600dpiFull(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    renderPage(state, f.colour600, 1.0, f.jpegLetterColourSeconds);
+}
+BENCHMARK(BM_Colour600dpiFull)->Unit(benchmark::kMillisecond);
+
+void BM_Colour600dpiQuarter(benchmark::State& state) {
+    const Fixtures& f = fixtures();
+    const double full = renderSeconds(f.colour600, 1.0);
+    renderPage(state, f.colour600, 0.25, f.jpegLetterColourSeconds);
+    state.counters["full_ms"] = full * 1000;
+    state.counters["ratio_vs_full"] = state.counters["cpu_ms"] / 1000 / full;
+}
+BENCHMARK(BM_Colour600dpiQuarter)->Unit(benchmark::kMillisecond);
 
 void BM_Open500PagesRenderPage250(benchmark::State& state) {
     const Fixtures& f = fixtures();

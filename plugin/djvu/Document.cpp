@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "plugin/djvu/Bzz.h"
 
@@ -14,6 +15,8 @@ struct Document::DictionaryCache {
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::shared_ptr<const Jb2Image> image;
     };
+    // Pages rendered on other threads share the cache.
+    std::mutex lock;
     std::map<std::pair<const void*, std::uint64_t>, Entry> entries;
 };
 
@@ -391,6 +394,16 @@ Result<std::shared_ptr<Page>> Document::page(int index) {
     return page;
 }
 
+void Document::releaseDecodedLayers() {
+    for (auto& [index, page] : pages_) page->releaseLayers();
+}
+
+std::size_t Document::sharedDictionaries() const {
+    if (!dictionaries_) return 0;
+    std::lock_guard<std::mutex> hold(dictionaries_->lock);
+    return dictionaries_->entries.size();
+}
+
 Result<std::shared_ptr<Page>> Document::buildPage(int index) {
     const int component = kind_ == Kind::SinglePage ? 0 : pageComponents_[index];
     auto bytes = componentBytes(component);
@@ -439,10 +452,16 @@ void Document::shareDictionaries(Page& page) {
         auto strong = cache.lock();
         const auto key = std::make_pair(static_cast<const void*>(djbz.bytes.get()), djbz.chunk.offset);
         if (strong && !previous) {
+            std::lock_guard<std::mutex> hold(strong->lock);
             if (auto it = strong->entries.find(key); it != strong->entries.end()) return it->second.image;
         }
+        // Decoded outside the lock: two threads may both decode a new
+        // dictionary once, and either result serves.
         auto decoded = std::make_shared<const Jb2Image>(decodeJb2(djbz.data(), djbz.size(), previous));
-        if (strong && !previous) strong->entries[key] = DictionaryCache::Entry{djbz.bytes, decoded};
+        if (strong && !previous) {
+            std::lock_guard<std::mutex> hold(strong->lock);
+            strong->entries.emplace(key, DictionaryCache::Entry{djbz.bytes, decoded});
+        }
         return decoded;
     });
 }

@@ -57,6 +57,9 @@ public:
     void finish();
     bool finished() const { return finished_; }
     std::size_t bytesReceived() const { return bytes_.size(); }
+    // The bytes received so far, exactly as they came (an indirect
+    // document's index file only).
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
     Kind kind() const { return kind_; }
     // The document-level error, if the structure is broken.
@@ -72,6 +75,12 @@ public:
     // The page, with whatever of it has arrived when it is not complete yet
     // (at least its INFO chunk). Complete pages are kept and shared.
     Result<std::shared_ptr<Page>> page(int index);
+    // Lets go of the decoded layers of every page kept so far; the pages
+    // decode them again when next rendered. Shape dictionaries shared
+    // between pages stay decoded.
+    void releaseDecodedLayers();
+    // How many shared shape dictionaries are held decoded.
+    std::size_t sharedDictionaries() const;
     // Page index for a component id, or -1.
     int pageIndexOfId(const std::string& id) const;
     // Page index a link URL ("#p0001.djvu", "#12", "#+1") leads to from page

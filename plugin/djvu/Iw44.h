@@ -263,7 +263,9 @@ public:
     int chunks() const { return chunks_; }
     int slices() const { return slices_; }
     const Iw44ChunkUse& lastChunkUse() const { return lastChunkUse_; }
-    RgbImage image() const;
+    // The layer at full size, or at 1 / 2^reduction of it (sizes rounded
+    // up) computed from the coarser levels alone.
+    RgbImage image(int reduction = 0) const;
     // Grey levels of the reconstruction (luminance for colour images).
     const std::vector<Iw44Component>& components() const { return comp_; }
 
@@ -287,9 +289,13 @@ void iw44InverseTransform(std::int32_t* plane, int width, int height);
 void iw44ForwardTransform(std::int32_t* plane, int width, int height);
 // Samples of the components to RGB (rows from the top).
 RgbImage iw44ToRgb(const std::vector<std::vector<std::int32_t>>& planes, int width, int height, bool colour);
+// The coarsest reduction: one sample per 32 x 32 block.
+constexpr int kIw44MaxReduction = 5;
 // The decoder's reconstruction: what iw44Reconstruct and iw44ToRgb make of
-// the same coefficients, computed without a full plane of them.
-RgbImage iw44Image(const std::vector<Iw44Component>& components, int width, int height, bool colour);
+// the same coefficients, computed without a full plane of them. With a
+// reduction r > 0, the inverse transform stops at sample spacing 2^r and the
+// image is those samples: ((width - 1) >> r) + 1 by ((height - 1) >> r) + 1.
+RgbImage iw44Image(const std::vector<Iw44Component>& components, int width, int height, bool colour, int reduction = 0);
 // Turns the hand-written vector code of the reconstruction on or off (it is
 // on where the processor has it), so tests can check both paths; returns
 // the previous setting.

@@ -519,6 +519,33 @@ private:
     Row rows_[kRing];
 };
 
+// The samples of a coarser level are the layer seen at that spacing: each
+// stands for the 2^reduction x 2^reduction square it starts, so they become
+// pixels as they are, and the finer levels are never computed.
+template <class Plane>
+RgbImage reducedImage(const std::vector<Plane>& planes, int w, int h, bool colour, int reduction) {
+    const long gw = ((w - 1) >> reduction) + 1, gh = ((h - 1) >> reduction) + 1;
+    RgbImage out;
+    out.width = static_cast<int>(gw);
+    out.height = static_cast<int>(gh);
+    out.pixels.resize(static_cast<std::size_t>(gw) * gh * 3);
+    std::vector<std::int8_t> bytes(static_cast<std::size_t>(gw) * planes.size());
+    for (long y = 0; y < gh; ++y) {
+        for (std::size_t ci = 0; ci < planes.size(); ++ci) {
+            const Sample* row = planes[ci].data() + y * gw;
+            std::int8_t* to = bytes.data() + ci * gw;
+            for (long x = 0; x < gw; ++x) to[x] = toByte(row[x]);
+        }
+        // Rows are bottom-up in the layer, top-down in the image.
+        std::uint8_t* to = out.at(0, static_cast<int>(gh - 1 - y));
+        if (colour)
+            colourRow(to, bytes.data(), bytes.data() + gw, bytes.data() + 2 * gw, gw);
+        else
+            greyRow(to, bytes.data(), gw);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool iw44HandWrittenSimd(bool on) {
@@ -532,13 +559,14 @@ bool iw44HandWrittenSimd(bool on) {
 #endif
 }
 
-RgbImage Iw44Decoder::image() const {
+RgbImage Iw44Decoder::image(int reduction) const {
     if (!started()) return RgbImage();
-    return iw44Image(comp_, info_.width, info_.height, info_.colour);
+    return iw44Image(comp_, info_.width, info_.height, info_.colour, reduction);
 }
 
-RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, bool colour) {
+RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, bool colour, int reduction) {
     const std::size_t count = components.size();
+    reduction = std::clamp(reduction, 0, kIw44MaxReduction);
     // Every level but the finest, one component after another.
     // Planes of finished levels: every sample is written before it is read.
     using Plane = std::vector<Sample, UninitialisedAllocator<Sample>>;
@@ -551,7 +579,7 @@ RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, b
         const long bw = (w + 31) / 32, bh = (h + 31) / 32;
         coarse[ci].resize(static_cast<std::size_t>(bw * bh));
         for (std::size_t b = 0; b < coarse[ci].size(); ++b) coarse[ci][b] = c.value(b, 0);
-        for (int shift = 4; shift >= 1; --shift) {
+        for (int shift = 4; shift >= std::max(1, reduction); --shift) {
             const long gw = ((w - 1) >> shift) + 1, gh = ((h - 1) >> shift) + 1;
             detail.begin(c, w, h, shift);
             LevelSweep sweep(gw, gh);
@@ -560,6 +588,7 @@ RgbImage iw44Image(const std::vector<Iw44Component>& components, int w, int h, b
             coarse[ci].swap(finer);
         }
     }
+    if (reduction > 0) return reducedImage(coarse, w, h, colour, reduction);
     // The finest level of every component in step, so each finished row of
     // pixels is converted while its bytes are still in the cache.
     std::vector<LevelDetail> details(count);

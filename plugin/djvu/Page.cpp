@@ -50,6 +50,24 @@ std::optional<DisplayMode> displayModeFromName(const std::string& name) {
 Page::Page(PageInfo info, std::vector<ChunkRef> chunks, bool complete, std::vector<Error> problems)
     : info_(info), chunks_(std::move(chunks)), complete_(complete), problems_(std::move(problems)), assemblyProblems_(problems_.size()) {}
 
+std::shared_ptr<Page> Page::freshCopy() const {
+    auto copy = std::make_shared<Page>(
+        info_, chunks_, complete_, std::vector<Error>(problems_.begin(), problems_.begin() + static_cast<long>(assemblyProblems_)));
+    copy->dictionaryDecoder_ = dictionaryDecoder_;
+    return copy;
+}
+
+void Page::releaseLayers() {
+    decoded_ = false;
+    problems_.resize(assemblyProblems_);
+    mask_.reset();
+    blitColours_ = {};
+    palette_ = {};
+    hasPalette_ = false;
+    background_ = ColourLayer{};
+    foreground_ = ColourLayer{};
+}
+
 namespace {
 bool isAny(const std::string& id, std::initializer_list<const char*> ids) {
     for (const char* s : ids)
@@ -132,18 +150,43 @@ void Page::decodeLayers() {
             problems_.push_back(c.error("not enough memory to decode " + id, ErrorKind::OutOfMemory));
         }
     }
-    try {
-        if (bgJpeg)
-            background_ = std::move(*bgJpeg);
-        else if (bgSeen && bg.started())
-            background_ = bg.image();
-        if (fgJpeg)
-            foreground_ = std::move(*fgJpeg);
-        else if (fgSeen && fg.started())
-            foreground_ = fg.image();
-    } catch (const std::bad_alloc&) {
-        problems_.push_back(Error{"FORM:DJVU", 0, "not enough memory to reconstruct the colour layers", ErrorKind::OutOfMemory});
+    // Wavelet layers are reconstructed when a rendering asks, at the
+    // resolution it shows.
+    if (bgJpeg)
+        background_.image = std::move(*bgJpeg);
+    else if (bgSeen && bg.started())
+        background_.wavelets = std::move(bg);
+    if (fgJpeg)
+        foreground_.image = std::move(*fgJpeg);
+    else if (fgSeen && fg.started())
+        foreground_.wavelets = std::move(fg);
+}
+
+const RgbImage& Page::ColourLayer::at(int r) {
+    if (!wavelets) return *image;
+    if (!image || reduction != r) {
+        image.reset();  // the old one goes before the new one is made
+        image = wavelets->image(r);
+        reduction = r;
     }
+    return *image;
+}
+
+int Page::ColourLayer::width() const {
+    return wavelets ? wavelets->info().width : image->width;
+}
+int Page::ColourLayer::height() const {
+    return wavelets ? wavelets->info().height : image->height;
+}
+
+int Page::layerReduction(const ColourLayer& layer, double scale) const {
+    if (!layer.wavelets) return 0;
+    // Output pixels per layer pixel, along the tighter axis.
+    const double perLayerPixel = scale * std::min(static_cast<double>(info_.width) / layer.width(),
+                                                  static_cast<double>(info_.height) / layer.height());
+    int r = 0;
+    while (r < kIw44MaxReduction && perLayerPixel * (2 << r) <= 1.0) ++r;
+    return r;
 }
 
 // FGbz: the palette and, when present, the palette index of each blit.
@@ -346,12 +389,15 @@ RgbImage Page::compose(const RenderFrame& f, DisplayMode requested) {
     const bool useBackground = background_ && (mode == DisplayMode::Color || mode == DisplayMode::Back);
     const bool usePalette = hasPalette_ && (mode == DisplayMode::Color || mode == DisplayMode::Fore);
     const bool useForeground = !usePalette && foreground_ && (mode == DisplayMode::Color || mode == DisplayMode::Fore);
+    const double scale = static_cast<double>(f.scaledW) / W;
+    const RgbImage* background = useBackground ? &background_.at(layerReduction(background_, scale)) : nullptr;
+    const RgbImage* foreground = useForeground ? &foreground_.at(layerReduction(foreground_, scale)) : nullptr;
     std::optional<LayerSampler> bg, fg;
-    if (useBackground) bg.emplace(*background_, W, H, f.scaledW, f.scaledH, f.x0, f.y0, f.sx, f.sy);
-    if (useForeground) fg.emplace(*foreground_, W, H, f.scaledW, f.scaledH, f.x0, f.y0, f.sx, f.sy);
+    if (background) bg.emplace(*background, W, H, f.scaledW, f.scaledH, f.x0, f.y0, f.sx, f.sy);
+    if (foreground) fg.emplace(*foreground, W, H, f.scaledW, f.scaledH, f.x0, f.y0, f.sx, f.sy);
 
     if (!useMask) {
-        if (bg && bg->isLayerItself()) return *background_;
+        if (bg && bg->isLayerItself()) return *background;
         RgbImage out(f.width, f.height);
         if (bg)
             for (int oy = 0; oy < f.height; ++oy) bg->row(oy, out.at(0, oy));

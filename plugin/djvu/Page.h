@@ -79,6 +79,16 @@ public:
     // `chunks` in processing order; `info` from the INFO chunk.
     Page(PageInfo info, std::vector<ChunkRef> chunks, bool complete, std::vector<Error> problems = {});
 
+    // A page over the same chunks and shared dictionaries that holds none
+    // of this one's decoded layers: a rendering on another thread works on
+    // its own copy, whose layers go when it does.
+    std::shared_ptr<Page> freshCopy() const;
+    // Lets go of the decoded mask and colour layers (the chunks stay); the
+    // next rendering decodes them again.
+    void releaseLayers();
+    // Whether the layers are held decoded.
+    bool layersDecoded() const { return decoded_; }
+
     const PageInfo& info() const { return info_; }
     bool complete() const { return complete_; }
     const std::vector<ChunkRef>& chunks() const { return chunks_; }
@@ -125,8 +135,25 @@ private:
     std::vector<std::uint32_t> blitColours_;  // palette index per blit
     std::vector<Colour> palette_;
     bool hasPalette_ = false;
-    std::optional<RgbImage> background_;
-    std::optional<RgbImage> foreground_;
+    // A colour layer: a JPEG is held as decoded; wavelets keep their
+    // coefficients and the last reconstruction, made at the resolution the
+    // last rendering needed.
+    struct ColourLayer {
+        std::optional<Iw44Decoder> wavelets;
+        std::optional<RgbImage> image;
+        int reduction = 0;
+        explicit operator bool() const { return wavelets.has_value() || image.has_value(); }
+        // The layer at 1 / 2^reduction of its size (always full size for a
+        // JPEG); throws std::bad_alloc.
+        const RgbImage& at(int reduction);
+        int width() const;
+        int height() const;
+    };
+    // How far a layer can be reduced before it gets coarser than the
+    // output: the largest r with 2^r layer pixels in one output pixel.
+    int layerReduction(const ColourLayer& layer, double scale) const;
+    ColourLayer background_;
+    ColourLayer foreground_;
     DictionaryDecoder dictionaryDecoder_;
 };
 

@@ -16,7 +16,7 @@ BackgroundRenderer::~BackgroundRenderer() {
     thread_.join();
 }
 
-void BackgroundRenderer::Submit(std::uint64_t generation, const RenderKey& key, std::unique_ptr<djvu::Page> page,
+void BackgroundRenderer::Submit(std::uint64_t generation, const RenderKey& key, std::shared_ptr<djvu::Page> page,
                                 const djvu::RenderOptions& options) {
     if (!page) return;
     {

@@ -33,7 +33,7 @@ public:
     BackgroundRenderer& operator=(const BackgroundRenderer&) = delete;
 
     // Queues a rendering unless the same one is queued or running.
-    void Submit(std::uint64_t generation, const RenderKey& key, std::unique_ptr<djvu::Page> page,
+    void Submit(std::uint64_t generation, const RenderKey& key, std::shared_ptr<djvu::Page> page,
                 const djvu::RenderOptions& options);
     // Drops the queued jobs that are not wanted any more, and every job of
     // another generation.
@@ -47,7 +47,7 @@ private:
     struct Job {
         std::uint64_t generation;
         RenderKey key;
-        std::unique_ptr<djvu::Page> page;
+        std::shared_ptr<djvu::Page> page;
         djvu::RenderOptions options;
     };
     void Run();

@@ -1,8 +1,6 @@
 #include "plugin/npdjvu/BmpFile.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace npdjvu {
@@ -20,7 +18,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-bool WriteBmp(const std::string& path, const djvu::RgbImage& image) {
+bool WriteBmp(std::ostream& out, const djvu::RgbImage& image) {
     if (image.width <= 0 || image.height <= 0) return false;
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(image.width) * 3 + 3) & ~std::uint64_t{3};
     const std::uint64_t dataBytes = rowBytes * static_cast<std::uint64_t>(image.height);
@@ -42,9 +40,7 @@ bool WriteBmp(const std::string& path, const djvu::RgbImage& image) {
     Put32(header, 2835);
     Put32(header, 0);
     Put32(header, 0);
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return false;
-    if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) return false;
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
     std::vector<std::uint8_t> row(rowBytes, 0);
     for (int y = image.height - 1; y >= 0; --y) {
         const std::uint8_t* in = image.at(0, y);
@@ -53,9 +49,10 @@ bool WriteBmp(const std::string& path, const djvu::RgbImage& image) {
             row[x * 3 + 1] = in[x * 3 + 1];
             row[x * 3 + 2] = in[x * 3 + 0];
         }
-        if (std::fwrite(row.data(), 1, row.size(), file.get()) != row.size()) return false;
+        out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+        if (!out) return false;
     }
-    return std::fflush(file.get()) == 0;
+    return static_cast<bool>(out);
 }
 
 }  // namespace npdjvu

@@ -1,13 +1,14 @@
 #pragma once
 // Writes an RGB image as an uncompressed 24-bit BMP file.
 
-#include <string>
+#include <ostream>
 
 #include "plugin/djvu/Image.h"
 
 namespace npdjvu {
 
-// False when the file cannot be written.
-bool WriteBmp(const std::string& path, const djvu::RgbImage& image);
+// False when the image is empty or too large for the format, or the
+// stream fails.
+bool WriteBmp(std::ostream& out, const djvu::RgbImage& image);
 
 }  // namespace npdjvu

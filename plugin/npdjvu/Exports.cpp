@@ -12,8 +12,6 @@
 
 #include "kernel/AsciiCase.h"
 #include "platform/com/Bstr.h"
-#include "plugin/djvutool/ImageFiles.h"
-#include "plugin/npdjvu/BmpFile.h"
 #include "plugin/npdjvu/Contract.h"
 #include "plugin/npdjvu/Instance.h"
 
@@ -39,23 +37,11 @@ std::int16_t Short(long long value) {
     return static_cast<std::int16_t>(std::clamp<long long>(value, 0, std::numeric_limits<std::int16_t>::max()));
 }
 
-bool EndsWith(const std::string& text, const char* ending) {
-    const size_t n = std::strlen(ending);
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (kernel::AsciiLower(text[text.size() - n + i]) != ending[i]) return false;
-    return true;
-}
-
 // A value of the current page's information, 0 while it is not known.
 std::int16_t CurrentPageValue(NPP record, int djvu::PageInfo::*field) {
     Instance* instance = Find(record);
     auto info = instance ? instance->CurrentPageInfo() : std::nullopt;
     return info ? Short((*info).*field) : 0;
-}
-
-void ReportError(NPP record, const std::string& text) {
-    if (g_callbacks.error) g_callbacks.error(record, text.c_str());
 }
 
 NPError New(NPMIMEType, NPP record, std::uint16_t, std::int16_t argc, char* argn[], char* argv[], NPSavedData*) {
@@ -178,11 +164,14 @@ NPDJVU_EXPORT void djvup_NavView(NPP record, std::int32_t step) {
     if (Instance* instance = Find(record)) instance->Navigate(step);
 }
 
-NPDJVU_EXPORT void djvup_SaveAs(NPP record, const char*, const char*) {
-    if (Find(record)) ReportError(record, "saving the document is not available in this version of the plug-in");
+NPDJVU_EXPORT void djvup_SaveAs(NPP record, const char* fileName, const char*) {
+    // The document is saved as it came, whatever type is asked for.
+    if (Instance* instance = Find(record)) instance->SaveDocument(fileName);
 }
 
-NPDJVU_EXPORT void djvup_CopySelectedText(NPP) {}
+NPDJVU_EXPORT void djvup_CopySelectedText(NPP record) {
+    if (Instance* instance = Find(record)) instance->CopySelectedText();
+}
 NPDJVU_EXPORT void djvup_CopyImage(NPP) {}
 
 NPDJVU_EXPORT void djvup_SelectedAllText(NPP record) {
@@ -194,28 +183,13 @@ NPDJVU_EXPORT void djvup_UnSelectText(NPP record) {
 }
 
 NPDJVU_EXPORT void djvup_ExportImageAs(NPP record, const char* fileName) {
-    Instance* instance = Find(record);
-    if (!instance || !fileName || !*fileName) return;
-    auto image = instance->RenderCurrentPage();
-    if (!image) {
-        ReportError(record, "there is no page to export yet");
-        return;
-    }
-    const std::string path = fileName;
-    std::string error;
-    bool written;
-    if (EndsWith(path, ".png") || EndsWith(path, ".ppm")) {
-        written = djvu::writeImageFile(*image, path, error);
-    } else {
-        written = npdjvu::WriteBmp(path, *image);
-        if (!written) error = "the file cannot be written";
-    }
-    if (!written) ReportError(record, "cannot export the page to " + path + ": " + error);
+    if (Instance* instance = Find(record)) instance->ExportPage(fileName);
 }
 
 NPDJVU_EXPORT void djvup_SearchText(NPP record, const char* expression, std::uint32_t matchCase,
-                                    std::uint32_t wholeWord, std::uint32_t, std::int32_t) {
-    if (Instance* instance = Find(record)) instance->SearchText(expression, (matchCase & 0xFF) != 0, (wholeWord & 0xFF) != 0);
+                                    std::uint32_t wholeWord, std::uint32_t allMatches, std::int32_t colour) {
+    if (Instance* instance = Find(record))
+        instance->SearchText(expression, (matchCase & 0xFF) != 0, (wholeWord & 0xFF) != 0, (allMatches & 0xFF) != 0, colour);
 }
 
 NPDJVU_EXPORT void djvup_AddHighlightRect(NPP record, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -239,9 +213,9 @@ NPDJVU_EXPORT void djvup_ClearCache(NPP record) {
     if (Instance* instance = Find(record)) instance->ClearCache();
 }
 
-NPDJVU_EXPORT void djvup_PrintDocTo(NPP record, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
-                                    std::int32_t) {
-    if (Find(record)) ReportError(record, "printing is not available in this version of the plug-in");
+NPDJVU_EXPORT void djvup_PrintDocTo(NPP record, std::int32_t, std::int32_t firstPage, std::int32_t lastPage,
+                                    std::int32_t zoomCode, const char* printerName, std::int32_t options) {
+    if (Instance* instance = Find(record)) instance->Print(firstPage, lastPage, zoomCode, printerName, options);
 }
 
 NPDJVU_EXPORT void djvup_OpenDlgCommand(NPP, const char*) {}

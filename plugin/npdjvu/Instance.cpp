@@ -67,7 +67,9 @@ NPError Instance::NewStream(NPStream* stream) {
     pages_.clear();
     failed_.clear();
     highlights_.clear();
-    selectedText_.clear();
+    searchMarks_.clear();
+    search_.Reset();
+    selection_.Clear();
     cache_.Clear();
     Relayout();
     return NPERR_NO_ERROR;
@@ -160,7 +162,9 @@ std::optional<PropertyAnswer> Instance::GetProperty(const char* name) {
         }
         return answer;
     }
-    if (equal("SelectedText")) return PropertyAnswer{selectedText_};
+    if (equal("SelectedText")) return PropertyAnswer{selection_.Text()};
+    if (equal("PageInfo")) return PropertyAnswer{PageInformation()};
+    if (equal("DocInfo")) return PropertyAnswer{DocumentInformation()};
     return QueryProperty(settings_, name);
 }
 
@@ -204,41 +208,6 @@ void Instance::FollowLink(const char* url, const char* target) {
         return;
     }
     if (callbacks_.getUrl) callbacks_.getUrl(record_, url, target);
-}
-
-void Instance::SearchText(const char* expression, bool matchCase, bool wholeWord) {
-    if (!expression || !*expression || !document_) return;
-    const int count = PageCount();
-    const int start = settings_.page;
-    for (int k = 0; k < count; ++k) {
-        const int index = (start + k) % count;
-        if (!document_->PageReady(index)) continue;
-        auto page = document_->Page(index);
-        if (!page.ok()) continue;
-        auto text = (*page)->text();
-        if (!text.ok()) continue;
-        auto matches = text->search(expression, matchCase, wholeWord);
-        if (matches.empty()) continue;
-        highlights_.erase(std::remove_if(highlights_.begin(), highlights_.end(), [](const Highlight& h) { return h.colour < 0; }),
-                          highlights_.end());
-        for (const auto& m : matches)
-            for (const auto& r : m.rects) highlights_.push_back(Highlight{index, r, -1});
-        settings_.page = index;
-        Relayout();
-        view_.ShowPage(index);
-        Notify();
-        return;
-    }
-    Error(std::string("\"") + expression + "\" is not in the document's text");
-}
-
-void Instance::AddHighlight(const djvu::PageRect& rect, std::int32_t colour) {
-    if (rect.xmax <= rect.xmin || rect.ymax <= rect.ymin || highlights_.size() >= 100000) return;
-    highlights_.push_back(Highlight{settings_.page, rect, colour});
-}
-
-void Instance::SelectAllText() {
-    if (auto answer = GetProperty("PageText")) selectedText_ = answer->text;
 }
 
 void Instance::RestoreDefaults() {
@@ -324,10 +293,10 @@ void Instance::Render(const RenderKey& key, bool here) {
         return;
     }
     // A page of its own for this rendering: its decoded layers go with it, so
-    // memory stays with the cache of rendered pages. It shares only the
-    // document's bytes, which never change, so another thread may render it.
-    const djvu::Page& shared = **page;
-    auto fresh = std::make_unique<djvu::Page>(shared.info(), shared.chunks(), shared.complete(), shared.problems());
+    // memory stays with the cache of rendered pages. It shares the
+    // document's bytes, which never change, and its decoded shape
+    // dictionaries, so another thread may render it.
+    std::shared_ptr<djvu::Page> fresh = (*page)->freshCopy();
     djvu::RenderOptions options;
     options.scale = key.scale;
     options.mode = key.mode;
@@ -428,6 +397,7 @@ void Instance::Draw(const Surface& surface) {
         Render(key);
         return cache_.Find(key);
     });
+    DrawMarks(surface, view_, pages_, settings_.rotation, Marks());
     Prefetch();
     ReportProblems();
 }

@@ -13,9 +13,12 @@
 #include "plugin/npdjvu/BackgroundRenderer.h"
 #include "plugin/npdjvu/Contract.h"
 #include "plugin/npdjvu/PageCache.h"
+#include "plugin/npdjvu/PageMarks.h"
 #include "plugin/npdjvu/PageView.h"
 #include "plugin/npdjvu/Properties.h"
 #include "plugin/npdjvu/StreamDocument.h"
+#include "plugin/npdjvu/TextSearch.h"
+#include "plugin/npdjvu/TextSelection.h"
 
 namespace npdjvu {
 
@@ -26,6 +29,8 @@ struct HostCallbacks {
     DjvupComplexEventCallback complexEvent = nullptr;
     DjvupPasswordCallback password = nullptr;
     NPN_GetURLProc getUrl = nullptr;
+    // Takes copied text to the system's clipboard; set by the window layer.
+    bool (*copyText)(NPP, const char* utf8) = nullptr;
 };
 
 // The navigation steps of djvup_NavView.
@@ -60,11 +65,31 @@ public:
     void Scroll(std::int32_t dx, std::int32_t dy);
     void Navigate(std::int32_t step);
     void FollowLink(const char* url, const char* target);
-    void SearchText(const char* expression, bool matchCase, bool wholeWord);
+    // The document as received into a file (single-page and bundled
+    // documents, once every byte has arrived).
+    void SaveDocument(const char* path);
+    // The current page as shown, as a BMP or PNG file by the name's ending.
+    void ExportPage(const char* path);
+    // Pages first .. last (1-based) into a PDF file when the printer name
+    // is a path ending in ".pdf"; system printers come with the window layer.
+    void Print(std::int32_t firstPage, std::int32_t lastPage, std::int32_t zoomCode, const char* printerName,
+               std::int32_t options);
+
+    // Finds the next match (or all of them) from the current page, shows
+    // its page and marks it in `colour` (OLE, 0x00BBGGRR).
+    void SearchText(const char* expression, bool matchCase, bool wholeWord, bool allMatches, std::int32_t colour);
     void AddHighlight(const djvu::PageRect& rect, std::int32_t colour);
-    void ClearHighlights() { highlights_.clear(); }
+    void ClearHighlights();
+    // Selects the words of the current page between two points (page
+    // pixels, origin bottom-left), or all of them.
+    void SelectText(PagePoint from, PagePoint to);
     void SelectAllText();
-    void UnselectText() { selectedText_.clear(); }
+    void UnselectText() { selection_.Clear(); }
+    // Hands the selected text to the clipboard; answers whether it went.
+    bool CopySelectedText();
+    // The information texts of the current page and of the document.
+    std::string PageInformation();
+    std::string DocumentInformation();
     void RestoreDefaults();
     void ClearCache() { cache_.Clear(); }
     void ShowMagnifier(bool show) { magnifier_ = show; }
@@ -92,12 +117,9 @@ public:
     const PageCache& Cache() const { return cache_; }
     StreamDocument* Document() { return document_.get(); }
 
-    struct Highlight {
-        int page;
-        djvu::PageRect rect;   // page pixels, origin bottom-left
-        std::int32_t colour;
-    };
-    const std::vector<Highlight>& Highlights() const { return highlights_; }
+    // Search hits and added highlights, page pixels.
+    std::vector<PageMark> Marks() const;
+    const TextSelection& Selection() const { return selection_; }
 
 private:
     void Relayout();
@@ -110,6 +132,8 @@ private:
     void Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems);
     void ReportProblems();
     void Notify();
+    std::optional<djvu::TextLayer> PageTextLayer(int page);
+    void ShowPage(int page);
     void Error(const std::string& text);
     void Event(const char* name, const std::string& text, std::int32_t value1, std::int32_t value2);
     void ApplyBudget();
@@ -132,8 +156,10 @@ private:
     std::unique_ptr<BackgroundRenderer> renderer_;
     std::uint64_t generation_ = 0;    // renderings of an older document or gamma are dropped
     std::vector<bool> failed_;        // pages that could not be rendered
-    std::vector<Highlight> highlights_;
-    std::string selectedText_;
+    std::vector<PageMark> highlights_;   // added by the caller
+    std::vector<PageMark> searchMarks_;
+    TextSearch search_;
+    TextSelection selection_;
     bool magnifier_ = false;
     // What the control was last told.
     struct Reported {

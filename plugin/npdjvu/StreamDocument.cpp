@@ -74,6 +74,7 @@ void StreamDocument::DrainPending() {
 void StreamDocument::End(bool complete) {
     if (ended_) return;
     ended_ = true;
+    endedComplete_ = complete && pending_.empty();
     if (!pending_.empty())
         Note("the stream left a gap at byte " + std::to_string(BytesInOrder()) + "; what follows it is not read");
     pending_.clear();

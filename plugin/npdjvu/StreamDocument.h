@@ -34,6 +34,8 @@ public:
     void End(bool complete);
 
     bool Ended() const { return ended_; }
+    // The stream ended with every byte sent and all of them held.
+    bool ArrivedWhole() const { return ended_ && endedComplete_ && !overflowed_; }
     bool Overflowed() const { return overflowed_; }
     std::uint64_t BytesInOrder() const { return document_->bytesReceived(); }
 
@@ -62,6 +64,7 @@ private:
     std::map<std::uint64_t, std::vector<std::uint8_t>> pending_;   // chunks that arrived ahead of the order
     std::size_t pendingBytes_ = 0;
     bool ended_ = false;
+    bool endedComplete_ = false;
     bool overflowed_ = false;
     bool documentErrorNoted_ = false;
     std::vector<bool> pageProblemNoted_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/Iw44Encoder.h"
@@ -93,6 +94,37 @@ TEST(Document, BundledPagesShareDictionaryAndAnnotations) {
     EXPECT_EQ(doc->resolveLink("#9", 0), -1);
     EXPECT_EQ(doc->resolveLink("http://example.com/", 0), -1);
     EXPECT_EQ(doc->pageIndexOfId("p3.djvu"), 2);
+}
+
+TEST(Document, DecodedLayersGoWhileSharedDictionariesStay) {
+    const SharedBundle b = sharedBundle();
+    auto doc = Document::open(b.file);
+    EXPECT_EQ(doc->bytes(), b.file);
+    std::vector<RgbImage> first;
+    for (int i = 0; i < 3; ++i) {
+        auto image = (*doc->page(i))->render();
+        ASSERT_TRUE(image.ok()) << image.error().describe();
+        first.push_back(*image);
+        EXPECT_TRUE((*doc->page(i))->layersDecoded());
+    }
+    EXPECT_EQ(doc->sharedDictionaries(), 1u);
+    doc->releaseDecodedLayers();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE((*doc->page(i))->layersDecoded()) << "page " << i;
+    EXPECT_EQ(doc->sharedDictionaries(), 1u);
+    EXPECT_EQ(*(*doc->page(1))->render(), first[1]);
+    // Copies rendered on threads of their own give the same pixels and leave
+    // the kept page as it was.
+    doc->releaseDecodedLayers();
+    const std::shared_ptr<Page> kept = *doc->page(2);
+    std::vector<std::shared_ptr<Page>> copies{kept->freshCopy(), kept->freshCopy()};
+    std::vector<RgbImage> rendered(copies.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        threads.emplace_back([&, i] { rendered[i] = *copies[i]->render(); });
+    for (auto& t : threads) t.join();
+    for (const RgbImage& image : rendered) EXPECT_EQ(image, first[2]);
+    EXPECT_FALSE(kept->layersDecoded());
+    EXPECT_EQ(doc->sharedDictionaries(), 1u);
 }
 
 TEST(Document, IncrementalInputMakesPagesAvailableInOrder) {

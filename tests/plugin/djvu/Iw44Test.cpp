@@ -49,7 +49,9 @@ void inverseLine(std::vector<std::int32_t>& c) {
             c[k] = wrap(std::int64_t{c[k]} + c[k - 1]);
     }
 }
-std::vector<std::int32_t> reconstruct(const std::vector<std::int32_t>& coef, int w, int h) {
+// Stops after the steps of spacing `finest` (a reduced reconstruction reads
+// the plane at multiples of it).
+std::vector<std::int32_t> reconstruct(const std::vector<std::int32_t>& coef, int w, int h, int finest = 1) {
     std::vector<std::int32_t> p(static_cast<std::size_t>(w) * h, 0);
     const int bw = (w + 31) / 32;
     for (std::size_t b = 0; b < coef.size() / 1024; ++b)
@@ -58,7 +60,7 @@ std::vector<std::int32_t> reconstruct(const std::vector<std::int32_t>& coef, int
             const int y = static_cast<int>(b / bw) * 32 + iw44::placement()[i].row;
             if (x < w && y < h) p[static_cast<std::size_t>(y) * w + x] = coef[b * 1024 + i];
         }
-    for (int s = 16; s >= 1; s >>= 1) {
+    for (int s = 16; s >= finest; s >>= 1) {
         for (int x = 0; x < w; x += s) {
             std::vector<std::int32_t> line;
             for (int y = 0; y < h; y += s) line.push_back(p[static_cast<std::size_t>(y) * w + x]);
@@ -90,6 +92,13 @@ RgbImage toRgb(const std::vector<std::vector<std::int32_t>>& planes, int w, int 
             d[1] = static_cast<std::uint8_t>(std::clamp(Y - ((cb + 3 * cr) >> 2), 0, 255));
             d[2] = static_cast<std::uint8_t>(std::clamp(Y + ((7 * cb) >> 2), 0, 255));
         }
+    return out;
+}
+// The plane's samples at multiples of `step`, as a plane of their own.
+std::vector<std::int32_t> subsample(const std::vector<std::int32_t>& p, int w, int h, int step) {
+    std::vector<std::int32_t> out;
+    for (int y = 0; y < h; y += step)
+        for (int x = 0; x < w; x += step) out.push_back(p[static_cast<std::size_t>(y) * w + x]);
     return out;
 }
 }  // namespace plain
@@ -163,6 +172,63 @@ TEST(IW44, DecoderReconstructionMatchesThePlainDefinition) {
             }
         }
     }
+}
+
+TEST(IW44, ReducedReconstructionIsTheCoarserLevelsOfThePlainDefinition) {
+    // At a reduction r the image is the plane after the steps of spacing
+    // 32 .. 2^r, read at multiples of 2^r: the finer levels never count.
+    std::mt19937 rng(12);
+    for (const CoefficientCase& c : kCoefficientCases) {
+        const std::size_t blocks = static_cast<std::size_t>((c.w + 31) / 32) * ((c.h + 31) / 32);
+        for (int components : {1, 3}) {
+            std::vector<std::vector<std::int32_t>> coef(components);
+            std::vector<Iw44Component> decoded(components);
+            for (int k = 0; k < components; ++k) {
+                coef[k] = randomCoefficients(rng, c);
+                decoded[k].init(blocks);
+                for (std::size_t i = 0; i < coef[k].size(); ++i)
+                    if (coef[k][i]) {
+                        const int index = static_cast<int>(i % 1024);
+                        decoded[k].bandStorage(i / 1024, Iw44Component::kBandOfBucket[index / 16])[index] = coef[k][i];
+                        decoded[k].nonZeroBits[i / 64] |= std::uint64_t{1} << (i % 64);
+                    }
+            }
+            for (int r = 1; r <= kIw44MaxReduction; ++r) {
+                const int step = 1 << r;
+                const int rw = (c.w - 1) / step + 1, rh = (c.h - 1) / step + 1;
+                std::vector<std::vector<std::int32_t>> expected(components);
+                for (int k = 0; k < components; ++k)
+                    expected[k] = plain::subsample(plain::reconstruct(coef[k], c.w, c.h, step), c.w, c.h, step);
+                const RgbImage image = iw44Image(decoded, c.w, c.h, components == 3, r);
+                ASSERT_EQ(image.width, rw);
+                ASSERT_EQ(image.height, rh);
+                EXPECT_EQ(image, plain::toRgb(expected, rw, rh))
+                    << c.w << "x" << c.h << " reduction " << r << " components " << components;
+            }
+        }
+    }
+}
+
+TEST(IW44, ReducedImageLooksLikeTheFullImageShrunk) {
+    // A decoded photo at a quarter of its size: every pixel close to the
+    // mean of the 4 x 4 square of the full image it stands for.
+    const RgbImage photo = makePhoto(160, 96);
+    Iw44Decoder dec;
+    for (const auto& chunk : encodeIw44(photo, true, {100})) dec.decodeChunk(chunk.data(), chunk.size());
+    const RgbImage full = dec.image(), quarter = dec.image(2);
+    ASSERT_EQ(quarter.width, 40);
+    ASSERT_EQ(quarter.height, 24);
+    double error = 0;
+    for (int y = 0; y < quarter.height; ++y)
+        for (int x = 0; x < quarter.width; ++x)
+            for (int k = 0; k < 3; ++k) {
+                int sum = 0;
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx) sum += full.at(4 * x + dx, 4 * y + dy)[k];
+                error += std::abs(sum / 16.0 - quarter.at(x, y)[k]);
+            }
+    EXPECT_LT(error / (quarter.width * quarter.height * 3), 6.0);
+    EXPECT_EQ(dec.image(0), full);
 }
 
 // Decodes with the coding routine the encoder shares (block bands straight

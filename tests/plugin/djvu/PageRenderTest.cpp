@@ -390,6 +390,39 @@ TEST(PageRender, LayersAreEnlargedSmoothlyAndReducedBySampling) {
         for (int x = 0; x < 90; ++x) ASSERT_TRUE(near(photoImage->at(x, y), enlarged(layer, 1, 20, 3.0, x, y))) << x << "," << y;
 }
 
+TEST(PageRender, ZoomedOutWaveletLayersComeFromTheirCoarserLevels) {
+    // A photo page shown at a quarter (or an eighth) of its size is the
+    // layer's reconstruction at that reduction, not a sampling of the full
+    // one; at half size and above the full reconstruction is sampled. The
+    // renderings are asked in an order that makes the page switch levels.
+    const RgbImage photo = makePhoto(160, 96, 4);
+    PageSpec spec;
+    spec.width = photo.width;
+    spec.height = photo.height;
+    spec.background = photo;
+    Iw44Decoder layer;
+    // The page's encoder starts the chrominance after ten slices.
+    for (const auto& chunk : encodeIw44(photo, true, spec.backgroundSlices, 10)) layer.decodeChunk(chunk.data(), chunk.size());
+    auto page = openPage(spec);
+    struct Case {
+        double scale;
+        RgbImage expected;
+    };
+    const Case cases[] = {{0.25, layer.image(2)}, {1.0, layer.image()}, {0.125, layer.image(3)}, {0.25, layer.image(2)}};
+    for (const Case& c : cases) {
+        auto image = page->render(RenderOptions{.scale = c.scale});
+        ASSERT_TRUE(image.ok());
+        EXPECT_EQ(*image, c.expected) << "scale " << c.scale;
+    }
+    // A region of the zoomed-out page is the crop of the whole.
+    RenderOptions o;
+    o.scale = 0.25;
+    o.region = PageRect{5, 3, 30, 20};
+    auto region = page->render(o);
+    ASSERT_TRUE(region.ok());
+    EXPECT_EQ(*region, crop(layer.image(2), 5, 3, 30, 20));
+}
+
 TEST(PageRender, RejectsBadOptions) {
     auto page = openPage(bilevelPage(20, 20, 1));
     RenderOptions o;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 
 using namespace npdjvu;
@@ -203,6 +205,91 @@ TEST_F(InstanceTest, RestoreDefaultsGoesBackToTheCreationSettings) {
     instance_.RestoreDefaults();
     EXPECT_EQ(instance_.Settings().zoom, (Zoom{ZoomKind::Percent, 150}));
     EXPECT_EQ(g_events, (std::vector<std::string>{"ZoomChange 150 0 0", "DisplayModeChange BW 0 1"}));
+}
+
+std::vector<std::string> g_copied;
+
+TEST_F(InstanceTest, SearchHitsAndTheSelectionAreTintedInTheDrawnPage) {
+    // Three bilevel pages of 400 x 300 shown 1:1; page N's text is the word
+    // "pageN" in the box (10, 10) - (110, 40), origin bottom-left.
+    const auto file = Bundle({{400, 300}, {400, 300}, {400, 300}}, false);
+    Open({{"ZOOM", "1:1"}, {"LAYOUT", "single"}}, 500, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    g_events.clear();
+    instance_.SearchText("PAGE3", false, false, false, 0x0000FF);   // red
+    EXPECT_EQ(instance_.Settings().page, 2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"PageChange  3 0"}));
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(500) * 400 * 4);
+    Surface surface{500, 400, 4, 500 * 4, pixels.data()};
+    auto pixel = [&](int pageX, int pageYFromBottom) {
+        const PlacedPage& p = instance_.View().Placed().pages.front();
+        const int x = p.rect.x - instance_.View().ScrollX() + pageX;
+        const int y = p.rect.y - instance_.View().ScrollY() + (300 - 1 - pageYFromBottom);
+        const std::uint8_t* px = &pixels[(static_cast<size_t>(y) * 500 + x) * 4];
+        return std::array<int, 3>{px[2], px[1], px[0]};   // R, G, B
+    };
+    instance_.Draw(surface);
+    EXPECT_EQ(pixel(60, 25), (std::array<int, 3>{255, 0, 0}));       // paper under the hit, tinted red
+    EXPECT_EQ(pixel(200, 25), (std::array<int, 3>{255, 255, 255}));  // paper beside it
+    // The selection tints too, on top of the hit; it is the page's word.
+    instance_.SelectAllText();
+    EXPECT_EQ(instance_.GetProperty("SelectedText")->text, "page3");
+    instance_.Draw(surface);
+    EXPECT_EQ(pixel(60, 25), (std::array<int, 3>{kSelectionTint[0], 0, 0}));
+    // Clearing takes the marks away; a search without a match says so.
+    instance_.ClearHighlights();
+    instance_.UnselectText();
+    instance_.Draw(surface);
+    EXPECT_EQ(pixel(60, 25), (std::array<int, 3>{255, 255, 255}));
+    g_errors.clear();
+    instance_.SearchText("page9", false, true, false, -1);
+    EXPECT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(instance_.Settings().page, 2);
+    // Every match at once: one mark per page, the current page shown.
+    instance_.SearchText("page", false, false, true, -1);
+    EXPECT_EQ(instance_.Marks().size(), 3u);
+    EXPECT_EQ(instance_.Settings().page, 2);
+}
+
+TEST_F(InstanceTest, SelectedTextIsCopiedThroughTheClipboardCallback) {
+    const auto file = Bundle({{400, 300}, {400, 300}}, false);
+    Open({{"ZOOM", "1:1"}}, 500, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    // A drag from inside the word to the page's far corner selects it.
+    instance_.SelectText(PagePoint{50, 20}, PagePoint{399, 0});
+    EXPECT_EQ(instance_.Selection().Text(), "page1");
+    g_errors.clear();
+    EXPECT_FALSE(instance_.CopySelectedText());   // no clipboard yet: reported
+    EXPECT_EQ(g_errors.size(), 1u);
+    callbacks_.copyText = [](NPP, const char* text) {
+        g_copied.push_back(text);
+        return true;
+    };
+    g_copied.clear();
+    EXPECT_TRUE(instance_.CopySelectedText());
+    EXPECT_EQ(g_copied, (std::vector<std::string>{"page1"}));
+    instance_.UnselectText();
+    EXPECT_FALSE(instance_.CopySelectedText());
+    EXPECT_EQ(g_copied.size(), 1u);
+}
+
+TEST_F(InstanceTest, PageAndDocumentInformation) {
+    EXPECT_EQ(instance_.GetProperty("PageInfo")->text, "");
+    const auto file = Bundle({{300, 400}, {360, 240}});
+    Open({{"PAGE", "2"}}, 500, 400);
+    Feed(file, 0, file.size() - 10);
+    EXPECT_NE(instance_.GetProperty("DocInfo")->text.find("still arriving"), std::string::npos);
+    Feed(file, file.size() - 10, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    const std::string page = instance_.GetProperty("PageInfo")->text;
+    for (const char* line : {"Page 2 of 2\n", "Size: 360 x 240 pixels, 300 dpi (1.20 x 0.80 in)\n",
+                             "Layers: text and line art, background, foreground colours\n", "Text layer: yes\n"})
+        EXPECT_NE(page.find(line), std::string::npos) << line << " in\n" << page;
+    const std::string document = instance_.GetProperty("DocInfo")->text;
+    for (const char* line : {"Kind: bundled\n", "Pages: 2\n", "Bytes received: " }) EXPECT_NE(document.find(line), std::string::npos) << line << " in\n" << document;
+    EXPECT_EQ(document.find("still arriving"), std::string::npos) << document;
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 // notifications that come back through the callbacks the loader registered.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "control/host/PluginHost.h"
@@ -252,6 +254,135 @@ TEST_F(NpdjvuPlugin, ExportedPageMatchesTheDecodersRendering) {
         }
 }
 
+std::filesystem::path ScratchFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("npdjvu-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST_F(NpdjvuPlugin, SavedDocumentIsTheDocumentAsReceived) {
+    Create({});
+    const auto path = ScratchFile("saved.djvu");
+    // Before anything arrived, and half way through a stream that stops:
+    // reported, and the file already there is left alone.
+    { std::ofstream(path) << "keep me"; }
+    Exports().SaveAs(Record(), path.c_str(), "bundled");
+    ASSERT_EQ(host_.errors.size(), 1u);
+    Stream(ThreePages(), 1000, ThreePages().size() / 2, NPRES_NETWORK_ERR);
+    host_.errors.clear();
+    Exports().SaveAs(Record(), path.c_str(), "bundled");
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_NE(host_.errors[0].find("not arrived completely"), std::string::npos) << host_.errors[0];
+    EXPECT_EQ(ReadFile(path), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    // The whole document, in chunks: the file is its bytes.
+    Stream(ThreePages(), 777);
+    host_.errors.clear();
+    Exports().SaveAs(Record(), path.c_str(), "bundled");
+    EXPECT_TRUE(host_.errors.empty()) << host_.errors[0];
+    EXPECT_EQ(ReadFile(path), ThreePages());
+    // A folder that does not exist, and no name at all.
+    Exports().SaveAs(Record(), "/nonexistent-folder/x.djvu", "");
+    Exports().SaveAs(Record(), nullptr, nullptr);
+    EXPECT_EQ(host_.errors.size(), 2u);
+    std::filesystem::remove(path);
+    // No scratch file is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        EXPECT_EQ(entry.path().string().find(path.string() + ".part"), std::string::npos) << entry.path();
+}
+
+TEST_F(NpdjvuPlugin, ExportedPictureFormatFollowsTheNamesEnding) {
+    Create({{"ZOOM", "50"}});
+    Stream(ThreePages(), 4096);
+    const int width = static_cast<int>(std::lround(300 * 0.5 * 96 / 300)), height = static_cast<int>(std::lround(400 * 0.5 * 96 / 300));
+    auto be32 = [](const std::vector<std::uint8_t>& b, size_t at) {
+        return static_cast<int>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+    };
+    struct Case {
+        const char* name;
+        const char* signature;   // empty: no file, an error instead
+    };
+    const Case cases[] = {{"page.PNG", "\x89PNG\r\n\x1a\n"}, {"page.png", "\x89PNG\r\n\x1a\n"}, {"page.Bmp", "BM"}, {"page.ppm", "P6"},
+                          {"page.jpg", ""}, {"page", ""}};
+    for (const Case& c : cases) {
+        const auto path = ScratchFile(c.name);
+        host_.errors.clear();
+        Exports().ExportImageAs(Record(), path.c_str());
+        const auto bytes = ReadFile(path);
+        std::filesystem::remove(path);
+        const std::string signature = c.signature;
+        if (signature.empty()) {
+            EXPECT_TRUE(bytes.empty()) << c.name;
+            EXPECT_EQ(host_.errors.size(), 1u) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(host_.errors.empty()) << c.name;
+        ASSERT_GT(bytes.size(), 32u) << c.name;
+        EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes.begin(),
+                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+            << c.name;
+        if (signature != "\x89PNG\r\n\x1a\n") continue;
+        EXPECT_EQ(be32(bytes, 16), width) << c.name;   // IHDR
+        EXPECT_EQ(be32(bytes, 20), height) << c.name;
+    }
+    host_.errors.clear();
+    Exports().ExportImageAs(Record(), "/nonexistent-folder/x.png");
+    EXPECT_EQ(host_.errors.size(), 1u);
+}
+
+TEST_F(NpdjvuPlugin, PrintingToAPdfPathWritesTheRangeAsPages) {
+    Create({{"ZOOM", "100"}});
+    Stream(ThreePages(), 4096);
+    const auto path = ScratchFile("printed.pdf");
+    // Original size, pages 2 .. 3 (360 x 240 and 300 x 400 pixels at 300
+    // dpi), with header and footer.
+    Exports().PrintDocTo(Record(), 0, 2, 3, 1, path.c_str(), 6);
+    EXPECT_TRUE(host_.errors.empty()) << host_.errors[0];
+    const auto bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 100u);
+    const std::string file(bytes.begin(), bytes.end());
+    EXPECT_EQ(file.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(file.find("/Count 2"), std::string::npos);
+    // Paper of the page's size plus half-inch margins: 86.4 + 72 by 57.6 + 72 points.
+    EXPECT_NE(file.find("/MediaBox [0 0 158.40 129.60]"), std::string::npos);
+    if (std::system("command -v pdfinfo >/dev/null 2>&1") == 0) {
+        const std::string info = RunCommand("pdfinfo '" + path.string() + "' 2>&1");
+        EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\\n"))) << info;
+        EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+        const std::string text = RunCommand("pdftotext -f 2 -l 2 '" + path.string() + "' - 2>&1");
+        EXPECT_NE(text.find("Page 3 of 3"), std::string::npos) << text;
+    }
+    std::filesystem::remove(path);
+
+    // Requests that cannot be printed are reported and write nothing.
+    struct Bad {
+        std::int32_t first, last;
+        const char* printer;
+    };
+    const std::string pdf = path.string();
+    const Bad bad[] = {{3, 2, pdf.c_str()}, {5, 9, pdf.c_str()}, {1, 3, "HP LaserJet"}, {1, 3, nullptr},
+                       {1, 3, "/nonexistent-folder/x.pdf"}};
+    for (const Bad& b : bad) {
+        host_.errors.clear();
+        Exports().PrintDocTo(Record(), 0, b.first, b.last, 0, b.printer, 0);
+        EXPECT_EQ(host_.errors.size(), 1u) << b.first << ".." << b.last << " " << (b.printer ? b.printer : "(null)");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
 TEST_F(NpdjvuPlugin, DamagedAndCutDocumentsAreReportedThroughTheErrorCallback) {
     Create({});
     std::vector<std::uint8_t> junk(5000, 'Q');
@@ -294,6 +425,15 @@ TEST_F(NpdjvuPlugin, NullAndStaleInstancesAreRefused) {
         Exports().ScrollImage(record, 10, 10);
         Exports().NavView(record, 2);
         Exports().ExportImageAs(record, "/nonexistent/x.bmp");
+        Exports().SaveAs(record, "/nonexistent/x.djvu", "bundled");
+        Exports().PrintDocTo(record, 0, 1, 3, 0, "/nonexistent/x.pdf", 6);
+        Exports().SearchText(record, "page", 1, 1, 1, 0xFF);
+        Exports().AddHighlightRect(record, 0, 0, 10, 10, 0xFF);
+        Exports().SelectedAllText(record);
+        Exports().CopySelectedText(record);
+        HostText info;
+        Exports().GetProperty(record, "PageInfo", &info, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(info.storage, "");
         NPStream stream{};
         std::uint16_t type = 0;
         EXPECT_NE(Functions().newstream(record, nullptr, &stream, 0, &type), NPERR_NO_ERROR);

@@ -1,0 +1,201 @@
+// Plug-in benchmarks that need no window: the plug-in's instance is fed a
+// 500-page bundle through its stream entry points in 4096-byte chunks (as
+// the control reads a local file) and draws into an in-memory bitmap. Each
+// figure is given beside its baseline measured in the same run.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include "plugin/djvu/Document.h"
+#include "plugin/djvuenc/DocumentWriter.h"
+#include "plugin/npdjvu/Instance.h"
+
+using namespace djvu;
+
+namespace {
+
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9);
+    }
+};
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+constexpr int kViewWidth = 900, kViewHeight = 1100;
+constexpr std::size_t kChunk = 4096;
+
+// A 300-dpi letter page of text lines over a light background at 1/3;
+// eight different pages repeat through the book under their own ids.
+std::vector<std::uint8_t> TextPage(int seed) {
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    PageSpec p;
+    p.width = 2550;
+    p.height = 3300;
+    Jb2EncodeInput mask;
+    mask.width = p.width;
+    mask.height = p.height;
+    for (int i = 0; i < 60; ++i) {
+        Bitmap b(12 + static_cast<int>(rng() % 18), 20 + static_cast<int>(rng() % 14));
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) b.at(x, y) = (x < 3 || y < 3 || (x + y + i) % 7 == 0);
+        mask.shapes.push_back(b);
+    }
+    for (int top = 3150; top > 200; top -= 44)
+        for (int x = 200; x < 2300;) {
+            const int s = static_cast<int>(rng() % mask.shapes.size());
+            mask.blits.push_back({s, x, top - 36, false});
+            x += mask.shapes[static_cast<std::size_t>(s)].width + 4 + (rng() % 6 == 0 ? 18 : 0);
+        }
+    p.mask = mask;
+    RgbImage bg(850, 1100);
+    for (int y = 0; y < bg.height; ++y)
+        for (int x = 0; x < bg.width; ++x) {
+            std::uint8_t* px = bg.at(x, y);
+            px[0] = static_cast<std::uint8_t>(235 + (x + seed * 7) % 20);
+            px[1] = static_cast<std::uint8_t>(230 + y % 25);
+            px[2] = 215;
+        }
+    p.background = bg;
+    p.backgroundSlices = {40};
+    return encodePage(p, false);
+}
+
+const std::vector<std::uint8_t>& Book() {
+    static const std::vector<std::uint8_t> book = [] {
+        std::vector<std::vector<std::uint8_t>> pages;
+        for (int i = 0; i < 8; ++i) pages.push_back(TextPage(i));
+        std::vector<BundleEntry> entries;
+        for (int i = 0; i < 500; ++i)
+            entries.push_back({"p" + std::to_string(i + 1) + ".djvu", ComponentInfo::Kind::Page, pages[static_cast<std::size_t>(i % 8)], ""});
+        return encodeBundle(entries);
+    }();
+    return book;
+}
+
+long HeapKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+
+npdjvu::HostCallbacks g_callbacks;
+using Parameters = std::vector<std::pair<const char*, const char*>>;
+
+struct Reader {
+    NPP_t record{};
+    NPStream stream{};
+    npdjvu::Instance instance{&record, g_callbacks};
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(kViewWidth) * kViewHeight * 4);
+    npdjvu::Surface surface{kViewWidth, kViewHeight, 4, kViewWidth * 4, pixels.data()};
+
+    explicit Reader(const Parameters& parameters) {
+        std::vector<const char*> names, values;
+        for (auto& [n, v] : parameters) names.push_back(n), values.push_back(v);
+        instance.ApplyParameters(static_cast<int>(names.size()), names.data(), values.data());
+        instance.SetWindow(nullptr, kViewWidth, kViewHeight);
+        instance.NewStream(&stream);
+    }
+    // Feeds chunks until `done` says so or the file ends; answers the offset reached.
+    template <class Done>
+    std::size_t Feed(const std::vector<std::uint8_t>& file, std::size_t from, Done done) {
+        std::size_t at = from;
+        while (at < file.size()) {
+            const auto n = static_cast<std::int32_t>(std::min(kChunk, file.size() - at));
+            instance.Write(&stream, static_cast<std::int32_t>(at), n, file.data() + at);
+            at += static_cast<std::size_t>(n);
+            if (done()) break;
+        }
+        return at;
+    }
+};
+
+// The scale the plug-in shows the first page at (fit width in this window).
+double FirstPageScale() {
+    Reader reader(Parameters{{"ZOOM", "width"}});
+    reader.Feed(Book(), 0, [] { return false; });
+    reader.instance.DestroyStream(&reader.stream, NPRES_DONE);
+    return reader.instance.View().KeyOf(reader.instance.View().Placed().pages.front()).scale;
+}
+
+// The decoder alone: the whole file in memory, page 1 rendered at the same scale.
+double DecoderFirstPageSeconds(double scale) {
+    std::vector<double> t;
+    for (int i = 0; i < 7; ++i) {
+        std::vector<std::uint8_t> bytes = Book();
+        const auto t0 = Clock::now();
+        auto doc = Document::open(std::move(bytes));
+        RenderOptions o;
+        o.scale = scale;
+        auto image = (*doc->page(0))->render(o);
+        t.push_back(Seconds(t0));
+        benchmark::DoNotOptimize(image);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// From the stream's start to page 1 drawn in the window, the rest of the
+// document still to come; ratio_vs_decoder is the goal's figure (at most 1.2).
+void BM_PluginFirstPageOf500(benchmark::State& state) {
+    const auto& book = Book();
+    const double scale = FirstPageScale();
+    const double baseline = DecoderFirstPageSeconds(scale);
+    double total = 0, whole = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Reader reader(Parameters{{"ZOOM", "width"}});
+        const std::size_t at = reader.Feed(book, 0, [&] { return reader.instance.Document()->PageReady(0); });
+        reader.instance.Draw(reader.surface);
+        total += Seconds(t0);
+        if (reader.instance.Cache().Count() == 0) state.SkipWithError("page 1 was not drawn");
+        // The rest of the document, for the record.
+        reader.Feed(book, at, [] { return false; });
+        reader.instance.DestroyStream(&reader.stream, NPRES_DONE);
+        whole += Seconds(t0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["first_page_ms"] = total / n * 1000;
+    state.counters["decoder_ms"] = baseline * 1000;
+    state.counters["ratio_vs_decoder"] = total / n / baseline;
+    state.counters["whole_stream_ms"] = whole / n * 1000;
+    state.counters["document_KiB"] = static_cast<double>(book.size()) / 1024;
+}
+BENCHMARK(BM_PluginFirstPageOf500)->Unit(benchmark::kMillisecond);
+
+// Paging through all 500 pages at fit-width with an 8 MiB cache: the heap
+// the reader holds beyond the document's own bytes, at its peak, against
+// the cache's budget plus one rendered page (ratio_vs_bound, goal <= 1).
+void BM_PluginPagingThrough500(benchmark::State& state) {
+    const auto& book = Book();
+    for (auto _ : state) {
+        Reader reader(Parameters{{"ZOOM", "width"}, {"MaxCacheSize", "8"}, {"PREFETCH", "1"}});
+        reader.Feed(book, 0, [] { return false; });
+        reader.instance.DestroyStream(&reader.stream, NPRES_DONE);
+        const long base = HeapKiB();
+        long peak = 0;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 500; ++i) {
+            if (i > 0) reader.instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::Next));
+            reader.instance.Draw(reader.surface);
+            peak = std::max(peak, HeapKiB() - base);
+        }
+        const double seconds = Seconds(t0);
+        const auto& first = reader.instance.View().Placed().pages.front();
+        const auto [w, h] = npdjvu::ShownSize(npdjvu::PageSize{2550, 3300, 300, 0, true},
+                                              reader.instance.View().KeyOf(first).scale, 0);
+        const double pageKiB = static_cast<double>(w) * h * 3 / 1024;
+        const double boundKiB = 8 * 1024 + pageKiB;
+        state.counters["peak_heap_KiB"] = static_cast<double>(peak);
+        state.counters["bound_KiB"] = boundKiB;
+        state.counters["ratio_vs_bound"] = static_cast<double>(peak) / boundKiB;
+        state.counters["ms_per_page"] = seconds / 500 * 1000;
+    }
+}
+BENCHMARK(BM_PluginPagingThrough500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

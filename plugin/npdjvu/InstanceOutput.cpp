@@ -1,0 +1,129 @@
+// What an instance writes out: the document, a page as a picture, pages
+// printed into a PDF file. Every failure goes to the error callback, and a
+// file that cannot be written whole is not left half written.
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/AsciiCase.h"
+#include "plugin/djvutool/ImageFiles.h"
+#include "plugin/npdjvu/BmpFile.h"
+#include "plugin/npdjvu/FileReplacement.h"
+#include "plugin/npdjvu/Instance.h"
+#include "plugin/npdjvu/PdfPrinting.h"
+
+namespace npdjvu {
+
+namespace {
+
+bool EndsWith(const std::string& text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           kernel::EqualsIgnoreAsciiCase(std::string_view(text).substr(text.size() - ending.size()), ending);
+}
+
+}  // namespace
+
+void Instance::SaveDocument(const char* path) {
+    if (!path || !*path) {
+        Error("the document cannot be saved without a file name");
+        return;
+    }
+    if (!document_ || document_->BytesInOrder() == 0) {
+        Error("there is no document to save yet");
+        return;
+    }
+    const djvu::Document& decoder = document_->Decoder();
+    if (!document_->ArrivedWhole()) {
+        Error("the document has not arrived completely; it is not saved");
+        return;
+    }
+    if (decoder.kind() == djvu::Document::Kind::Indirect) {
+        Error("a document of separate files cannot be saved as one file yet");
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = decoder.bytes();
+    if (auto error = ReplaceFile(path, [&](std::ostream& out) -> std::optional<std::string> {
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            return std::nullopt;
+        }))
+        Error("the document is not saved: " + *error);
+}
+
+void Instance::ExportPage(const char* path) {
+    if (!path || !*path) return;
+    const std::string name = path;
+    const bool png = EndsWith(name, ".png"), ppm = EndsWith(name, ".ppm"), bmp = EndsWith(name, ".bmp");
+    if (!png && !ppm && !bmp) {
+        Error("cannot export the page to " + name + ": the name must end in .bmp, .png or .ppm");
+        return;
+    }
+    auto image = RenderCurrentPage();
+    if (!image) {
+        Error("there is no page to export yet");
+        return;
+    }
+    std::optional<std::string> error;
+    if (png || ppm) {
+        // The PNG and PPM writer makes its own file, picking the format by
+        // the ending; it writes a scratch name too, so a failure leaves the
+        // old file alone.
+        const std::string scratch = name + ".part" + (png ? ".png" : ".ppm");
+        std::string message;
+        if (!djvu::writeImageFile(*image, scratch, message)) {
+            std::remove(scratch.c_str());
+            error = message;
+        } else if (std::rename(scratch.c_str(), name.c_str()) != 0) {
+            std::remove(scratch.c_str());
+            error = "cannot replace " + name;
+        }
+    } else {
+        error = ReplaceFile(name, [&](std::ostream& out) -> std::optional<std::string> {
+            if (!WriteBmp(out, *image)) return std::string("the picture is too large for a BMP file");
+            return std::nullopt;
+        });
+    }
+    if (error) Error("cannot export the page to " + name + ": " + *error);
+}
+
+void Instance::Print(std::int32_t firstPage, std::int32_t lastPage, std::int32_t zoomCode, const char* printerName,
+                     std::int32_t options) {
+    const std::string printer = printerName ? printerName : "";
+    if (!IsPdfPrinterName(printer)) {
+        Error("printing to \"" + printer + "\" is not available: give the path of a .pdf file to print into");
+        return;
+    }
+    if (!document_ || PageCount() == 0) {
+        Error("there is no document to print yet");
+        return;
+    }
+    PrintRequest request{firstPage, lastPage, zoomCode, options};
+    const ViewSettings settings = settings_;
+    auto render = [&](int index) -> djvu::Result<PrintedPage> {
+        if (!document_->PageReady(index))
+            return djvu::Error{"", 0, "its bytes have not arrived", djvu::ErrorKind::NotAvailableYet};
+        auto page = document_->Page(index);
+        if (!page.ok()) return page.error();
+        const djvu::PageInfo& info = (*page)->info();
+        const double dpi = info.dpi > 0 ? info.dpi : 300;
+        // Printed size: the page's own, or as large as the screen shows it.
+        double magnification = 1;
+        if (zoomCode == static_cast<std::int32_t>(PrintZoom::CurrentZoom)) {
+            const double screenScale = ScaleFor(pages_[static_cast<std::size_t>(index)], settings, width_, height_);
+            magnification = screenScale * dpi / kScreenDpi;
+        }
+        djvu::RenderOptions options;
+        options.scale = std::min(1.0, kPrintDpi * std::max(magnification, 0.01) / dpi);
+        options.mode = settings.mode;
+        options.rotation = DecoderRotation(settings.rotation);
+        options.displayGamma = settings.displayGamma;
+        options.partial = true;
+        auto copy = (*page)->freshCopy();
+        auto image = copy->render(options);
+        if (!image.ok()) return image.error();
+        auto [w, h] = copy->renderSize(1.0, options.rotation);
+        PrintedPage printed{std::move(*image), w / dpi * magnification, h / dpi * magnification};
+        return printed;
+    };
+    if (auto error = PrintToPdf(printer, request, PageCount(), render)) Error("printing into " + printer + " failed: " + *error);
+}
+
+}  // namespace npdjvu
