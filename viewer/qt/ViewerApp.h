@@ -8,12 +8,14 @@
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
 #include "platform/system/ProgramStarter.h"
+#include "platform/ui/QtPictureDrawing.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "platform/ui/Regional.h"
 #include "viewer/qt/FormBinder.h"
 #include "viewer/qt/QtClipboard.h"
 #include "viewer/qt/QtDialogs.h"
 #include "viewer/qt/QtPanes.h"
+#include "viewer/qt/QtScreen.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
@@ -73,6 +75,7 @@ private:
     void EndProgram();
     void Bind(platform::forms::Form& form);
     void Forget(platform::forms::Form& form);
+    FormBinder* BinderOf(const QMainWindow* window) const;
 
     ViewerOptions options_;
     platform::IFileSystem& fs_;
@@ -80,6 +83,8 @@ private:
     QtClipboard clipboard_;
     platform::ui::HostRegional regional_;
     platform::ui::QtPictureLoader pictures_{fs_};
+    platform::ui::QtPictureDrawing drawing_{fs_};
+    QtScreen screen_;
     platform::HostEnvironment env_;
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;
