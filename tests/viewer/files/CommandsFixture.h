@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -62,7 +63,9 @@ protected:
         FAIL() << name << " is not in the file list";
     }
 
-    // Every folder and file of every drive, with a file's bytes.
+    // Every folder and file of every drive, with a file's bytes (a long
+    // file by its length and a hash of its bytes, so that a failure message
+    // stays readable).
     std::map<std::string, std::string> Snapshot() const {
         std::map<std::string, std::string> all;
         std::vector<std::string> folders{"C:\\", "D:\\"};
@@ -75,7 +78,10 @@ protected:
                     all[path + "\\"] = "";
                     folders.push_back(path);
                 } else {
-                    all[path] = fs.Content(path).value_or("?");
+                    const std::string bytes = fs.Content(path).value_or("?");
+                    all[path] = bytes.size() <= 64 ? bytes
+                                                   : std::to_string(bytes.size()) + " bytes, hash " +
+                                                         std::to_string(std::hash<std::string>{}(bytes));
                 }
             }
         }
