@@ -37,6 +37,9 @@ ViewerApp::ViewerApp(ViewerOptions options)
 
 ViewerApp::~ViewerApp() {
     root_.reset();
+    // The windows closed above are deleted now, not by an event loop that
+    // may never run again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     panes_.reset();
     while (!cursor_.Visible()) cursor_.ShowCursor(true);
     platform::forms::SetTextMeasurer({});
