@@ -146,8 +146,8 @@ SetResult Timer::SetProperty(std::string_view name, std::string_view text) {
 void ImageBox::SetStretch(bool stretch) {
     Assign(stretch_, stretch, Property::Stretch);
     if (!stretch_ && picture_) {
-        SetWidth(picture_->width);
-        SetHeight(picture_->height);
+        SetWidth(picture_->width * unitsPerPixel_);
+        SetHeight(picture_->height * unitsPerPixel_);
     }
 }
 
@@ -156,8 +156,8 @@ void ImageBox::SetPicture(PictureInfo picture) {
     picture_ = std::move(picture);
     Notify(Property::Picture);
     if (!stretch_) {
-        SetWidth(width);
-        SetHeight(height);
+        SetWidth(width * unitsPerPixel_);
+        SetHeight(height * unitsPerPixel_);
     }
 }
 
@@ -197,12 +197,26 @@ void PictureBox::SetPicture(std::optional<PictureInfo> picture) {
     Notify(Property::Picture);
 }
 
+void PictureBox::PaintPicture(PictureInfo picture, int left, int top, int width, int height) {
+    drawing_ = Painting{std::move(picture), left, top, width, height};
+    Notify(Property::Picture);
+}
+
+void PictureBox::Cls() {
+    if (!drawing_) return;
+    drawing_.reset();
+    Notify(Property::Picture);
+}
+
 std::vector<std::string> PictureBox::PropertyNames() const {
-    return Join(Control::PropertyNames(), {"Picture"});
+    return Join(Control::PropertyNames(), {"Picture", "DrawnPicture", "DrawnWidth", "DrawnHeight"});
 }
 
 std::optional<PropertyValue> PictureBox::GetProperty(std::string_view name) const {
     if (name == "Picture") return picture_ ? picture_->path : std::string();
+    if (name == "DrawnPicture") return drawing_ ? drawing_->picture.path : std::string();
+    if (name == "DrawnWidth") return std::int64_t{drawing_ ? drawing_->width : 0};
+    if (name == "DrawnHeight") return std::int64_t{drawing_ ? drawing_->height : 0};
     return Control::GetProperty(name);
 }
 

@@ -116,6 +116,11 @@ public:
     // Loading gives an unstretched box the picture's natural size.
     void SetPicture(PictureInfo picture);
     void ClearPicture();
+    // Units of the window per pixel of the picture: 1 in a window that
+    // measures in pixels, the screen's twips per pixel in one measuring in
+    // twips, so that the natural size is given in the window's units.
+    int UnitsPerPixel() const { return unitsPerPixel_; }
+    void SetUnitsPerPixel(int units) { unitsPerPixel_ = units < 1 ? 1 : units; }
 
     std::vector<std::string> PropertyNames() const override;
     std::optional<PropertyValue> GetProperty(std::string_view name) const override;
@@ -123,7 +128,15 @@ public:
 
 private:
     bool stretch_ = false;
+    int unitsPerPixel_ = 1;
     std::optional<PictureInfo> picture_;
+};
+
+// What a drawing box has drawn: a picture file stretched to a rectangle of
+// the box, in pixels.
+struct Painting {
+    PictureInfo picture;
+    int left = 0, top = 0, width = 0, height = 0;
 };
 
 // A drawing box: keeps a picture and draws into a bitmap of its own size.
@@ -137,11 +150,19 @@ public:
     const std::optional<PictureInfo>& Picture() const { return picture_; }
     void SetPicture(std::optional<PictureInfo> picture);
 
+    // Draws a picture scaled into the rectangle; the drawing replaces the
+    // previous one (the box keeps one drawing). Announced as Picture.
+    void PaintPicture(PictureInfo picture, int left, int top, int width, int height);
+    // Clears the drawing.
+    void Cls();
+    const std::optional<Painting>& Drawing() const { return drawing_; }
+
     std::vector<std::string> PropertyNames() const override;
     std::optional<PropertyValue> GetProperty(std::string_view name) const override;
 
 private:
     std::optional<PictureInfo> picture_;
+    std::optional<Painting> drawing_;
 };
 
 }  // namespace platform::forms

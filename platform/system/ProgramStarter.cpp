@@ -12,6 +12,7 @@
 #include "kernel/WindowsPathRules.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/fs/WindowsPath.h"
+#include "platform/system/DesktopOpener.h"
 
 namespace platform {
 
@@ -33,23 +34,6 @@ std::string Extension(std::string_view windowsPath) {
 }
 
 std::string FileName(std::string_view windowsPath) { return std::string(kernel::SplitWindowsPath(windowsPath).name); }
-
-// A program on the host's PATH.
-std::optional<std::string> FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        if (!folder.empty()) {
-            const std::string candidate = std::string(folder) + "/" + program;
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-    }
-    return std::nullopt;
-}
 
 // Starts argv in a new session through an intermediate child that exits at
 // once, so no zombie is left and the program outlives us. The intermediate
@@ -199,11 +183,6 @@ HostProgramStarter::HostCommand HostProgramStarter::Translate(std::string_view c
     if (EqualsIgnoreCase(FileName(program), "explorer.exe") || EqualsIgnoreCase(FileName(program), "explorer")) {
         std::string_view target = TrimBlanks(rest);
         if (target.size() >= 2 && target.front() == '"' && target.back() == '"') target = target.substr(1, target.size() - 2);
-        const auto opener = FindOnPath("xdg-open");
-        if (!opener) {
-            command.error = FsError::FileNotFound;
-            return command;
-        }
         std::string argument;
         if (target.empty()) {
             argument = fileSystem_.ToHost("C:\\").value_or(std::filesystem::path("/")).string();
@@ -217,7 +196,8 @@ HostProgramStarter::HostCommand HostProgramStarter::Translate(std::string_view c
             }
             argument = fileSystem_.ToHost(path)->string();
         }
-        command.argv = {*opener, argument};
+        command.argv = DesktopOpenerCommand(argument);
+        if (command.argv.empty()) command.error = FsError::FileNotFound;
         return command;
     }
     if (Extension(program).empty() && !fileSystem_.FileExists(program) && fileSystem_.FileExists(program + ".exe"))

@@ -53,7 +53,7 @@ std::vector<std::string> SplitWindowsArguments(std::string_view text);
 // ".exe" added when it has no extension). Then:
 //   - "explorer.exe", wherever it lies, is the shell: the rest of the line is
 //     one path (surrounding quotes dropped) or a web address, opened on the
-//     host with xdg-open;
+//     host with the desktop's opener (DesktopOpener.h);
 //   - a file the host may run (execute permission) runs with the rest of
 //     the line split into arguments; Windows paths among them are left as
 //     they are;

@@ -13,14 +13,14 @@ constexpr int kPaneHeight = 897;
 
 }  // namespace
 
-void Form1::PicturePresentation(const std::string& path) {
+bool Form1::PicturePresentation(const std::string& path) {
     Step([&] {
         Image1.SetStretch(false);
         FULL.SetVisible(true);
         Image1.SetVisible(true);
         return true;
     });
-    Step([&] {
+    const bool loaded = Step([&] {
         if (!services_.fs.FileExists(path)) return false;
         std::optional<platform::ui::PictureProbe> probe = services_.pictures.Probe(path);
         if (!probe) return false;
@@ -61,6 +61,7 @@ void Form1::PicturePresentation(const std::string& path) {
         Label7.SetCaption(resolutionText_);
         return true;
     });
+    return loaded;
 }
 
 // The full-screen overlay button

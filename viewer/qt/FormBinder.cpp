@@ -7,6 +7,7 @@
 #include "platform/forms/MenuItem.h"
 #include "platform/forms/OleControl.h"
 #include "platform/forms/SimpleControls.h"
+#include "platform/ui/PictureDrawing.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -69,6 +70,25 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 QPixmap LoadPicture(const platform::IFileSystem& fs, const std::string& windowsPath) {
     return QPixmap::fromImage(ReadPicture(fs, windowsPath));
+}
+
+// A drawing box's drawing: a white canvas of the box's size with the
+// picture stretched to its rectangle. A canvas beyond the drawing limits
+// stays empty rather than asking for gigabytes.
+QPixmap DrawPainting(const platform::IFileSystem& fs, const forms::Painting& drawing, int width, int height) {
+    if (width <= 0 || height <= 0 || width > platform::ui::kLargestCanvasSide ||
+        height > platform::ui::kLargestCanvasSide ||
+        static_cast<long long>(width) * height > platform::ui::kLargestCanvasPixels)
+        return {};
+    QPixmap canvas(width, height);
+    canvas.fill(Qt::white);
+    const QPixmap picture = LoadPicture(fs, drawing.picture.path);
+    if (!picture.isNull()) {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(drawing.left, drawing.top, drawing.width, drawing.height), picture);
+    }
+    return canvas;
 }
 
 forms::MouseButton ToButton(Qt::MouseButtons buttons) {
@@ -163,8 +183,12 @@ struct FormBinder::Binding {
 };
 
 FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::IFileSystem& fs,
-                       PaneWidgets paneWidgets)
-    : form_(form), window_(window), fs_(fs), paneWidgets_(std::move(paneWidgets)) {
+                       PaneWidgets paneWidgets, int unitsPerPixel)
+    : form_(form),
+      window_(window),
+      fs_(fs),
+      paneWidgets_(std::move(paneWidgets)),
+      unitsPerPixel_(unitsPerPixel < 1 ? 1 : unitsPerPixel) {
     scroll_ = new QScrollArea(&window_);
     scroll_->setObjectName("ClientScroll");
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -175,8 +199,16 @@ FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::I
     palette.setColor(QPalette::Window, ToQColor(form_.backColor));
     client_->setPalette(palette);
     client_->setMouseTracking(true);
+    // The window takes keys, so that a key pressed anywhere reaches it.
+    client_->setFocusPolicy(Qt::StrongFocus);
     scroll_->setWidget(client_);
     scroll_->setWidgetResizable(false);
+    // A borderless window is a full-screen picture, never scrolled.
+    if (form_.borderless) {
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    scroll_->installEventFilter(this);
     scroll_->setPalette(palette);
     scroll_->setAutoFillBackground(true);
     window_.setCentralWidget(scroll_);
@@ -200,11 +232,27 @@ FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::I
     for (Property p : {Property::Caption, Property::Picture, Property::Enabled}) SyncForm(p);
 }
 
-FormBinder::~FormBinder() {
+FormBinder::~FormBinder() { Detach(); }
+
+void FormBinder::Detach() {
+    if (detached_) return;
+    detached_ = true;
     for (auto& [control, id] : subscriptions_) control->Unsubscribe(id);
+    subscriptions_.clear();
     form_.OnPopupMenu = nullptr;
     for (auto& b : bindings_) {
         if (b->timer) b->timer->stop();
+    }
+    for (auto& [object, control] : watched_) object->removeEventFilter(this);
+    watched_.clear();
+    window_.removeEventFilter(this);
+    scroll_->removeEventFilter(this);
+    // Menu items and buttons no longer reach the form.
+    for (auto& [item, action] : actions_) {
+        if (action) action->disconnect(this);
+    }
+    for (auto& b : bindings_) {
+        if (b->widget) b->widget->disconnect(this);
     }
 }
 
@@ -234,6 +282,10 @@ void FormBinder::BindControl(forms::Control& control) {
     } else if (auto* label = dynamic_cast<forms::Label*>(&control)) {
         auto* w = new QLabel(client_);
         w->setAutoFillBackground(!label->transparent);
+        // An opaque label shows its own background colour (the resize tool's
+        // "Ширина:" and "Высота:" stand on the black window), and its border.
+        b.hasBackground = !label->transparent;
+        if (label->border) w->setFrameShape(QFrame::Box);
         b.sync = [w, label](Property p) {
             if (p != Property::Caption) return;
             w->setText(Q(label->Caption()));
@@ -344,8 +396,12 @@ void FormBinder::BindControl(forms::Control& control) {
         auto* w = new QLabel(client_);
         w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         b.sync = [this, w, picture](Property p) {
-            if (p == Property::Picture)
+            if (p != Property::Picture) return;
+            if (const std::optional<forms::Painting>& drawing = picture->Drawing()) {
+                w->setPixmap(DrawPainting(fs_, *drawing, picture->Width(), picture->Height()));
+            } else {
                 w->setPixmap(picture->Picture() ? LoadPicture(fs_, picture->Picture()->path) : QPixmap());
+            }
         };
         widget = w;
     } else if (dynamic_cast<forms::OleControlBase*>(&control) != nullptr) {
@@ -429,7 +485,7 @@ void FormBinder::Sync(Binding& b, Property property) {
     case Property::Top:
     case Property::Width:
     case Property::Height:
-        w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+        w->setGeometry(Pixels(c.Left()), Pixels(c.Top()), Pixels(c.Width()), Pixels(c.Height()));
         UpdateClientSize();
         return;
     default:
@@ -458,17 +514,24 @@ void FormBinder::SyncForm(Property property) {
 
 void FormBinder::UpdateClientSize() {
     // The client area holds every control; on a smaller screen it scrolls.
+    // It covers at least the window, so that the window's own clicks and
+    // moves reach it everywhere.
     QRect bounds(0, 0, 1, 1);
     for (auto& b : bindings_) {
         forms::Control& c = b->control;
-        if (b->widget) bounds = bounds.united(QRect(c.Left(), c.Top(), std::max(c.Width(), 1), std::max(c.Height(), 1)));
+        if (b->widget)
+            bounds = bounds.united(QRect(Pixels(c.Left()), Pixels(c.Top()), std::max(Pixels(c.Width()), 1),
+                                         std::max(Pixels(c.Height()), 1)));
     }
-    client_->resize(bounds.right() + 1, bounds.bottom() + 1);
+    const QSize view = scroll_->maximumViewportSize();
+    client_->resize(std::max(bounds.right() + 1, view.width()), std::max(bounds.bottom() + 1, view.height()));
 }
 
 // Menus
 
 void FormBinder::BindMenus() {
+    // A window without menus has no menu bar, not even an empty one.
+    if (form_.MenuBar().empty()) return;
     QMenuBar* bar = window_.menuBar();
     for (forms::MenuItem* menu : form_.MenuBar()) {
         QMenu* m = bar->addMenu(Q(menu->Caption()));
@@ -532,10 +595,16 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Close) form_.Unload();
         return false;
     }
+    if (watched == scroll_) {
+        if (event->type() == QEvent::Resize) UpdateClientSize();
+        return false;
+    }
     auto it = watched_.find(watched);
     if (it == watched_.end()) return false;
     forms::Control& control = *it->second;
     auto* widget = static_cast<QWidget*>(watched);
+    // Labels, pictures and the window itself have no click signal of their own.
+    const bool plainFace = qobject_cast<QLabel*>(widget) != nullptr || widget == client_;
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -555,6 +624,14 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QMouseEvent*>(event);
         const QPoint p = e->position().toPoint();
         control.RaiseMouseUp(ToButton(e->button()), ToShift(e->modifiers()), p.x(), p.y());
+        // A left button released over a plain face is its click. The click
+        // may close the window, so nothing is touched after it.
+        if (e->button() == Qt::LeftButton && plainFace && widget->rect().contains(p)) control.RaiseClick();
+        return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && plainFace) control.RaiseDblClick();
         return false;
     }
     case QEvent::KeyPress: {

@@ -53,8 +53,11 @@ public:
     // lets the binder show a placeholder.
     using PaneWidgets = std::function<QWidget*(std::string_view name)>;
 
+    // `unitsPerPixel` is how many of the form's units make a pixel: 1 for a
+    // form that measures in pixels, the screen's twips per pixel for one
+    // that measures in twips.
     FormBinder(platform::forms::Form& form, QMainWindow& window, const platform::IFileSystem& fs,
-               PaneWidgets paneWidgets = {});
+               PaneWidgets paneWidgets = {}, int unitsPerPixel = 1);
     ~FormBinder() override;
     FormBinder(const FormBinder&) = delete;
     FormBinder& operator=(const FormBinder&) = delete;
@@ -68,6 +71,10 @@ public:
     QWidget* ClientArea() const { return client_; }
     // The menu last popped up at the window's request, or null.
     QMenu* LastPopup() const { return lastPopup_; }
+    // Lets go of the form before the binder is deleted later: no more
+    // events reach the form and no change of the form reaches the widgets.
+    // For a window that closes from inside one of its own events.
+    void Detach();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,11 +91,15 @@ private:
     QListWidget* BindLines(Binding& binding, std::function<void(int row)> select);
     void Watch(QObject* object, platform::forms::Control& control);
     void UpdateClientSize();
+    // A length of the form in pixels.
+    int Pixels(int units) const { return units / unitsPerPixel_; }
 
     platform::forms::Form& form_;
     QMainWindow& window_;
     const platform::IFileSystem& fs_;
     PaneWidgets paneWidgets_;
+    int unitsPerPixel_ = 1;
+    bool detached_ = false;
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     std::vector<std::unique_ptr<Binding>> bindings_;

@@ -34,6 +34,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
     root_->onWindowClosing = [this](platform::forms::Form& form) { Forget(form); };
     qtDialogs_.SetParent(&Window());
+    screen_.SetWindow(&Window());
     if (options_.reportMessageBoxes) qtDialogs_.ReportTo(stderr);
     panes_->CD1.SetParent(&Window());
 }
@@ -41,6 +42,9 @@ ViewerApp::ViewerApp(ViewerOptions options)
 ViewerApp::~ViewerApp() {
     root_.reset();
     djvu_.reset();
+    // The windows closed above are deleted now, not by an event loop that
+    // may never run again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     panes_.reset();
     while (!cursor_.Visible()) cursor_.ShowCursor(true);
     platform::forms::SetTextMeasurer({});
@@ -60,7 +64,9 @@ ShellServices ViewerApp::MakeServices() {
                          // Lets the window repaint; user input waits, so no
                          // second command starts inside the running one.
                          [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-                         PaneComponents()};
+                         PaneComponents(),
+                         &screen_,
+                         &drawing_};
 }
 
 platform::panes::PaneSet ViewerApp::PaneComponents() {
@@ -75,23 +81,59 @@ void ViewerApp::Bind(platform::forms::Form& form) {
     // Only the main window embeds the pane components.
     FormBinder::PaneWidgets paneWidgets;
     if (&form == &root_->Main()) paneWidgets = [this](std::string_view name) { return panes_->WidgetFor(name); };
-    bound.binder = std::make_unique<FormBinder>(form, *bound.window, fs_, std::move(paneWidgets));
+    // A window that measures in twips is drawn at the screen's twips per pixel.
+    const int unitsPerPixel = form.scaleMode == 1 ? screen_.Metrics().twipsPerPixelX : 1;
+    bound.binder = std::make_unique<FormBinder>(form, *bound.window, fs_, std::move(paneWidgets), unitsPerPixel);
     if (&form != &root_->Main()) {
-        // A secondary window shows and hides with its form.
         QMainWindow* window = bound.window.get();
-        bound.visibility = form.Subscribe([window](platform::forms::Control& c, platform::forms::Property property) {
-            if (property == platform::forms::Property::Visible) window->setVisible(c.Visible());
+        if (form.borderless) {
+            // No frame, and no entry in the task bar.
+            window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        }
+        // A secondary window shows and hides with its form; a maximized
+        // borderless one covers the whole screen the main window is on.
+        bound.visibility = form.Subscribe([this, window](platform::forms::Control& c, platform::forms::Property property) {
+            if (property != platform::forms::Property::Visible) return;
+            auto& shown = static_cast<platform::forms::Form&>(c);
+            if (!shown.Visible()) {
+                window->hide();
+                return;
+            }
+            if (shown.borderless && shown.State() == platform::forms::WindowState::Maximized) {
+                if (QScreen* screen = Window().screen()) {
+                    window->setScreen(screen);
+                    window->setGeometry(screen->geometry());
+                }
+                window->showFullScreen();
+                window->activateWindow();
+                window->raise();
+                if (FormBinder* binder = BinderOf(window)) binder->ClientArea()->setFocus();
+            } else {
+                window->show();
+            }
         });
     }
     windows_.push_back(std::move(bound));
+}
+
+FormBinder* ViewerApp::BinderOf(const QMainWindow* window) const {
+    for (const Bound& bound : windows_) {
+        if (bound.window.get() == window) return bound.binder.get();
+    }
+    return nullptr;
 }
 
 void ViewerApp::Forget(platform::forms::Form& form) {
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if (it->form != &form) continue;
         if (it->visibility != 0) form.Unsubscribe(it->visibility);
-        it->binder.reset();
-        it->window.reset();
+        // A window may close from inside one of its own events (a click on
+        // the full-screen picture): it lets go of the form at once and is
+        // deleted once the event is over.
+        it->binder->Detach();
+        it->window->hide();
+        it->binder.release()->deleteLater();
+        it->window.release()->deleteLater();
         windows_.erase(it);
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
 #include "platform/system/ProgramStarter.h"
+#include "platform/ui/QtPictureDrawing.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "platform/ui/Regional.h"
 #include "viewer/qt/FormBinder.h"
@@ -15,6 +16,7 @@
 #include "viewer/qt/QtDialogs.h"
 #include "viewer/qt/QtPanes.h"
 #include "viewer/panes/DjVuControlHost.h"
+#include "viewer/qt/QtScreen.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
@@ -76,6 +78,7 @@ private:
     void EndProgram();
     void Bind(platform::forms::Form& form);
     void Forget(platform::forms::Form& form);
+    FormBinder* BinderOf(const QMainWindow* window) const;
 
     ViewerOptions options_;
     platform::IFileSystem& fs_;
@@ -83,6 +86,8 @@ private:
     QtClipboard clipboard_;
     platform::ui::HostRegional regional_;
     platform::ui::QtPictureLoader pictures_{fs_};
+    platform::ui::QtPictureDrawing drawing_{fs_};
+    QtScreen screen_;
     platform::HostEnvironment env_;
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;

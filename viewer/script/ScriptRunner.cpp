@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <tuple>
 
 namespace viewer::script {
 namespace fs = std::filesystem;
@@ -229,6 +230,19 @@ void ScriptRunner::RunLine(std::string_view line) {
         return;
     }
     if (command == "start") return Start();
+    if (command == "screen") {
+        // The screen's size in pixels, and optionally its twips per pixel.
+        auto [w, rest2] = Word(args);
+        auto [h, twips] = Word(rest2);
+        auto width = ParseNumber(w), height = ParseNumber(h);
+        auto perPixel = twips.empty() ? std::optional<long>(15) : ParseNumber(twips);
+        if (!width || !height || !perPixel || *width <= 0 || *height <= 0 || *perPixel <= 0 || *width > 100000 ||
+            *height > 100000 || *perPixel > 1440)
+            return Fail("screen needs W H [TWIPS-PER-PIXEL]");
+        screen_.metrics = {static_cast<int>(*width), static_cast<int>(*height), static_cast<int>(*perPixel),
+                           static_cast<int>(*perPixel)};
+        return;
+    }
 
     // Scripted answers may come before start.
     if (command == "answer") return dialogs_.QueueAnswer(std::string(Trim(rest)));
@@ -262,6 +276,12 @@ void ScriptRunner::RunLine(std::string_view line) {
     if (command == "expect-started") return ExpectStarted(rest);
     if (command == "expect-pixel") return ExpectPixel(args);
     if (command == "expect-ink") return ExpectInk(args);
+    if (command == "expect-window") {
+        auto [name, state] = Word(args);
+        if (state != "open" && state != "closed") return Fail("expect-window needs NAME open|closed");
+        return Check((FindWindow(name) != nullptr) == (state == "open"),
+                     "expect-window " + std::string(name) + " " + std::string(state));
+    }
     if (command == "dump") return Dump();
     Fail("unknown command " + std::string(command));
 }
@@ -292,6 +312,7 @@ void ScriptRunner::Start() {
     std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
     fs_ = std::make_unique<platform::HostFileSystem>(drives);
     pictures_ = std::make_unique<platform::ui::QtPictureLoader>(*fs_);
+    drawing_ = std::make_unique<platform::ui::QtPictureDrawing>(*fs_);
     panes_.UseFiles(*fs_, *pictures_);
     // The text pane shows what the real one shows: as much of the file,
     // converted the same way.
@@ -311,7 +332,7 @@ void ScriptRunner::Start() {
     if (djvu_) paneSet.DjVu1 = djvu_.get();
     ShellServices services{*fs_,    dialogs_, clipboard_, regional_, *pictures_,
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
-                           {},      paneSet};
+                           {},      paneSet, &screen_, drawing_.get()};
     root_ = std::make_unique<Application>(std::move(services));
     Form1& form1 = root_->Main();
     // Let scripts read the components' own members through the window's controls.
@@ -470,6 +491,7 @@ bool ScriptRunner::Resolve(std::string_view ref, forms::Control** control, std::
 
 std::optional<std::string> ScriptRunner::Read(std::string_view ref, std::string* error) const {
     if (ref == "Clipboard.Text") return clipboard_.GetText();
+    if (ref == "Cursor.Visible") return std::string(cursor_.Visible() ? "true" : "false");
     forms::Control* control = nullptr;
     std::string property;
     if (!Resolve(ref, &control, &property)) {
@@ -641,13 +663,51 @@ void ScriptRunner::ExpectStarted(std::string_view text) {
 }
 
 void ScriptRunner::ExpectFile(std::string_view args) {
-    std::size_t space = args.find_last_of(' ');
-    if (space == std::string_view::npos) return Fail("expect-file needs HOSTPATH exists|missing");
-    std::string_view path = Trim(args.substr(0, space)), state = args.substr(space + 1);
-    if (state != "exists" && state != "missing") return Fail("expect-file needs exists or missing");
+    // "PATH exists|missing|empty", where the path may hold blanks, or
+    // "PATH holds TEXT|bmp W H|picture W H".
+    std::string_view state, size;
+    std::string path;
+    const std::size_t last = args.find_last_of(' ');
+    const std::string_view lastWord = last == std::string_view::npos ? args : args.substr(last + 1);
+    if (last != std::string_view::npos && (lastWord == "exists" || lastWord == "missing" || lastWord == "empty")) {
+        path = std::string(Trim(args.substr(0, last)));
+        state = lastWord;
+    } else {
+        auto [pathWord, rest] = Word(args);
+        path = std::string(pathWord);
+        std::tie(state, size) = Word(rest);
+    }
     std::error_code ec;
-    const bool exists = fs::exists(fs::path(std::string(path)), ec);
-    Check(exists == (state == "exists"), "expect-file " + std::string(path) + " " + std::string(state));
+    const bool exists = fs::is_regular_file(fs::path(path), ec) || fs::exists(fs::path(path), ec);
+    if (state == "exists" || state == "missing") {
+        return Check(exists == (state == "exists"), "expect-file " + path + " " + std::string(state));
+    }
+    // The file's bytes, for the checks of its content.
+    std::string bytes;
+    if (exists) {
+        std::ifstream in(fs::path(path), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (state == "empty") return Check(exists && bytes.empty(), "expect-file " + path + " empty");
+    if (state == "holds") {
+        return Check(exists && bytes == std::string(size), "expect-file " + path + " holds \"" + std::string(size) +
+                                                              "\", got \"" + bytes + "\"");
+    }
+    if (state == "bmp" || state == "picture") {
+        auto [w, h] = Word(size);
+        auto width = ParseNumber(w), height = ParseNumber(Trim(h));
+        if (!width || !height) return Fail("expect-file " + path + " " + std::string(state) + " needs W H");
+        std::optional<platform::ui::PictureProbe> probe;
+        if (exists && pictures_) probe = pictures_->ProbeBytes(bytes);
+        const bool formatOk = state == "picture" || (probe && probe->format == "bmp" && bytes.compare(0, 2, "BM") == 0);
+        const std::string found = probe ? probe->format + " " + std::to_string(probe->width) + " x " +
+                                              std::to_string(probe->height)
+                                        : std::string(exists ? "no picture" : "no file");
+        return Check(probe && formatOk && probe->width == *width && probe->height == *height,
+                     "expect-file " + path + " " + std::string(state) + " " + std::to_string(*width) + " x " +
+                         std::to_string(*height) + ", found " + found);
+    }
+    Fail("expect-file needs exists, missing, empty, holds TEXT, bmp W H or picture W H");
 }
 
 void ScriptRunner::Dump() {

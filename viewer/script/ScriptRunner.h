@@ -10,7 +10,9 @@
 #include "platform/system/ProgramStarter.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtPictureDrawing.h"
 #include "platform/ui/QtPictureLoader.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Regional.h"
 #include "platform/window/Window.h"
 #include "viewer/panes/DjVuControlHost.h"
@@ -98,6 +100,8 @@ private:
     platform::ui::FakeClipboard clipboard_;
     platform::ui::FakeRegional regional_;
     std::unique_ptr<platform::ui::QtPictureLoader> pictures_;
+    std::unique_ptr<platform::ui::QtPictureDrawing> drawing_;
+    platform::ui::FakeScreen screen_;
     platform::panes::FakePanes panes_;
     platform::FakeCursor cursor_;
     platform::FakeProgramStarter starter_;

@@ -160,11 +160,56 @@ public:
     void Timer2_Timer();
     void MusicOption_Click(forms::MenuItem& item);
 
+    // File commands (viewer/files/FileCommands.cpp).
+    void failik2_Click();
+    void failik1_Click();
+    void Command7_Click();
+    void failik4_Click();
+    void failikDel_Click();
+    void Command3_Click();
+    void failikInfo_Click();
+    void failikExplorer_Click();
+    void failikCopyPath_Click();
+    // Folder commands and navigation (viewer/files/FolderCommands.cpp,
+    // viewer/files/Navigation.cpp).
+    void direcOpen_Click();
+    void direcDel_Click();
+    void direcRen_Click();
+    void direcNew_Click();
+    void direcCopy_Click();
+    void NavigationOpenFile_Click();
+    void Navigation1_Click();
+    void navigation2_Click();
+    // Picture tools (viewer/panes/PictureTools.cpp).
+    void failikOpenAsPict_Click();
+    void picInfo_Click();
+    void picSlydeShow_Click();
+    void pic_full_Click();
+    void Image1_DblClick();
+    void pic_size_Click();
+    void Command1_Click();
+    void Command8_Click();
+    void Command6_Click();
+    // Opens the full-screen picture window with the folder's pictures as a
+    // slide show: what the full-screen button does while a picture shows.
+    void OpenPictureSlideShow();
+
 private:
     // Parts of the handlers that other commands share.
     void RestoreLastFile();
     void FileSelection();
-    void PicturePresentation(const std::string& path);
+    // False when the picture file could not be loaded.
+    bool PicturePresentation(const std::string& path);
+    // Parts of the file and picture commands.
+    void RenameFile();
+    void DeleteFile();
+    void LeaveResizeTool();
+    void ShowFullImage();
+    // "windir\explorer.exe " and a path, started without waiting.
+    bool OpenInShell(const std::string& path);
+    void WireCommands();
+    // A message box with an OK button and the program's title.
+    void Tell(std::string text);
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
     std::string SettingsPath() const;

@@ -9,8 +9,10 @@
 #include "platform/system/ProgramStarter.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PictureDrawing.h"
 #include "platform/ui/PictureLoader.h"
 #include "platform/ui/Regional.h"
+#include "platform/ui/Screen.h"
 
 #include <functional>
 
@@ -31,6 +33,10 @@ struct ShellServices {
     // Lets the front end handle pending window events; may be empty.
     std::function<void()> doEvents;
     platform::panes::PaneSet panes;
+    // The screen the windows stand on, and the drawing of the resize tool;
+    // null where the front end has none, and the steps that need them fail.
+    platform::ui::IScreen* screen = nullptr;
+    platform::ui::IPictureDrawing* drawing = nullptr;
 };
 
 }  // namespace viewer

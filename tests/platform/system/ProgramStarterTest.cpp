@@ -121,6 +121,18 @@ TEST_F(ProgramStarterTest, ShellNeedsAnOpener) {
     EXPECT_EQ(starter_.Translate("C:\\Windows\\explorer.exe C:\\Docs").error, FsError::FileNotFound);
 }
 
+// Without xdg-open the desktop's opener is GLib's "gio open"; xdg-open wins
+// where both are installed.
+TEST_F(ProgramStarterTest, ShellFallsBackToGioOpen) {
+    Script("hostbin/gio", "#!/bin/sh\n");
+    const std::string gio = (bin_ / "gio").string();
+    EXPECT_EQ(starter_.Translate("C:\\Windows\\explorer.exe C:\\Docs").argv,
+              (std::vector<std::string>{gio, "open", Host("Docs")}));
+    Script("hostbin/xdg-open", "#!/bin/sh\n");
+    EXPECT_EQ(starter_.Translate("C:\\Windows\\explorer.exe C:\\Docs").argv,
+              (std::vector<std::string>{(bin_ / "xdg-open").string(), Host("Docs")}));
+}
+
 TEST_F(ProgramStarterTest, StartsADetachedProcess) {
     const auto fifo = c_.path() / "report";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -74,7 +74,8 @@ TEST(ScriptRunner, ReachesTheControlsOfEveryOpenWindowByWindowAndControl) {
     const int passedBefore = runner.passed();
     runner.RunText(
         "expect FullImage.Image1.Picture = C:\\PICS\\A.BMP\n"
-        "expect FullImage.Image1.Width = 30\n"
+        // The window measures in twips: 30 pixels at 15 twips a pixel.
+        "expect FullImage.Image1.Width = 450\n"
         "expect FullImage.List1.Left = -20000\n"
         "expect FullImage.Timer1.Interval = 2000\n"
         "expect FullImage.Timer1.Enabled = false\n"
@@ -86,7 +87,7 @@ TEST(ScriptRunner, ReachesTheControlsOfEveryOpenWindowByWindowAndControl) {
     // A wrong value in the second window is reported as such.
     runner.RunText("expect FullImage.Image1.Width = 31\n");
     EXPECT_EQ(runner.failed(), 2);
-    EXPECT_NE(out.str().find("expect FullImage.Image1.Width = \"31\", got \"30\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("expect FullImage.Image1.Width = \"31\", got \"450\""), std::string::npos) << out.str();
 
     // The dump lists both windows with their controls.
     out.str("");
@@ -100,7 +101,7 @@ TEST(ScriptRunner, ReachesTheControlsOfEveryOpenWindowByWindowAndControl) {
     EXPECT_NE(dump.find("\"name\": \"Timer1\", \"type\": \"Timer\"", full), std::string::npos) << dump;
 
     runner.Root()->Unload("FullImage");
-    runner.RunText("expect FullImage.Image1.Width = 30\nexpect NoSuchWindow.Caption = x\n");
+    runner.RunText("expect FullImage.Image1.Width = 450\nexpect NoSuchWindow.Caption = x\n");
     EXPECT_EQ(runner.failed(), 4);
     EXPECT_NE(out.str().find("no control NoSuchWindow"), std::string::npos) << out.str();
 }

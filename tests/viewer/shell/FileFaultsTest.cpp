@@ -33,7 +33,7 @@ protected:
         fs.AddFile("C:\\Temp\\letter.doc", doc + "Z");
         panes.UseFiles(fs, loader);
         app = std::make_unique<Application>(ShellServices{fs, dialogs, clipboard, regional, loader, env, cursor,
-                                                          starter, [] {}, {}, panes.Set()});
+                                                          starter, [] {}, {}, panes.Set(), nullptr, nullptr});
         form = &app->Main();
         form->Load();
         startReads = fs.CallsOf(FsOperation::ReadHead);

@@ -35,7 +35,7 @@ protected:
     ShellServices Services() {
         env.Set("windir", windir.empty() ? std::nullopt : std::optional<std::string>(windir));
         return ShellServices{fs,      dialogs, clipboard, regional, loader, env, cursor, starter,
-                             [this] { ++endCalls; }, {}, panes.Set()};
+                             [this] { ++endCalls; }, {}, panes.Set(), &screen, nullptr};
     }
 
     // Builds the program and its main window; `load` runs the start-up sequence.
@@ -76,6 +76,7 @@ protected:
     std::string windir = "C:\\Windows";
     platform::FakeEnvironment env{"C:\\Program Files\\Viewer"};
     platform::FakeCursor cursor;
+    platform::ui::FakeScreen screen;
     platform::FakeProgramStarter starter;
     int endCalls = 0;
     std::unique_ptr<Application> app;

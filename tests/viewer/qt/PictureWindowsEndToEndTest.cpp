@@ -1,0 +1,178 @@
+// The picture tools in the real program, offscreen: the full-screen picture
+// window for a small and a large picture, checked from a grab of the window,
+// and the resize tool applied and saved through the widgets, the saved file
+// read back as a bitmap.
+
+#include "viewer/qt/ViewerApp.h"
+
+#include "platform/fs/HostFileSystem.h"
+#include "tests/support/StandInFileSystem.h"
+#include "tests/viewer/qt/TestApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace viewer::qt {
+namespace {
+
+class PictureWindowsEndToEndTest : public testing::WithApp, public ::testing::Test {
+protected:
+    PictureWindowsEndToEndTest() {
+        c.MakeFolder("Windows/system32");
+        c.MakeFolder("Photos");
+        for (std::string_view component : kComponents)
+            c.Write("Program Files/Viewer/" + std::string(component), "component");
+        c.Write("Program Files/Viewer/setting.ini", "C:\\Photos\\small.bmp\r\nC:\\Photos\r\nc: [SYSTEM]\r\n");
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        // Smaller than the screen both ways, and larger both ways.
+        small = QSize(screen.width() / 4 * 2 - 2, screen.height() / 4 * 2 - 2);
+        large = screen + QSize(200, 100);
+        SavePicture("small.bmp", small, Qt::red);
+        SavePicture("large.bmp", large, Qt::green);
+        fs = std::make_unique<platform::HostFileSystem>(std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
+        ViewerOptions options;
+        options.fs = fs.get();
+        options.dialogs = &dialogs;
+        options.programFolder = "C:\\Program Files\\Viewer";
+        options.endProgram = [] {};
+        app = std::make_unique<ViewerApp>(options);
+        app->Start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->Window()));
+    }
+
+    void SavePicture(const std::string& name, QSize size, Qt::GlobalColor colour) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(colour);
+        EXPECT_TRUE(picture.save(QString::fromStdString((c.path() / "Photos" / name).string()), "BMP"));
+    }
+
+    template <class W>
+    W* Widget(std::string_view name) {
+        return qobject_cast<W*>(app->Binder().WidgetOf(name));
+    }
+
+    void ChooseFile(const QString& name) {
+        auto* files = Widget<QListWidget>("File1");
+        const auto found = files->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        files->setCurrentItem(found.front());
+    }
+
+    // Opens the full-screen window from the picture menu and grabs it.
+    QImage FullScreenGrab() {
+        app->Binder().ActionOf("pic_full")->trigger();
+        QMainWindow* full = app->WindowOf("FullImage");
+        if (full == nullptr) return {};
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(full));
+        EXPECT_TRUE(full->isFullScreen());
+        EXPECT_EQ(full->geometry(), app->Window().screen()->geometry());
+        return full->grab().toImage();
+    }
+
+    void CloseWithAKey() {
+        QMainWindow* full = app->WindowOf("FullImage");
+        ASSERT_NE(full, nullptr);
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : full, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app->WindowOf("FullImage"), nullptr);
+        EXPECT_TRUE(app->CursorVisible());
+    }
+
+    // Clicks the widget of a control of the full-screen window (its client
+    // area by the window's name) near its corner.
+    void ClickAndClose(const char* name) {
+        QMainWindow* full = app->WindowOf("FullImage");
+        ASSERT_NE(full, nullptr);
+        auto* target = full->findChild<QWidget*>(name);
+        ASSERT_NE(target, nullptr) << name;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app->WindowOf("FullImage"), nullptr) << name;
+        EXPECT_TRUE(app->CursorVisible());
+    }
+
+    testsupport::TempFolder c;
+    QSize small, large;
+    std::unique_ptr<platform::HostFileSystem> fs;
+    platform::ui::FakeDialogs dialogs;
+    std::unique_ptr<ViewerApp> app;
+};
+
+TEST_F(PictureWindowsEndToEndTest, FullImageCentresASmallPictureAndStretchesALargeOne) {
+    const QSize screen = app->Window().screen()->geometry().size();
+    ChooseFile("small.bmp");
+    QImage grab = FullScreenGrab();
+    ASSERT_EQ(grab.size(), screen);
+    EXPECT_FALSE(app->CursorVisible());
+    // The picture's rectangle, centred; black around it.
+    const QRect at(QPoint((screen.width() - small.width()) / 2, (screen.height() - small.height()) / 2), small);
+    for (QPoint inside : {at.topLeft(), at.bottomRight(), at.center()})
+        EXPECT_EQ(grab.pixelColor(inside), QColor(Qt::red)) << inside.x() << "," << inside.y();
+    for (QPoint outside : {at.topLeft() - QPoint(1, 0), at.topLeft() - QPoint(0, 1), at.bottomRight() + QPoint(1, 0),
+                           at.bottomRight() + QPoint(0, 1), QPoint(0, 0), QPoint(screen.width() - 1, screen.height() - 1)})
+        EXPECT_EQ(grab.pixelColor(outside), QColor(Qt::black)) << outside.x() << "," << outside.y();
+    CloseWithAKey();
+
+    ChooseFile("large.bmp");
+    grab = FullScreenGrab();
+    ASSERT_EQ(grab.size(), screen);
+    for (QPoint corner : {QPoint(0, 0), QPoint(screen.width() - 1, 0), QPoint(0, screen.height() - 1),
+                          QPoint(screen.width() - 1, screen.height() - 1), QPoint(screen.width() / 2, screen.height() / 2)})
+        EXPECT_EQ(grab.pixelColor(corner), QColor(Qt::green)) << corner.x() << "," << corner.y();
+    // A click on the picture ends it, and so does one on the black around a
+    // small picture.
+    ClickAndClose("Image1");
+    ChooseFile("small.bmp");
+    FullScreenGrab();
+    ClickAndClose("FullImage");
+}
+
+TEST_F(PictureWindowsEndToEndTest, TheResizeToolDrawsAndSavesABitmapOfTheTypedSize) {
+    ChooseFile("small.bmp");
+    app->Binder().ActionOf("pic_size")->trigger();
+    auto* width = Widget<QLineEdit>("Text1");
+    auto* height = Widget<QLineEdit>("Text2");
+    ASSERT_FALSE(width->isHidden());
+    EXPECT_EQ(width->text().toInt(), small.width());
+    for (auto [box, text] : {std::pair{width, "50"}, std::pair{height, "30"}}) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    QTest::mouseClick(Widget<QPushButton>("Command1"), Qt::LeftButton);
+    auto* drawing = Widget<QLabel>("Picture1");
+    ASSERT_FALSE(drawing->isHidden());
+    EXPECT_EQ(drawing->geometry(), QRect(272, 48, 50, 30));
+    const QImage drawn = drawing->pixmap().toImage();
+    ASSERT_EQ(drawn.size(), QSize(50, 30));
+    EXPECT_EQ(drawn.pixelColor(25, 15), QColor(Qt::red));
+
+    dialogs.QueueAnswer("smaller.png");  // saved as a bitmap whatever the ending
+    QTest::mouseClick(Widget<QPushButton>("Command8"), Qt::LeftButton);
+    std::ifstream in(c.path() / "Photos" / "smaller.png", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    const QImage saved = QImage::fromData(QByteArray::fromStdString(bytes), "BMP");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(50, 30));
+    EXPECT_EQ(saved.pixelColor(25, 15), QColor(Qt::red));
+    EXPECT_TRUE(dialogs.MessageTexts().empty());
+    // The tool has closed on the saved picture.
+    EXPECT_TRUE(drawing->isHidden());
+    EXPECT_TRUE(width->isHidden());
+    EXPECT_EQ(Widget<QLabel>("Image1")->pixmap().size(), QSize(50, 30));
+}
+
+}  // namespace
+}  // namespace viewer::qt
