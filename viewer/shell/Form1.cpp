@@ -218,6 +218,7 @@ void Form1::Wire() {
     Timer2.OnTimer = [this] { Timer2_Timer(); };
     for (forms::MenuItem* item : {&musicDontAdd, &musicNot, &musicAll, &MusicShutDown})
         item->OnClick = [this, item] { MusicOption_Click(*item); };
+    WireMedia();
 }
 
 std::string Form1::SettingsPath() const {
