@@ -24,7 +24,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         return platform::forms::TextExtent{metrics.horizontalAdvance(s), metrics.height()};
     });
-    panes_ = std::make_unique<QtPanes>(fs_);
+    panes_ = std::make_unique<QtPanes>(fs_, options_.silent ? "null" : "");
     root_ = std::make_unique<Application>(MakeServices());
     Bind(root_->Main());
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
