@@ -4,8 +4,10 @@
 #include <mpv/render.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace platform::media {
 namespace {
@@ -20,35 +22,27 @@ std::string NameOf(const std::string& url) {
     return name;
 }
 
-std::optional<double> DoubleProperty(mpv_handle* mpv, const char* name) {
-    double value = 0;
-    if (mpv == nullptr || mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::int64_t> IntProperty(mpv_handle* mpv, const char* name) {
-    std::int64_t value = 0;
-    if (mpv == nullptr || mpv_get_property(mpv, name, MPV_FORMAT_INT64, &value) < 0) return std::nullopt;
-    return value;
-}
-
-std::optional<std::string> StringProperty(mpv_handle* mpv, const char* name) {
-    char* value = mpv == nullptr ? nullptr : mpv_get_property_string(mpv, name);
-    if (value == nullptr) return std::nullopt;
-    std::string text(value);
-    mpv_free(value);
-    return text;
+void Command(mpv_handle* mpv, std::initializer_list<const char*> words) {
+    std::vector<const char*> args(words);
+    args.push_back(nullptr);
+    mpv_command(mpv, args.data());
 }
 
 }  // namespace
 
-// The libmpv core and, when frames are drawn by the caller, its render
-// context, freed in the order libmpv asks: the context first.
+// The libmpv core, the thread that takes its events and, when frames are
+// drawn by the caller, its render context; freed in the order libmpv asks.
 struct MpvPlayer::Core {
     mpv_handle* mpv = nullptr;
     mpv_render_context* render = nullptr;
+    std::thread events;
+    std::atomic<bool> ending{false};
     ~Core() {
+        if (events.joinable()) {
+            ending = true;
+            mpv_wakeup(mpv);
+            events.join();
+        }
         if (render != nullptr) mpv_render_context_free(render);
         if (mpv != nullptr) mpv_terminate_destroy(mpv);
     }
@@ -56,9 +50,10 @@ struct MpvPlayer::Core {
 
 MpvPlayer::MpvPlayer(const IFileSystem& fs, MpvOptions options) : fs_(fs), options_(std::move(options)) {}
 
-MpvPlayer::~MpvPlayer() = default;
-
-void MpvPlayer::SetWakeup(std::function<void()> wakeup) { wakeup_ = std::move(wakeup); }
+MpvPlayer::~MpvPlayer() {
+    // The event thread ends first: it uses the lock and the state below.
+    core_.reset();
+}
 
 bool MpvPlayer::Start() {
     if (core_) return true;
@@ -91,17 +86,24 @@ bool MpvPlayer::Start() {
         if (mpv_render_context_create(&core->render, mpv, params) < 0) return false;
     }
     mpv_observe_property(mpv, 0, "pause", MPV_FORMAT_FLAG);
+    for (const char* name : {"time-pos", "duration", "audio-bitrate", "video-bitrate"})
+        mpv_observe_property(mpv, 0, name, MPV_FORMAT_DOUBLE);
+    for (const char* name : {"file-size", "dwidth", "dheight"}) mpv_observe_property(mpv, 0, name, MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, 0, "metadata/by-key/title", MPV_FORMAT_STRING);
     core_ = std::move(core);
-    if (wakeup_) {
-        auto wake = [](void* self) {
-            auto* player = static_cast<MpvPlayer*>(self);
-            if (player->wakeup_) player->wakeup_();
-        };
-        mpv_set_wakeup_callback(core_->mpv, wake, this);
-        if (core_->render != nullptr) mpv_render_context_set_update_callback(core_->render, wake, this);
-    }
+    core_->events = std::thread([this, core = core_.get()] { ListenToEvents(*core); });
     SetVolume(volume_);
     return true;
+}
+
+void MpvPlayer::ListenToEvents(Core& core) {
+    while (!core.ending) {
+        mpv_event* event = mpv_wait_event(core.mpv, -1);
+        if (event->event_id == MPV_EVENT_SHUTDOWN) break;
+        if (event->event_id == MPV_EVENT_NONE) continue;
+        std::lock_guard<std::mutex> hold(lock_);
+        Apply(event);
+    }
 }
 
 bool MpvPlayer::Load(const std::string& hostPath) {
@@ -117,59 +119,62 @@ bool MpvPlayer::Load(const std::string& hostPath) {
         }
     }
     mpv_free_node_contents(&result);
-    mpv_set_property_string(core_->mpv, "pause", "no");
+    readings_ = {};
+    state_ = State::Opening;
+    // Without waiting: the core unpauses before it starts the file.
+    char no[] = "no";
+    char* value = no;
+    mpv_set_property_async(core_->mpv, 0, "pause", MPV_FORMAT_STRING, &value);
     return true;
 }
 
+bool MpvPlayer::Loaded() const { return state_ == State::Playing || state_ == State::Paused; }
+
 bool MpvPlayer::SetURL(const std::string& url) {
-    Pump();
     url_ = url;
     hostPath_.clear();
     if (url.empty()) {
         // Lets go of the file: nothing is loaded any more.
-        if (core_) {
-            const char* command[] = {"stop", nullptr};
-            mpv_command(core_->mpv, command);
-        }
+        if (core_) Command(core_->mpv, {"stop"});
+        std::lock_guard<std::mutex> hold(lock_);
         entry_ = -1;
         state_ = State::Ready;
         return true;
     }
     std::optional<std::filesystem::path> host = fs_.ToHost(url);
-    if (!host || !fs_.FileExists(url) || !Start()) {
+    const bool started = host && fs_.FileExists(url) && Start();
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!started) {
         state_ = State::Failed;
         return false;
     }
     hostPath_ = host->string();
+    // Under the lock, so that the events of the new file are judged by its id.
     if (!Load(hostPath_)) {
         state_ = State::Failed;
         return false;
     }
-    state_ = State::Opening;
     return true;
 }
 
 bool MpvPlayer::Stop() {
-    Pump();
-    if (state_ == State::Ready || state_ == State::Failed) return true;
-    if (core_) {
-        const char* command[] = {"stop", nullptr};
-        mpv_command(core_->mpv, command);
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (state_ == State::Ready || state_ == State::Failed) return true;
+        entry_ = -1;
+        state_ = State::Stopped;
     }
-    entry_ = -1;
-    state_ = State::Stopped;
+    if (core_) Command(core_->mpv, {"stop"});
     return true;
 }
 
 bool MpvPlayer::TogglePause() {
-    Pump();
     if (!core_ || hostPath_.empty()) return false;
+    std::lock_guard<std::mutex> hold(lock_);
     switch (state_) {
     case State::Stopped:
         // Play from the start again, as a stopped media control does.
-        if (!Load(hostPath_)) return false;
-        state_ = State::Opening;
-        return true;
+        return Load(hostPath_);
     case State::Playing:
     case State::Opening: return mpv_set_property_string(core_->mpv, "pause", "yes") >= 0;
     case State::Paused: return mpv_set_property_string(core_->mpv, "pause", "no") >= 0;
@@ -178,32 +183,32 @@ bool MpvPlayer::TogglePause() {
 }
 
 bool MpvPlayer::Paused() const {
-    Pump();
+    std::lock_guard<std::mutex> hold(lock_);
     return state_ == State::Paused;
 }
 
 bool MpvPlayer::Seek(double seconds) {
-    Pump();
-    if (!core_ || (state_ != State::Playing && state_ != State::Paused)) return false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!core_ || !Loaded()) return false;
+    }
     const std::string to = std::to_string(std::max(0.0, seconds));
     const char* command[] = {"seek", to.c_str(), "absolute", nullptr};
     return mpv_command(core_->mpv, command) >= 0;
 }
 
 std::optional<double> MpvPlayer::CurrentPosition() const {
-    Pump();
-    if (state_ != State::Playing && state_ != State::Paused) return 0.0;
-    return DoubleProperty(core_->mpv, "time-pos").value_or(0.0);
+    std::lock_guard<std::mutex> hold(lock_);
+    return Loaded() ? readings_.position.value_or(0.0) : 0.0;
 }
 
 std::optional<double> MpvPlayer::Duration() const {
-    Pump();
-    if (!core_ || (state_ != State::Playing && state_ != State::Paused)) return std::nullopt;
-    return DoubleProperty(core_->mpv, "duration");
+    std::lock_guard<std::mutex> hold(lock_);
+    return Loaded() ? readings_.duration : std::nullopt;
 }
 
 std::optional<std::string> MpvPlayer::Status() const {
-    Pump();
+    std::lock_guard<std::mutex> hold(lock_);
     switch (state_) {
     case State::Ready: return std::string(panes::kPlayerReady);
     case State::Opening: return std::string(panes::kPlayerOpening);
@@ -223,23 +228,19 @@ bool MpvPlayer::SetVolume(std::int32_t volume) {
 }
 
 std::optional<std::string> MpvPlayer::CurrentMediaName() const {
-    Pump();
-    if (core_ && (state_ == State::Playing || state_ == State::Paused)) {
-        if (auto title = StringProperty(core_->mpv, "metadata/by-key/title"); title && !title->empty()) return title;
-    }
+    std::lock_guard<std::mutex> hold(lock_);
+    if (Loaded() && !readings_.title.empty()) return readings_.title;
     return NameOf(url_);
 }
 
 std::optional<std::int32_t> MpvPlayer::BitRate() const {
-    Pump();
-    if (!core_ || (state_ != State::Playing && state_ != State::Paused)) return 0;
-    double bits = DoubleProperty(core_->mpv, "audio-bitrate").value_or(0) +
-                  DoubleProperty(core_->mpv, "video-bitrate").value_or(0);
-    if (bits <= 0) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!Loaded()) return 0;
+    const Readings& r = readings_;
+    double bits = r.audioBitRate.value_or(0) + r.videoBitRate.value_or(0);
+    if (bits <= 0 && r.fileSize && r.duration && *r.duration > 0) {
         // Without a rate of the streams: the file's average.
-        std::optional<std::int64_t> size = IntProperty(core_->mpv, "file-size");
-        std::optional<double> duration = DoubleProperty(core_->mpv, "duration");
-        if (size && duration && *duration > 0) bits = static_cast<double>(*size) * 8 / *duration;
+        bits = static_cast<double>(*r.fileSize) * 8 / *r.duration;
     }
     return static_cast<std::int32_t>(std::clamp(bits, 0.0, 2147483647.0));
 }
@@ -255,17 +256,7 @@ void MpvPlayer::RaiseDoubleClick(int button, int shiftState, int x, int y) {
     if (sink_ != nullptr) sink_->DoubleClick(button, shiftState, x, y);
 }
 
-bool MpvPlayer::Pump() const {
-    if (!core_) return false;
-    for (;;) {
-        mpv_event* event = mpv_wait_event(core_->mpv, 0);
-        if (event->event_id == MPV_EVENT_NONE) break;
-        Apply(event);
-    }
-    return core_->render != nullptr && (mpv_render_context_update(core_->render) & MPV_RENDER_UPDATE_FRAME) != 0;
-}
-
-void MpvPlayer::Apply(const void* raw) const {
+void MpvPlayer::Apply(const void* raw) {
     const auto* event = static_cast<const mpv_event*>(raw);
     switch (event->event_id) {
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -273,10 +264,38 @@ void MpvPlayer::Apply(const void* raw) const {
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* change = static_cast<const mpv_event_property*>(event->data);
-        if (std::string_view(change->name) != "pause" || change->format != MPV_FORMAT_FLAG) break;
-        const bool paused = *static_cast<const int*>(change->data) != 0;
-        if (paused && state_ == State::Playing) state_ = State::Paused;
-        if (!paused && state_ == State::Paused) state_ = State::Playing;
+        const std::string_view name(change->name);
+        // MPV_FORMAT_NONE: the value is not available (any more).
+        const auto number = [change]() -> std::optional<double> {
+            if (change->format != MPV_FORMAT_DOUBLE) return std::nullopt;
+            const double value = *static_cast<const double*>(change->data);
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+        };
+        const auto whole = [change]() -> std::optional<std::int64_t> {
+            if (change->format != MPV_FORMAT_INT64) return std::nullopt;
+            return *static_cast<const std::int64_t*>(change->data);
+        };
+        if (name == "pause" && change->format == MPV_FORMAT_FLAG) {
+            const bool paused = *static_cast<const int*>(change->data) != 0;
+            if (paused && state_ == State::Playing) state_ = State::Paused;
+            if (!paused && state_ == State::Paused) state_ = State::Playing;
+        } else if (name == "time-pos") {
+            readings_.position = number();
+        } else if (name == "duration") {
+            readings_.duration = number();
+        } else if (name == "audio-bitrate") {
+            readings_.audioBitRate = number();
+        } else if (name == "video-bitrate") {
+            readings_.videoBitRate = number();
+        } else if (name == "file-size") {
+            readings_.fileSize = whole();
+        } else if (name == "dwidth") {
+            readings_.width = whole();
+        } else if (name == "dheight") {
+            readings_.height = whole();
+        } else if (name == "metadata/by-key/title") {
+            readings_.title = change->format == MPV_FORMAT_STRING ? *static_cast<char* const*>(change->data) : "";
+        }
         break;
     }
     case MPV_EVENT_END_FILE: {
@@ -294,11 +313,16 @@ void MpvPlayer::Apply(const void* raw) const {
 }
 
 std::optional<std::pair<int, int>> MpvPlayer::VideoSize() const {
-    Pump();
-    if (!core_ || (state_ != State::Playing && state_ != State::Paused)) return std::nullopt;
-    std::optional<std::int64_t> w = IntProperty(core_->mpv, "dwidth"), h = IntProperty(core_->mpv, "dheight");
-    if (!w || !h || *w <= 0 || *h <= 0) return std::nullopt;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!Loaded()) return std::nullopt;
+    const std::optional<std::int64_t> w = readings_.width, h = readings_.height;
+    if (!w || !h || *w <= 0 || *h <= 0 || *w > 1 << 16 || *h > 1 << 16) return std::nullopt;
     return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+bool MpvPlayer::FrameWaiting() const {
+    return core_ && core_->render != nullptr &&
+           (mpv_render_context_update(core_->render) & MPV_RENDER_UPDATE_FRAME) != 0;
 }
 
 bool MpvPlayer::RenderFrame(int width, int height, std::size_t stride, void* pixels) {

@@ -4,10 +4,10 @@
 // file, so a program that plays nothing pays nothing for it.
 //
 // Threads: every member is called on one thread (the user-interface
-// thread). libmpv runs threads of its own; the wake-up function it is given
-// is the one thing called from them, and must only arrange for Pump() to run
-// on the owning thread soon. The readers pump too, so a caller that polls
-// needs no wake-up at all.
+// thread). A thread of the player's own takes libmpv's events and keeps
+// what they tell (state, position, rates, title, picture size), so the
+// readers never wait for libmpv's core: the status tick stays cheap however
+// busy the core is. Commands (a new file, stop, pause, seek) do wait for it.
 
 #include "platform/fs/FileSystem.h"
 #include "platform/panes/Panes.h"
@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,11 +68,8 @@ public:
     // Told when the full-screen state changes, so the pane can follow.
     std::function<void(bool fullScreen)> onFullScreen;
 
-    // Called from libmpv's threads when events or a new frame wait; set
-    // before the first file.
-    void SetWakeup(std::function<void()> wakeup);
-    // Handles the events that wait. Returns whether a new frame waits.
-    bool Pump() const;
+    // Whether a new picture waits to be drawn.
+    bool FrameWaiting() const;
     // The natural size of the film's picture; empty for sound alone.
     std::optional<std::pair<int, int>> VideoSize() const;
     // Draws the current picture, scaled with black bars, into 32-bit pixels
@@ -84,21 +82,33 @@ private:
     struct Core;
 
     bool Start();
+    // Loads a file; called with the lock held.
     bool Load(const std::string& hostPath);
-    void Apply(const void* event) const;
+    void ListenToEvents(Core& core);
+    void Apply(const void* event);
+    // Whether a file is loaded and playing or paused; with the lock held.
+    bool Loaded() const;
 
     const IFileSystem& fs_;
     MpvOptions options_;
-    std::function<void()> wakeup_;
     std::unique_ptr<Core> core_;
     std::string url_;        // as given, a Windows path
     std::string hostPath_;   // where it is played from
     std::int32_t volume_ = 50;
     bool fullScreen_ = false;
     panes::IMediaPlayerEvents* sink_ = nullptr;
-    // Changed by the events the readers pump.
-    mutable State state_ = State::Ready;
-    mutable std::int64_t entry_ = -1;  // mpv's id of the file now loaded
+    // What libmpv last told of the file now loaded.
+    struct Readings {
+        std::optional<double> position, duration, audioBitRate, videoBitRate;
+        std::optional<std::int64_t> fileSize, width, height;
+        std::string title;
+    };
+
+    // Shared with the event thread, under the lock.
+    mutable std::mutex lock_;
+    State state_ = State::Ready;
+    std::int64_t entry_ = -1;  // mpv's id of the file now loaded
+    Readings readings_;
 };
 
 }  // namespace platform::media

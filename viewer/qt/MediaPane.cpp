@@ -126,7 +126,7 @@ MediaPane::~MediaPane() { player_.onFullScreen = nullptr; }
 QWidget* MediaPane::Surface() const { return surface_; }
 
 void MediaPane::Refresh() {
-    const bool newFrame = player_.Pump();
+    const bool newFrame = player_.FrameWaiting();
     const std::string status = player_.Status().value_or(std::string());
     const bool playing = status == platform::panes::kPlayerPlaying || status == platform::panes::kPlayerOpening;
     const bool loaded = playing || status == platform::panes::kPlayerPaused;

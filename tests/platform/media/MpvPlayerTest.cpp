@@ -118,7 +118,6 @@ TEST_F(MpvPlayerTest, AFilmsFramesAreDrawnForTheCaller) {
     EXPECT_EQ(film.VideoSize(), (std::pair{64, 48}));
     std::vector<std::uint32_t> pixels(64 * 48, 0);
     ASSERT_TRUE(WaitFor([&] {
-        film.Pump();
         return film.RenderFrame(64, 48, 64 * 4, pixels.data()) && pixels[24 * 64 + 32] != 0;
     }));
     const std::uint32_t centre = pixels[24 * 64 + 32];
