@@ -25,14 +25,14 @@ bool FakeMediaPlayer::SetURL(const std::string& value) {
     url = value;
     mediaName.reset();
     currentPosition = 0;
-    status = value.empty() ? "Остановлено" : "Воспроизведение";
+    status = value.empty() ? kPlayerReady : kPlayerPlaying;
     return true;
 }
 
 bool FakeMediaPlayer::Stop() {
     if (!Record("controls.stop()")) return false;
     currentPosition = 0;
-    status = "Остановлено";
+    if (!url.empty()) status = kPlayerStopped;
     return true;
 }
 

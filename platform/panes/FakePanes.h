@@ -38,7 +38,7 @@ class FakeMediaPlayer final : public IMediaPlayer, public FakePane {
 public:
     std::string url;
     double currentPosition = 0;
-    std::string status = "Остановлено";
+    std::string status{kPlayerReady};
     std::int32_t volume = 50;
     std::optional<std::string> mediaName;  // derived from the URL unless set
     std::int32_t bitRate = 0;

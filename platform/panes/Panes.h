@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/PlatformApi.h"
 
@@ -14,6 +15,18 @@ namespace platform::panes {
 
 // The media player (WMPLibCtl.WindowsMediaPlayer). A URL starts playback at
 // once; "" stops it and lets go of the file.
+//
+// The status texts it reports, as a Russian-language system shows them.
+// "Остановлено" means a track was loaded and has run out or been stopped
+// (position 0), which is what moves the playlist on; a player with nothing
+// loaded, before the first URL or after "", is "Готово", so that stopping
+// the music does not start the next track.
+inline constexpr std::string_view kPlayerReady = "Готово";
+inline constexpr std::string_view kPlayerOpening = "Открытие мультимедиа";
+inline constexpr std::string_view kPlayerPlaying = "Воспроизведение";
+inline constexpr std::string_view kPlayerPaused = "Приостановлено";
+inline constexpr std::string_view kPlayerStopped = "Остановлено";
+
 class IMediaPlayerEvents {
 public:
     virtual ~IMediaPlayerEvents() = default;

@@ -3,6 +3,7 @@
 #include "kernel/WindowsPathRules.h"
 #include "viewer/panes/PlainText.h"
 #include "viewer/panes/TextPaneFile.h"
+#include "viewer/qt/MediaPane.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -115,24 +116,6 @@ QLabel* MakePlaceholder(const QString& what) {
     return label;
 }
 
-bool PlaceholderMediaPlayer::SetURL(const std::string& value) {
-    url = value;
-    return true;
-}
-
-bool PlaceholderMediaPlayer::SetVolume(std::int32_t value) {
-    volume = value;
-    return true;
-}
-
-std::optional<std::string> PlaceholderMediaPlayer::CurrentMediaName() const {
-    std::size_t slash = url.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
-    std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
-}
-
 QtGifControl::QtGifControl(const platform::IFileSystem& fs) : fs_(fs), label_(new QLabel) {
     label_->setObjectName("Gif.view");
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -194,10 +177,11 @@ bool QtCommonDialog::ShowSave() {
 
 // QtPanes
 
-QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Gif(fs), CD1(fs) {
+QtPanes::QtPanes(platform::IFileSystem& fs, std::string audioOutput)
+    : RTF1(fs), MM1(fs, {platform::media::VideoOutput::Frames, std::move(audioOutput)}), Gif(fs), CD1(fs) {
     using platform::panes::PaneId;
     widgets_.emplace_back(PaneId::RTF1, RTF1.Widget());
-    widgets_.emplace_back(PaneId::MM1, MakePlaceholder(QString::fromUtf8("Аудио и видео")));
+    widgets_.emplace_back(PaneId::MM1, new MediaPane(MM1));
     widgets_.emplace_back(PaneId::Web1, MakePlaceholder(QString::fromUtf8("Веб-страница")));
     widgets_.emplace_back(PaneId::PDF1, MakePlaceholder(QString::fromUtf8("Документ PDF")));
     widgets_.emplace_back(PaneId::Flash1, MakePlaceholder(QString::fromUtf8("Flash-ролик")));
@@ -207,9 +191,11 @@ QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Gif(fs), CD1(fs) {
 
 QtPanes::~QtPanes() {
     using platform::panes::PaneId;
-    // The text and GIF components delete their own widgets.
+    // The text and GIF components delete their own widgets. The media
+    // player's face goes before the player it shows, wherever it stands.
     for (auto& [id, widget] : widgets_) {
-        if (id != PaneId::RTF1 && id != PaneId::Gif && widget && widget->parent() == nullptr) delete widget.data();
+        if (id == PaneId::MM1 && widget) delete widget.data();
+        else if (id != PaneId::RTF1 && id != PaneId::Gif && widget && widget->parent() == nullptr) delete widget.data();
     }
 }
 

@@ -5,6 +5,7 @@
 // given, so that the window's logic runs unchanged.
 
 #include "platform/fs/FileSystem.h"
+#include "platform/media/MpvPlayer.h"
 #include "platform/panes/PaneSet.h"
 
 #include <QPointer>
@@ -47,26 +48,6 @@ private:
 
 // A pane that is not available yet: a widget with a clear notice.
 QLabel* MakePlaceholder(const QString& what);
-
-class PlaceholderMediaPlayer final : public platform::panes::IMediaPlayer {
-public:
-    // Nothing plays, so nothing reports a position, a status or a bit rate:
-    // those reads fail and the steps that need them are skipped.
-    bool SetURL(const std::string& url) override;
-    bool Stop() override { return true; }
-    std::optional<double> CurrentPosition() const override { return std::nullopt; }
-    std::optional<std::string> Status() const override { return std::nullopt; }
-    std::optional<std::int32_t> Volume() const override { return volume; }
-    bool SetVolume(std::int32_t value) override;
-    std::optional<std::string> CurrentMediaName() const override;
-    std::optional<std::int32_t> BitRate() const override { return std::nullopt; }
-    std::optional<bool> FullScreen() const override { return false; }
-    bool SetFullScreen(bool) override { return true; }
-    void SetEventSink(platform::panes::IMediaPlayerEvents*) override {}
-
-    std::string url;
-    std::int32_t volume = 50;
-};
 
 class PlaceholderWebBrowser final : public platform::panes::IWebBrowser {
 public:
@@ -154,7 +135,9 @@ private:
 // window, which then owns them.
 class QtPanes {
 public:
-    explicit QtPanes(platform::IFileSystem& fs);
+    // `audioOutput` is the media player's: "" for the system's sound, "null"
+    // for none.
+    explicit QtPanes(platform::IFileSystem& fs, std::string audioOutput = {});
     ~QtPanes();
     QtPanes(const QtPanes&) = delete;
     QtPanes& operator=(const QtPanes&) = delete;
@@ -164,7 +147,7 @@ public:
     QWidget* WidgetFor(std::string_view name) const;
 
     QtRichTextBox RTF1;
-    PlaceholderMediaPlayer MM1;
+    platform::media::MpvPlayer MM1;
     PlaceholderWebBrowser Web1;
     PlaceholderPdfControl PDF1;
     PlaceholderFlashPlayer Flash1;

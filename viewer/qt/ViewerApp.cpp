@@ -26,7 +26,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         return platform::forms::TextExtent{metrics.horizontalAdvance(s), metrics.height()};
     });
-    panes_ = std::make_unique<QtPanes>(fs_);
+    panes_ = std::make_unique<QtPanes>(fs_, options_.silent ? "null" : "");
     djvu_ = HostDjVuControl(panes_->WidgetFor("DjVu1"),
                             options_.dialogs != nullptr ? *options_.dialogs : static_cast<platform::ui::IDialogs&>(qtDialogs_));
     root_ = std::make_unique<Application>(MakeServices());

@@ -34,6 +34,8 @@ struct ViewerOptions {
     // The program's own folder as a Windows path; empty: the folder of the
     // running executable as the file system names it.
     std::string programFolder;
+    // Plays media without sound (no audio device is opened).
+    bool silent = false;
     // Reports every real message box on standard error.
     bool reportMessageBoxes = false;
     // Ends the program; empty: closes the window and leaves the event loop.

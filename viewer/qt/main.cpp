@@ -1,11 +1,12 @@
 // viewer: the file viewer's main window.
 //
-//   viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes]
+//   viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes] [--no-sound]
 //
 // --quit-after ends the program after the given time, also while a message
 // box is open: for smoke runs on machines without a user. --screenshot saves
 // a picture of the main window just before. --report-message-boxes writes a
-// line naming each message box on standard error.
+// line naming each message box on standard error. --no-sound plays audio and
+// video without opening a sound device.
 
 #include "viewer/qt/ViewerApp.h"
 
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
             screenshot = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(argv[i], "--report-message-boxes") == 0) {
             options.reportMessageBoxes = true;
+        } else if (std::strcmp(argv[i], "--no-sound") == 0) {
+            options.silent = true;
         } else {
             std::fprintf(stderr,
-                         "usage: viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes]\n");
+                         "usage: viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes] "
+                         "[--no-sound]\n");
             return 2;
         }
     }

@@ -550,6 +550,8 @@ void ScriptRunner::Click(std::string_view args, bool twice) {
     } else if (!c->Enabled() || !c->Visible()) {
         return Fail(std::string(name) + (c->Enabled() ? " is hidden" : " is disabled"));
     }
+    // The player raises its own double-click event, as the component does.
+    if (twice && c == &root_->Main().MM1) return panes_.MM1.RaiseDoubleClick();
     c->RaiseClick();
     if (twice) c->RaiseDblClick();
 }

@@ -219,6 +219,7 @@ void Form1::Wire() {
     for (forms::MenuItem* item : {&musicDontAdd, &musicNot, &musicAll, &MusicShutDown})
         item->OnClick = [this, item] { MusicOption_Click(*item); };
     WireCommands();
+    WireMedia();
 }
 
 std::string Form1::SettingsPath() const {

@@ -11,8 +11,11 @@
 #include "platform/forms/MenuItem.h"
 #include "platform/forms/OleControl.h"
 #include "platform/forms/SimpleControls.h"
+#include "viewer/media/PlayerEvents.h"
 #include "viewer/shell/FileKinds.h"
 #include "viewer/shell/ShellServices.h"
+
+#include <memory>
 
 namespace viewer {
 
@@ -159,6 +162,14 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void MusicOption_Click(forms::MenuItem& item);
+    // Playback and playlist; the buttons under the playlist and the items of
+    // the "PlayList" menu run the same operations (viewer/media).
+    void List1_DblClick();
+    void List1_MouseUp(forms::MouseButton button);
+    void musicStop_Click();
+    void FailikOpenAsAudioVideo_Click();
+    void failikAddAllToPlayList_Click();
+    void MM1_DoubleClick();
 
     // File commands (viewer/files/FileCommands.cpp).
     void failik2_Click();
@@ -213,6 +224,17 @@ private:
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
     std::string SettingsPath() const;
+    // Playback and playlist operations, and the status tick's playback steps.
+    void WireMedia();
+    void PlaySelectedLine();
+    void OpenSelectedLine();
+    void NextTrack();
+    void PreviousTrack();
+    void RemoveSelectedLine();
+    void EmptyPlaylist();
+    void DeleteSelectedTrack();
+    void StepVolume(int by);
+    void PlaybackTick();
 
     void Layout();
     void BuildMenus();
@@ -234,6 +256,7 @@ private:
     std::string pictureHeightText_;
     float resizeWidth_ = 0, resizeHeight_ = 0;  // last numbers read from Text1, Text2
     std::string currentPicturePath_;
+    std::unique_ptr<media::PlayerEvents> mm1Events_;
     bool timer2Fired_ = false;         // set by Timer2's tick, read by the playlist's status tick
 };
 

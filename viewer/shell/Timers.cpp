@@ -15,6 +15,7 @@ void Form1::Timer1_Timer() {
         Label2.SetCaption(services_.regional.FormatDate(now));
         return true;
     });
+    PlaybackTick();
     Step([&] {
         SetCaption(RotateLeft(Caption()));
         return true;

@@ -1,0 +1,341 @@
+#include "platform/media/MpvPlayer.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+namespace platform::media {
+namespace {
+
+// The item's name when it carries no title: the file name without folder
+// and ending.
+std::string NameOf(const std::string& url) {
+    std::size_t slash = url.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+void Command(mpv_handle* mpv, std::initializer_list<const char*> words) {
+    std::vector<const char*> args(words);
+    args.push_back(nullptr);
+    mpv_command(mpv, args.data());
+}
+
+}  // namespace
+
+// The libmpv core, the thread that takes its events and, when frames are
+// drawn by the caller, its render context; freed in the order libmpv asks.
+struct MpvPlayer::Core {
+    mpv_handle* mpv = nullptr;
+    mpv_render_context* render = nullptr;
+    std::thread events;
+    std::atomic<bool> ending{false};
+    ~Core() {
+        if (events.joinable()) {
+            ending = true;
+            mpv_wakeup(mpv);
+            events.join();
+        }
+        if (render != nullptr) mpv_render_context_free(render);
+        if (mpv != nullptr) mpv_terminate_destroy(mpv);
+    }
+};
+
+MpvPlayer::MpvPlayer(const IFileSystem& fs, MpvOptions options) : fs_(fs), options_(std::move(options)) {}
+
+MpvPlayer::~MpvPlayer() {
+    // The event thread ends first: it uses the lock and the state below.
+    core_.reset();
+}
+
+bool MpvPlayer::Start() {
+    if (core_) return true;
+    auto core = std::make_unique<Core>();
+    core->mpv = mpv_create();
+    if (core->mpv == nullptr) return false;
+    mpv_handle* mpv = core->mpv;
+    // A player inside a program: no user configuration, scripts, key
+    // bindings, on-screen controls or network helpers of the mpv program.
+    const std::pair<const char*, std::string> settings[] = {
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"osc", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"terminal", "no"},
+        {"idle", "yes"},
+        {"keep-open", "no"},
+        {"audio-display", "no"},
+        {"hwdec", "no"},
+        {"vo", options_.video == VideoOutput::Frames ? "libmpv" : "null"},
+    };
+    for (const auto& [name, value] : settings) mpv_set_option_string(mpv, name, value.c_str());
+    if (!options_.audioOutput.empty()) mpv_set_option_string(mpv, "ao", options_.audioOutput.c_str());
+    if (mpv_initialize(mpv) < 0) return false;
+    if (options_.video == VideoOutput::Frames) {
+        char api[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&core->render, mpv, params) < 0) return false;
+    }
+    mpv_observe_property(mpv, 0, "pause", MPV_FORMAT_FLAG);
+    for (const char* name : {"time-pos", "duration", "audio-bitrate", "video-bitrate"})
+        mpv_observe_property(mpv, 0, name, MPV_FORMAT_DOUBLE);
+    for (const char* name : {"file-size", "dwidth", "dheight"}) mpv_observe_property(mpv, 0, name, MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, 0, "metadata/by-key/title", MPV_FORMAT_STRING);
+    core_ = std::move(core);
+    core_->events = std::thread([this, core = core_.get()] { ListenToEvents(*core); });
+    SetVolume(volume_);
+    return true;
+}
+
+void MpvPlayer::ListenToEvents(Core& core) {
+    while (!core.ending) {
+        mpv_event* event = mpv_wait_event(core.mpv, -1);
+        if (event->event_id == MPV_EVENT_SHUTDOWN) break;
+        if (event->event_id == MPV_EVENT_NONE) continue;
+        std::lock_guard<std::mutex> hold(lock_);
+        Apply(event);
+    }
+}
+
+bool MpvPlayer::Load(const std::string& hostPath) {
+    const char* command[] = {"loadfile", hostPath.c_str(), "replace", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(core_->mpv, command, &result) < 0) return false;
+    entry_ = -1;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
+                result.u.list->values[i].format == MPV_FORMAT_INT64)
+                entry_ = result.u.list->values[i].u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    readings_ = {};
+    state_ = State::Opening;
+    // Without waiting: the core unpauses before it starts the file.
+    char no[] = "no";
+    char* value = no;
+    mpv_set_property_async(core_->mpv, 0, "pause", MPV_FORMAT_STRING, &value);
+    return true;
+}
+
+bool MpvPlayer::Loaded() const { return state_ == State::Playing || state_ == State::Paused; }
+
+bool MpvPlayer::SetURL(const std::string& url) {
+    url_ = url;
+    hostPath_.clear();
+    if (url.empty()) {
+        // Lets go of the file: nothing is loaded any more.
+        if (core_) Command(core_->mpv, {"stop"});
+        std::lock_guard<std::mutex> hold(lock_);
+        entry_ = -1;
+        state_ = State::Ready;
+        return true;
+    }
+    std::optional<std::filesystem::path> host = fs_.ToHost(url);
+    const bool started = host && fs_.FileExists(url) && Start();
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!started) {
+        state_ = State::Failed;
+        return false;
+    }
+    hostPath_ = host->string();
+    // Under the lock, so that the events of the new file are judged by its id.
+    if (!Load(hostPath_)) {
+        state_ = State::Failed;
+        return false;
+    }
+    return true;
+}
+
+bool MpvPlayer::Stop() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (state_ == State::Ready || state_ == State::Failed) return true;
+        entry_ = -1;
+        state_ = State::Stopped;
+    }
+    if (core_) Command(core_->mpv, {"stop"});
+    return true;
+}
+
+bool MpvPlayer::TogglePause() {
+    if (!core_ || hostPath_.empty()) return false;
+    std::lock_guard<std::mutex> hold(lock_);
+    switch (state_) {
+    case State::Stopped:
+        // Play from the start again, as a stopped media control does.
+        return Load(hostPath_);
+    case State::Playing:
+    case State::Opening: return mpv_set_property_string(core_->mpv, "pause", "yes") >= 0;
+    case State::Paused: return mpv_set_property_string(core_->mpv, "pause", "no") >= 0;
+    default: return false;
+    }
+}
+
+bool MpvPlayer::Paused() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return state_ == State::Paused;
+}
+
+bool MpvPlayer::Seek(double seconds) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!core_ || !Loaded()) return false;
+    }
+    const std::string to = std::to_string(std::max(0.0, seconds));
+    const char* command[] = {"seek", to.c_str(), "absolute", nullptr};
+    return mpv_command(core_->mpv, command) >= 0;
+}
+
+std::optional<double> MpvPlayer::CurrentPosition() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return Loaded() ? readings_.position.value_or(0.0) : 0.0;
+}
+
+std::optional<double> MpvPlayer::Duration() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return Loaded() ? readings_.duration : std::nullopt;
+}
+
+std::optional<std::string> MpvPlayer::Status() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    switch (state_) {
+    case State::Ready: return std::string(panes::kPlayerReady);
+    case State::Opening: return std::string(panes::kPlayerOpening);
+    case State::Playing: return std::string(panes::kPlayerPlaying);
+    case State::Paused: return std::string(panes::kPlayerPaused);
+    case State::Stopped: return std::string(panes::kPlayerStopped);
+    case State::Failed: return std::string(kPlayerFailed);
+    }
+    return std::nullopt;
+}
+
+bool MpvPlayer::SetVolume(std::int32_t volume) {
+    volume_ = volume;
+    if (!core_) return true;  // applied when the core starts
+    double level = std::clamp(volume, 0, 100);
+    return mpv_set_property(core_->mpv, "volume", MPV_FORMAT_DOUBLE, &level) >= 0;
+}
+
+std::optional<std::string> MpvPlayer::CurrentMediaName() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (Loaded() && !readings_.title.empty()) return readings_.title;
+    return NameOf(url_);
+}
+
+std::optional<std::int32_t> MpvPlayer::BitRate() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!Loaded()) return 0;
+    const Readings& r = readings_;
+    double bits = r.audioBitRate.value_or(0) + r.videoBitRate.value_or(0);
+    if (bits <= 0 && r.fileSize && r.duration && *r.duration > 0) {
+        // Without a rate of the streams: the file's average.
+        bits = static_cast<double>(*r.fileSize) * 8 / *r.duration;
+    }
+    return static_cast<std::int32_t>(std::clamp(bits, 0.0, 2147483647.0));
+}
+
+bool MpvPlayer::SetFullScreen(bool fullScreen) {
+    if (fullScreen_ == fullScreen) return true;
+    fullScreen_ = fullScreen;
+    if (onFullScreen) onFullScreen(fullScreen);
+    return true;
+}
+
+void MpvPlayer::RaiseDoubleClick(int button, int shiftState, int x, int y) {
+    if (sink_ != nullptr) sink_->DoubleClick(button, shiftState, x, y);
+}
+
+void MpvPlayer::Apply(const void* raw) {
+    const auto* event = static_cast<const mpv_event*>(raw);
+    switch (event->event_id) {
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (state_ == State::Opening) state_ = State::Playing;
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* change = static_cast<const mpv_event_property*>(event->data);
+        const std::string_view name(change->name);
+        // MPV_FORMAT_NONE: the value is not available (any more).
+        const auto number = [change]() -> std::optional<double> {
+            if (change->format != MPV_FORMAT_DOUBLE) return std::nullopt;
+            const double value = *static_cast<const double*>(change->data);
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+        };
+        const auto whole = [change]() -> std::optional<std::int64_t> {
+            if (change->format != MPV_FORMAT_INT64) return std::nullopt;
+            return *static_cast<const std::int64_t*>(change->data);
+        };
+        if (name == "pause" && change->format == MPV_FORMAT_FLAG) {
+            const bool paused = *static_cast<const int*>(change->data) != 0;
+            if (paused && state_ == State::Playing) state_ = State::Paused;
+            if (!paused && state_ == State::Paused) state_ = State::Playing;
+        } else if (name == "time-pos") {
+            readings_.position = number();
+        } else if (name == "duration") {
+            readings_.duration = number();
+        } else if (name == "audio-bitrate") {
+            readings_.audioBitRate = number();
+        } else if (name == "video-bitrate") {
+            readings_.videoBitRate = number();
+        } else if (name == "file-size") {
+            readings_.fileSize = whole();
+        } else if (name == "dwidth") {
+            readings_.width = whole();
+        } else if (name == "dheight") {
+            readings_.height = whole();
+        } else if (name == "metadata/by-key/title") {
+            readings_.title = change->format == MPV_FORMAT_STRING ? *static_cast<char* const*>(change->data) : "";
+        }
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event->data);
+        // The end of a file replaced or stopped on purpose is no news: the
+        // state was set when that was asked.
+        if (entry_ != -1 && end->playlist_entry_id != entry_) break;
+        if (state_ != State::Opening && state_ != State::Playing && state_ != State::Paused) break;
+        if (end->reason == MPV_END_FILE_REASON_EOF) state_ = State::Stopped;
+        else if (end->reason == MPV_END_FILE_REASON_ERROR) state_ = State::Failed;
+        break;
+    }
+    default: break;
+    }
+}
+
+std::optional<std::pair<int, int>> MpvPlayer::VideoSize() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!Loaded()) return std::nullopt;
+    const std::optional<std::int64_t> w = readings_.width, h = readings_.height;
+    if (!w || !h || *w <= 0 || *h <= 0 || *w > 1 << 16 || *h > 1 << 16) return std::nullopt;
+    return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+bool MpvPlayer::FrameWaiting() const {
+    return core_ && core_->render != nullptr &&
+           (mpv_render_context_update(core_->render) & MPV_RENDER_UPDATE_FRAME) != 0;
+}
+
+bool MpvPlayer::RenderFrame(int width, int height, std::size_t stride, void* pixels) {
+    if (!core_ || core_->render == nullptr || width <= 0 || height <= 0 || pixels == nullptr) return false;
+    if (!VideoSize()) return false;
+    int size[2] = {width, height};
+    char format[] = "bgr0";
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                 {MPV_RENDER_PARAM_SW_POINTER, pixels},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    return mpv_render_context_render(core_->render, params) >= 0;
+}
+
+}  // namespace platform::media
