@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "control/host/DocumentStream.h"
 #include "control/host/PluginHost.h"
 #include "control/host/PluginInstance.h"
 #include "control/object/ControlSettings.h"
@@ -21,7 +22,10 @@ namespace vellora {
 // The truth-word rule: only "false" and "no" (any ASCII case) are false.
 bool TruthWord(const Text& text);
 
-class CDjVuCtl final : public IDjVuCtl, public platform::IConnectionPointContainer, public IPluginHost {
+class CDjVuCtl final : public IDjVuCtl,
+                       public platform::IConnectionPointContainer,
+                       public IPluginHost,
+                       private IDocumentHost {
 public:
     // Takes one hold of the plug-in library for its lifetime.
     explicit CDjVuCtl(PluginLibrary& library = PluginLibrary::Process());
@@ -116,6 +120,7 @@ public:
     CreationParameters TakeCreationParameters();
     const ControlSettings& Settings() const { return settings_; }
     const PluginInstance& Instance() const { return instance_; }
+    const DocumentStreams& Streams() const { return streams_; }
 
 private:
     // The get and put of property P, done as its row of the property table
@@ -149,6 +154,24 @@ private:
     void ReplaceDocument();
     void ResizeThroughZero();
     void OpenDocument(const std::u16string& address);
+    // Fires an event to every connected sink, in the order of their slots;
+    // the arguments are in dispatch order, last one first.
+    void Fire(platform::DISPID event, platform::VARIANT* reversedArguments, platform::UINT count);
+    void FireText(platform::DISPID event, const Text& text);
+    // djvup_OpenDlgCommand with a command name.
+    HRESULT OpenDialog(const char* command);
+    // Whether the path may be written: an existing writable file or folder,
+    // or nothing there yet.
+    static bool TargetWritable(BSTR path);
+    // The plug-in's entry points, when the module is loaded.
+    const PluginEntryPoints* Exports() const;
+
+    // IDocumentHost. ReportError makes the message (ANSI) the last error
+    // and fires PlugInError with it.
+    void FailedToOpen(const std::string& path) override;
+    void ReportError(const std::string& message) override;
+    bool StartDownload(dataDownLoad& document, const std::u16string& address) override;
+
     static platform::LRESULT WindowProcedure(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                              platform::LPARAM lParam);
 
@@ -159,6 +182,7 @@ private:
     PluginInstance instance_;
     platform::ConnectionPoint events_;
     platform::HWND window_ = nullptr;
+    DocumentStreams streams_{library_, instance_, *this};
 };
 
 }  // namespace vellora
