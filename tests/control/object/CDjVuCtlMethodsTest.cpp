@@ -213,3 +213,63 @@ TEST_F(MethodsWithoutPlugin, SucceedAndCallNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A late-binding container: names to DISPIDs, then Invoke with the
+// arguments last-first.
+TEST_F(MethodsTest, MethodsAreFoundByNameAndInvokedWithReversedArguments) {
+    auto id = [&](const char16_t* name) {
+        OLECHAR* names[] = {const_cast<OLECHAR*>(name)};
+        DISPID found = 0;
+        EXPECT_EQ(control_->GetIDsOfNames(GUID_NULL, names, 1, 0, &found), S_OK) << ToNarrow(CP_UTF8, name).value();
+        return found;
+    };
+    EXPECT_EQ(id(u"scrollimage"), 59);
+    EXPECT_EQ(id(u"GetDocPagesCount"), 26);
+    EXPECT_EQ(id(u"RotateBy"), 78);
+    EXPECT_EQ(id(u"SRC"), 1);
+
+    VARIANT arguments[2];
+    VariantInit(&arguments[0]);
+    VariantInit(&arguments[1]);
+    arguments[0].vt = VT_I4;   // dy, the last
+    arguments[0].lVal = 7;
+    arguments[1].vt = VT_BSTR;   // dx, converted from text
+    arguments[1].bstrVal = SysAllocString(u"-3");
+    DISPPARAMS params{arguments, nullptr, 2, 0};
+    EXPECT_EQ(control_->Invoke(59, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"djvup_ScrollImage dx=-3 dy=7"});
+
+    // Wrong count and a value that does not convert are refused before any call.
+    recorder_.Clear();
+    DISPPARAMS one{arguments, nullptr, 1, 0};
+    EXPECT_EQ(control_->Invoke(59, GUID_NULL, 0, DISPATCH_METHOD, &one, nullptr, nullptr, nullptr),
+              DISP_E_BADPARAMCOUNT);
+    SysReAllocString(&arguments[1].bstrVal, u"left");
+    UINT bad = 99;
+    EXPECT_EQ(control_->Invoke(59, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, &bad),
+              DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(bad, 1u);
+    EXPECT_TRUE(Calls().empty());
+    VariantClear(&arguments[1]);
+
+    // A result comes back as the call's value.
+    recorder_.Answer("GetDocPagesCount", "4");
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(control_->Invoke(26, GUID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, 4);
+    recorder_.FireError("oops");
+    EXPECT_EQ(control_->Invoke(74, GUID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(result.bstrVal), u"oops");
+    VariantClear(&result);
+    // A method is no property.
+    EXPECT_EQ(control_->Invoke(26, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+              DISP_E_MEMBERNOTFOUND);
+}
+
+}  // namespace
