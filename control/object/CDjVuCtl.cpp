@@ -102,6 +102,14 @@ HRESULT CDjVuCtl::QueryInterface(const IID& iid, void** object) {
     *object = nullptr;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IDjVuCtl)
         *object = static_cast<IDjVuCtl*>(this);
+    else if (iid == IID_IPersistStreamInit || iid == IID_IPersist)
+        *object = static_cast<IPersistStreamInit*>(this);
+    else if (iid == IID_IPersistStorage)
+        *object = static_cast<IPersistStorage*>(this);
+    else if (iid == IID_IPersistPropertyBag)
+        *object = static_cast<IPersistPropertyBag*>(this);
+    else if (iid == IID_IObjectSafety)
+        *object = static_cast<IObjectSafety*>(this);
     else if (iid == IID_IConnectionPointContainer)
         *object = static_cast<IConnectionPointContainer*>(this);
     else

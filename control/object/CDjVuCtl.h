@@ -15,6 +15,7 @@
 #include "control/object/DjVuCtlProperties.h"
 #include "control/object/IDjVuCtl.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/Persistence.h"
 #include "platform/window/Window.h"
 
 namespace vellora {
@@ -23,6 +24,10 @@ namespace vellora {
 bool TruthWord(const Text& text);
 
 class CDjVuCtl final : public IDjVuCtl,
+                       public platform::IPersistStreamInit,
+                       public platform::IPersistStorage,
+                       public platform::IPersistPropertyBag,
+                       public platform::IObjectSafety,
                        public platform::IConnectionPointContainer,
                        public IPluginHost,
                        private IDocumentHost {
@@ -101,6 +106,28 @@ public:
     HRESULT GetLastDjVuError(BSTR* djvuError) override;
     HRESULT RotateBy(BSTR angle) override;
 
+    // IPersist, IPersistStreamInit, IPersistStorage, IPersistPropertyBag:
+    // the property map in a stream of our format, in a storage's "Contents"
+    // stream, or by name in a property bag.
+    HRESULT GetClassID(platform::CLSID* clsid) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(platform::IStream* stream) override;
+    HRESULT Save(platform::IStream* stream, platform::BOOL clearDirty) override;
+    HRESULT GetSizeMax(platform::ULARGE_INTEGER* size) override;
+    HRESULT InitNew() override;
+    HRESULT InitNew(platform::IStorage* storage) override;
+    HRESULT Load(platform::IStorage* storage) override;
+    HRESULT Save(platform::IStorage* storage, platform::BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(platform::IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
+    HRESULT Load(platform::IPropertyBag* bag, platform::IErrorLog* errors) override;
+    HRESULT Save(platform::IPropertyBag* bag, platform::BOOL clearDirty, platform::BOOL saveAll) override;
+    // IObjectSafety
+    HRESULT GetInterfaceSafetyOptions(const platform::IID& iid, platform::DWORD* supported,
+                                      platform::DWORD* enabled) override;
+    HRESULT SetInterfaceSafetyOptions(const platform::IID& iid, platform::DWORD mask,
+                                      platform::DWORD options) override;
+
     // IPluginHost
     void OnPluginError(const char* message) override;
     void OnPluginEvent(const char* name, const char* text, std::int32_t value1, std::int32_t value2) override;
@@ -158,6 +185,12 @@ private:
     // the arguments are in dispatch order, last one first.
     void Fire(platform::DISPID event, platform::VARIANT* reversedArguments, platform::UINT count);
     void FireText(platform::DISPID event, const Text& text);
+    // A value of the property map by its entry, and its put.
+    HRESULT GetMapValue(const PropertyMapEntry& entry, platform::VARIANT* value);
+    HRESULT PutMapValue(const PropertyMapEntry& entry, platform::VARIANT& value);
+    HRESULT SaveToStream(platform::IStream* stream);
+    HRESULT LoadFromStream(platform::IStream* stream);
+
     // djvup_OpenDlgCommand with a command name.
     HRESULT OpenDialog(const char* command);
     // Whether the path may be written: an existing writable file or folder,
@@ -183,6 +216,11 @@ private:
     platform::ConnectionPoint events_;
     platform::HWND window_ = nullptr;
     DocumentStreams streams_{library_, instance_, *this};
+    // The extent in HIMETRIC units, saved as "_cx" and "_cy".
+    std::uint32_t extentWidth_ = 5080;
+    std::uint32_t extentHeight_ = 5080;
+    bool requiresSave_ = false;
+    platform::DWORD safetyEnabled_ = 0;
 };
 
 }  // namespace vellora
