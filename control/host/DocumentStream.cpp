@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "control/host/BindStatusCallback.h"
@@ -252,6 +253,16 @@ void DocumentStreams::Clear() {
         }
     }
     documents_.clear();
+}
+
+bool DocumentStreams::StartDownload(dataDownLoad& document, const std::u16string& address) {
+    auto* download = new (std::nothrow) xCBindStatusCallback(*this, document);
+    if (!download) return false;
+    document.download = download;
+    if (download->Start(address)) return true;
+    // Nothing will be announced: the stream ends now, as a failed transfer does.
+    DataSink(document, nullptr, 0);
+    return false;
 }
 
 }  // namespace vellora

@@ -120,6 +120,10 @@ public:
     void DataSink(dataDownLoad& document, const char* bytes, std::uint32_t count);
 
     const std::list<std::unique_ptr<dataDownLoad>>& Documents() const { return documents_; }
+    // Downloads the address (as passed in, not decoded) into the document
+    // through a URL moniker; false when the bind could not start.
+    bool StartDownload(dataDownLoad& document, const std::u16string& address);
+
     // Aborts the downloads still running and forgets every document.
     void Clear();
 

@@ -10,6 +10,8 @@ void CDjVuCtl::FailedToOpen(const std::string& path) {
     RecreateEmptyInstance();
 }
 
-bool CDjVuCtl::StartDownload(dataDownLoad&, const std::u16string&) { return false; }
+bool CDjVuCtl::StartDownload(dataDownLoad& document, const std::u16string& address) {
+    return streams_.StartDownload(document, address);
+}
 
 }  // namespace vellora

@@ -1,5 +1,6 @@
 #include "control/host/DocumentStream.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -340,6 +341,128 @@ TEST_F(DocumentStreamsTest, TheDataSinkDeliversThenEndsOnce) {
                                  "NPP_DestroyStream url=\"http://host/x.djvu\" reason=0",
                              }));
     EXPECT_EQ(document.active, 0);
+}
+
+}  // namespace
+
+// ---- downloads from a server on this machine ----
+
+#include "platform/net/ThreadTasks.h"
+#include "tests/control/host/LocalHttpServer.h"
+
+namespace {
+
+// A host that starts real downloads through the streams it serves.
+class DownloadingHost final : public IDocumentHost {
+public:
+    void FailedToOpen(const std::string&) override {}
+    void ReportError(const std::string&) override {}
+    bool StartDownload(dataDownLoad& document, const std::u16string& address) override {
+        return streams->StartDownload(document, address);
+    }
+    DocumentStreams* streams = nullptr;
+};
+
+class DownloadTest : public DocumentStreamsTest {
+protected:
+    void SetUp() override {
+        DocumentStreamsTest::SetUp();
+        host_.streams = &downloads_;
+    }
+    void TearDown() override {
+        downloads_.Clear();
+        // Let the transfers that were cut off report their end, so nothing
+        // they hold is left behind.
+        for (int i = 0; i < 50; ++i) {
+            platform::net::WaitThreadTasks(std::chrono::milliseconds(20));
+            platform::net::RunThreadTasks();
+        }
+        DocumentStreamsTest::TearDown();
+    }
+    // Opens the address and runs the notifications on this thread until the
+    // download has ended; false when it did not end in time.
+    bool Download(const std::string& url) {
+        downloads_.Open(std::u16string(url.begin(), url.end()));
+        if (downloads_.Documents().empty()) return false;
+        const dataDownLoad& document = *downloads_.Documents().back();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (document.active && std::chrono::steady_clock::now() < deadline) {
+            platform::net::WaitThreadTasks(std::chrono::milliseconds(50));
+            platform::net::RunThreadTasks();
+        }
+        return !document.active;
+    }
+    // The writes are contiguous and each starts with the byte its offset
+    // names; answers the bytes written.
+    std::uint64_t CheckedWrites() {
+        std::uint64_t next = 0;
+        for (const auto& line : recorder_.Lines("NPP_Write ")) {
+            unsigned long offset = 0, length = 0;
+            int first = 0;
+            EXPECT_EQ(std::sscanf(line.c_str(), "NPP_Write offset=%lu len=%lu first=%d", &offset, &length, &first), 3);
+            EXPECT_EQ(offset, next) << line;
+            EXPECT_EQ(first, static_cast<int>(offset % 251)) << line;
+            next = offset + length;
+        }
+        return next;
+    }
+
+    LocalHttpServer server_;
+    DownloadingHost host_;
+    DocumentStreams downloads_{library_, instance_, host_};
+};
+
+TEST_F(DownloadTest, EveryKindOfServerEndsTheStreamOnceAfterWhatArrived) {
+    struct Case {
+        std::string path;
+        std::uint64_t bytes;
+    };
+    const Case cases[] = {
+        {"/whole/100000", 100000},
+        {"/slow/50000", 50000},
+        {"/chunked/25500", 25500},
+        {"/fail", 0},               // a failed transfer still ends the stream
+        {"/vanish/40000", 20000},   // cut off half-way: what came is delivered
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        recorder_.Clear();
+        std::string url = server_.Url(c.path);
+        ASSERT_TRUE(Download(url));
+        EXPECT_EQ(CheckedWrites(), c.bytes);
+        EXPECT_EQ(recorder_.Lines("NPP_NewStream"),
+                  std::vector<std::string>{"NPP_NewStream type=\"image/vnd.djvu\" url=\"" + url + "\" seekable=0"});
+        EXPECT_EQ(recorder_.Lines("NPP_DestroyStream"),
+                  std::vector<std::string>{"NPP_DestroyStream url=\"" + url + "\" reason=0"});
+        EXPECT_EQ(downloads_.Documents().back()->download, nullptr);
+    }
+}
+
+TEST_F(DownloadTest, AWindowsPathIsReadThroughTheMonikerToo) {
+    std::string path = documents_.Make("local.djvu", 70000);
+    std::string windowsPath = WindowsForm(path);
+    ASSERT_TRUE(Download(windowsPath));
+    EXPECT_EQ(CheckedWrites(), 70000u);
+    EXPECT_EQ(recorder_.Lines("NPP_DestroyStream").size(), 1u);
+    recorder_.Clear();
+    ASSERT_TRUE(Download("Q:\\nowhere\\x.djvu"));   // no such drive: ended at once
+    EXPECT_EQ(recorder_.Lines("NPP_DestroyStream").size(), 1u);
+    EXPECT_TRUE(recorder_.Lines("NPP_Write").empty());
+}
+
+TEST_F(DownloadTest, ClearingAbortsARunningDownloadAndHearsNothingMore) {
+    downloads_.Open(u"http://127.0.0.1:1/");   // nothing listens there
+    std::string url = server_.Url("/slow/100000");
+    downloads_.Open(std::u16string(url.begin(), url.end()));
+    platform::net::WaitThreadTasks(std::chrono::milliseconds(100));
+    platform::net::RunThreadTasks();
+    downloads_.Clear();
+    recorder_.Clear();
+    for (int i = 0; i < 20; ++i) {
+        platform::net::WaitThreadTasks(std::chrono::milliseconds(20));
+        platform::net::RunThreadTasks();
+    }
+    EXPECT_TRUE(recorder_.Log().empty());
 }
 
 }  // namespace
