@@ -391,9 +391,6 @@ HRESULT CDjVuCtl::PutAddress(BSTR value) {
     return S_OK;
 }
 
-NPError CDjVuCtl::OnGetURL(const char*, const char*) { return NPERR_GENERIC_ERROR; }
-void CDjVuCtl::OnStatus(const char*) {}
-
 // ---- window and instance ----
 
 CreationParameters CDjVuCtl::TakeCreationParameters() {
