@@ -62,6 +62,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // For the static_asserts of kinds that have no slots of a type.
 template <DjVuProperty>

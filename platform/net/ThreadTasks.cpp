@@ -43,10 +43,10 @@ void PostThreadTask(ThreadTasksId owner, std::function<void()> task) {
     queue->ready.notify_all();
 }
 
-std::size_t RunThreadTasks() {
+std::size_t RunThreadTasks(std::size_t limit) {
     auto queue = QueueOf(CurrentThreadTasks());
     std::size_t ran = 0;
-    for (;;) {
+    while (ran < limit) {
         std::function<void()> task;
         {
             std::lock_guard<std::mutex> hold(queue->lock);
@@ -57,6 +57,7 @@ std::size_t RunThreadTasks() {
         task();
         ++ran;
     }
+    return ran;
 }
 
 bool WaitThreadTasks(std::chrono::milliseconds timeout) {

@@ -22,9 +22,9 @@ ThreadTasksId CurrentThreadTasks();
 // queue. Safe from any thread.
 void PostThreadTask(ThreadTasksId owner, std::function<void()> task);
 
-// Runs the calling thread's queued tasks, also those queued while it runs;
-// answers how many ran.
-std::size_t RunThreadTasks();
+// Runs the calling thread's queued tasks, also those queued while it runs,
+// at most `limit` of them; answers how many ran.
+std::size_t RunThreadTasks(std::size_t limit = static_cast<std::size_t>(-1));
 
 // Waits until the calling thread has a queued task or the time is up.
 bool WaitThreadTasks(std::chrono::milliseconds timeout);

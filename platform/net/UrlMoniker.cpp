@@ -175,15 +175,22 @@ private:
         });
     }
     void Finish(HRESULT result) {
-        Post([this, result] {
-            Announce(BSCF_LASTDATANOTIFICATION);
-            IBindStatusCallback* callback = callback_;
-            callback_ = nullptr;
-            if (callback) {
-                callback->OnStopBinding(result, nullptr);
-                callback->Release();
-            }
-        });
+        Post([this, result] { Stop(result); });
+    }
+    // Owner side: the last steps of data, then the end.
+    void Stop(HRESULT result) {
+        if (received_ - announced_ > kAnnounceStep) {
+            Announce(0);
+            Post([this, result] { Stop(result); });
+            return;
+        }
+        Announce(BSCF_LASTDATANOTIFICATION);
+        IBindStatusCallback* callback = callback_;
+        callback_ = nullptr;
+        if (callback) {
+            callback->OnStopBinding(result, nullptr);
+            callback->Release();
+        }
     }
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
         auto* binding = static_cast<Binding*>(self);
@@ -228,11 +235,21 @@ private:
         return aborted_ ? E_ABORT : (in.bad() ? INET_E_DOWNLOAD_FAILURE : S_OK);
     }
 
+    static constexpr std::uint64_t kAnnounceStep = 1u << 20;
+
     // Owner side: tells the callback how much has arrived in all.
     void Announce(DWORD last) {
         notifyPending_ = false;
         if (!callback_) return;
         std::uint64_t total = received_;
+        // A notification hands over at most one step, so the owner's thread
+        // is never held long by a fast transfer; the rest follows in the
+        // next notification, queued behind whatever else the thread has to do.
+        if (total > announced_ + kAnnounceStep) {
+            total = announced_ + kAnnounceStep;
+            last = 0;
+            if (!notifyPending_.exchange(true)) Post([this] { Announce(0); });
+        }
         if (total == announced_ && !(last && total > 0)) return;
         announced_ = total;
         DWORD flags = firstSent_ ? BSCF_INTERMEDIATEDATANOTIFICATION : BSCF_FIRSTDATANOTIFICATION;

@@ -48,8 +48,12 @@ public:
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     static std::string Body(size_t size) {
-        std::string body(size, '\0');
-        for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>(i % 251);
+        std::string pattern(251, '\0');
+        for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i);
+        std::string body;
+        body.reserve(size + pattern.size());
+        while (body.size() < size) body += pattern;
+        body.resize(size);
         return body;
     }
 
@@ -85,7 +89,8 @@ private:
         std::string body = Body(size);
         std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
         if (mode == "whole") {
-            Send(client, head + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + body);
+            Send(client, head + "Content-Length: " + std::to_string(size) + "\r\n\r\n");
+            Send(client, body);
         } else if (mode == "slow") {
             Send(client, head + "Content-Length: " + std::to_string(size) + "\r\n\r\n");
             for (size_t piece = 0; piece < 10; ++piece) {
