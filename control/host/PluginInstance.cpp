@@ -28,6 +28,7 @@ bool PluginInstance::Create(PluginLibrary& library, const CreationParameters& pa
     functions.newp(mimeType.empty() ? nullptr : mime.data(), &record, NP_EMBED, count, names.data(), values.data(),
                    library.SharedSavedData());
     created_ = true;
+    ++generation_;
     if (functions.setwindow) functions.setwindow(&record, &window);
     return true;
 }
@@ -40,6 +41,7 @@ void PluginInstance::Destroy(PluginLibrary& library) {
         if (saved) library.ReplaceSharedSavedData(saved);
     }
     created_ = false;
+    ++generation_;
     record.pdata = nullptr;
 }
 

@@ -31,6 +31,9 @@ public:
     void Destroy(PluginLibrary& library);
     // The plug-in has attached its data to the instance record.
     bool Exists() const { return record.pdata != nullptr; }
+    // Changes with every creation and destruction, so that a caller can tell
+    // whether the instance it talks to was replaced behind its back.
+    std::uint64_t Generation() const { return generation_; }
 
     NPP_t record{};
     NPWindow window{};
@@ -39,6 +42,7 @@ public:
 
 private:
     bool created_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace vellora

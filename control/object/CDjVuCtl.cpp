@@ -60,6 +60,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // For the static_asserts of kinds that have no slots of a type.
 template <DjVuProperty>
@@ -89,6 +91,7 @@ CDjVuCtl::CDjVuCtl(PluginLibrary& library)
 
 CDjVuCtl::~CDjVuCtl() {
     instance_.Destroy(library_);
+    streams_.Clear();
     events_.DisconnectAll();
     library_.Release(false, false, holdsLibrary_);
     frameHooks_.Restore();
@@ -118,6 +121,14 @@ HRESULT CDjVuCtl::QueryInterface(const IID& iid, void** object) {
         *object = static_cast<IOleControl*>(this);
     else if (iid == IID_IOleObject)
         *object = static_cast<IOleObject*>(this);
+    else if (iid == IID_IPersistStreamInit || iid == IID_IPersist)
+        *object = static_cast<IPersistStreamInit*>(this);
+    else if (iid == IID_IPersistStorage)
+        *object = static_cast<IPersistStorage*>(this);
+    else if (iid == IID_IPersistPropertyBag)
+        *object = static_cast<IPersistPropertyBag*>(this);
+    else if (iid == IID_IObjectSafety)
+        *object = static_cast<IObjectSafety*>(this);
     else if (iid == IID_IConnectionPointContainer)
         *object = static_cast<IConnectionPointContainer*>(this);
     else
@@ -399,53 +410,6 @@ HRESULT CDjVuCtl::PutAddress(BSTR value) {
     return S_OK;
 }
 
-// ---- methods: their behaviour comes with the commands and events ----
-
-HRESULT CDjVuCtl::GetDocPagesCount(LONG*) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::GetDocFormatVersion(SHORT*) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::GetPageResolution(SHORT*) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::GetPageLength(LONG*) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::GetPageWidth(LONG*) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::GetDocType(BSTR*) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdHelp() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdPageInfo() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdDocInfo() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdSavePageAs() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdSaveDocAs() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdFind() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdExportToFile() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdPrint() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdPreferences() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CmdAboutDjVu() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::ScrollImage(LONG, LONG) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::NavView(SHORT) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::SaveAs(BSTR, BSTR) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CopySelectedText() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::SelectAllText() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::UnSelectText() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::CopyImage() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::ExportImageAs(BSTR, BSTR) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::HighlightTerm(BSTR, LONG, LONG, LONG, OLE_COLOR) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::AddHighlightRect(LONG, LONG, LONG, LONG, LONG) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::RemoveAllHighlightRect() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::RestoreDefaults() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::ClearCache() { return E_NOTIMPL; }
-HRESULT CDjVuCtl::PrintDocTo(LONG, LONG, BSTR, BSTR, BSTR) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::ShowMagnifier(LONG) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::GetLastDjVuError(BSTR* djvuError) { return Hand(settings_.lastError, djvuError); }
-HRESULT CDjVuCtl::RotateBy(BSTR angle) { return put_Rotate(angle); }
-
-// ---- plug-in notifications ----
-
-void CDjVuCtl::OnPluginError(const char* message) {
-    if (message) settings_.lastError = ToWide(CP_THREAD_ACP, message).value_or(std::u16string());
-}
-void CDjVuCtl::OnPluginEvent(const char*, const char*, std::int32_t, std::int32_t) {}
-void CDjVuCtl::OnPluginComplexEvent(const char*, const char*, const char*, const char*, std::int32_t) {}
-void CDjVuCtl::OnPasswordRequest(DjvupPasswordRequest*, std::uint32_t*) {}
-NPError CDjVuCtl::OnGetURL(const char*, const char*) { return NPERR_GENERIC_ERROR; }
-void CDjVuCtl::OnStatus(const char*) {}
-
 // ---- window and instance ----
 
 CreationParameters CDjVuCtl::TakeCreationParameters() {
@@ -502,9 +466,12 @@ void CDjVuCtl::ResizeThroughZero() {
     MoveWindow(window_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
 
-void CDjVuCtl::OpenDocument(const std::u16string&) {
-    // Document streams are delivered by the stream layer, which is not part
-    // of this library yet; the address waits in the settings.
+void CDjVuCtl::OpenDocument(const std::u16string& address) {
+    // The plug-in may release the control's last outside reference from
+    // inside a stream call; the control lives until the document is handed over.
+    AddRef();
+    streams_.Open(address);
+    Release();
 }
 
 }  // namespace vellora

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "control/host/DocumentStream.h"
 #include "control/host/FrameHooks.h"
 #include "control/host/PluginHost.h"
 #include "control/host/PluginInstance.h"
@@ -16,6 +17,7 @@
 #include "control/object/IDjVuCtl.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/OleInterfaces.h"
+#include "platform/com/Persistence.h"
 #include "platform/window/Window.h"
 
 namespace vellora {
@@ -29,8 +31,13 @@ class CDjVuCtl final : public IDjVuCtl,
                        public platform::IOleInPlaceActiveObject,
                        public platform::IOleControl,
                        public platform::IOleObject,
+                       public platform::IPersistStreamInit,
+                       public platform::IPersistStorage,
+                       public platform::IPersistPropertyBag,
+                       public platform::IObjectSafety,
                        public platform::IConnectionPointContainer,
-                       public IPluginHost {
+                       public IPluginHost,
+                       private IDocumentHost {
 public:
     // Takes one hold of the plug-in library for its lifetime.
     explicit CDjVuCtl(PluginLibrary& library = PluginLibrary::Process());
@@ -105,6 +112,28 @@ public:
     HRESULT ShowMagnifier(LONG show) override;
     HRESULT GetLastDjVuError(BSTR* djvuError) override;
     HRESULT RotateBy(BSTR angle) override;
+
+    // IPersist, IPersistStreamInit, IPersistStorage, IPersistPropertyBag:
+    // the property map in a stream of our format, in a storage's "Contents"
+    // stream, or by name in a property bag.
+    HRESULT GetClassID(platform::CLSID* clsid) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(platform::IStream* stream) override;
+    HRESULT Save(platform::IStream* stream, platform::BOOL clearDirty) override;
+    HRESULT GetSizeMax(platform::ULARGE_INTEGER* size) override;
+    HRESULT InitNew() override;
+    HRESULT InitNew(platform::IStorage* storage) override;
+    HRESULT Load(platform::IStorage* storage) override;
+    HRESULT Save(platform::IStorage* storage, platform::BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(platform::IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
+    HRESULT Load(platform::IPropertyBag* bag, platform::IErrorLog* errors) override;
+    HRESULT Save(platform::IPropertyBag* bag, platform::BOOL clearDirty, platform::BOOL saveAll) override;
+    // IObjectSafety
+    HRESULT GetInterfaceSafetyOptions(const platform::IID& iid, platform::DWORD* supported,
+                                      platform::DWORD* enabled) override;
+    HRESULT SetInterfaceSafetyOptions(const platform::IID& iid, platform::DWORD mask,
+                                      platform::DWORD options) override;
 
     // IPluginHost
     void OnPluginError(const char* message) override;
@@ -205,6 +234,7 @@ public:
     CreationParameters TakeCreationParameters();
     const ControlSettings& Settings() const { return settings_; }
     const PluginInstance& Instance() const { return instance_; }
+    const DocumentStreams& Streams() const { return streams_; }
 
 private:
     // The get and put of property P, done as its row of the property table
@@ -238,6 +268,30 @@ private:
     void ReplaceDocument();
     void ResizeThroughZero();
     void OpenDocument(const std::u16string& address);
+    // Fires an event to every connected sink, in the order of their slots;
+    // the arguments are in dispatch order, last one first.
+    void Fire(platform::DISPID event, platform::VARIANT* reversedArguments, platform::UINT count);
+    void FireText(platform::DISPID event, const Text& text);
+    // A value of the property map by its entry, and its put.
+    HRESULT GetMapValue(const PropertyMapEntry& entry, platform::VARIANT* value);
+    HRESULT PutMapValue(const PropertyMapEntry& entry, platform::VARIANT& value);
+    HRESULT SaveToStream(platform::IStream* stream);
+    HRESULT LoadFromStream(platform::IStream* stream);
+
+    // djvup_OpenDlgCommand with a command name.
+    HRESULT OpenDialog(const char* command);
+    // Whether the path may be written: an existing writable file or folder,
+    // or nothing there yet.
+    static bool TargetWritable(BSTR path);
+    // The plug-in's entry points, when the module is loaded.
+    const PluginEntryPoints* Exports() const;
+
+    // IDocumentHost. ReportError makes the message (ANSI) the last error
+    // and fires PlugInError with it.
+    void FailedToOpen(const std::string& path) override;
+    void ReportError(const std::string& message) override;
+    bool StartDownload(dataDownLoad& document, const std::u16string& address) override;
+
     static platform::LRESULT WindowProcedure(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                              platform::LPARAM lParam);
 
@@ -261,6 +315,12 @@ private:
     PluginInstance instance_;
     platform::ConnectionPoint events_;
     platform::HWND window_ = nullptr;
+    DocumentStreams streams_{library_, instance_, *this};
+    // The extent in HIMETRIC units, saved as "_cx" and "_cy".
+    std::uint32_t extentWidth_ = 5080;
+    std::uint32_t extentHeight_ = 5080;
+    bool requiresSave_ = false;
+    platform::DWORD safetyEnabled_ = 0;
 };
 
 }  // namespace vellora

@@ -14,7 +14,12 @@ namespace {
 #define VELLORA_MEMBER_GetOnly(name, id) DispReadOnly<&IDjVuCtl::get_##name>(u"" #name, id)
 #define VELLORA_MEMBER(name, dispid, type, slots, ...) VELLORA_MEMBER_##slots(name, dispid),
 
-const platform::DispatchMember kMembers[] = {VELLORA_DJVUCTL_PROPERTIES(VELLORA_MEMBER)};
+// The methods, after the properties.
+#define VELLORA_METHOD(name, dispid) platform::DispMethod<&IDjVuCtl::name>(u"" #name, dispid),
+
+const platform::DispatchMember kMembers[] = {VELLORA_DJVUCTL_PROPERTIES(VELLORA_MEMBER) VELLORA_DJVUCTL_METHODS(VELLORA_METHOD)};
+
+#undef VELLORA_METHOD
 
 #undef VELLORA_MEMBER
 #undef VELLORA_MEMBER_GetOnly

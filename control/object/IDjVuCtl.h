@@ -148,7 +148,17 @@ struct IDjVuCtl : platform::IDispatch {
     virtual HRESULT get_Password(BSTR* value) = 0;
 };
 
-// The properties of IDjVuCtl by name and DISPID.
+// The methods of IDjVuCtl with their DISPIDs.
+#define VELLORA_DJVUCTL_METHODS(X) \
+    X(GetDocPagesCount, 26) X(GetDocFormatVersion, 27) X(GetPageResolution, 28) X(GetPageLength, 29) \
+    X(GetPageWidth, 30) X(GetDocType, 31) X(CmdHelp, 49) X(CmdPageInfo, 50) X(CmdDocInfo, 51) \
+    X(CmdSavePageAs, 52) X(CmdSaveDocAs, 53) X(CmdFind, 54) X(CmdExportToFile, 55) X(CmdPrint, 56) \
+    X(CmdPreferences, 57) X(CmdAboutDjVu, 58) X(ScrollImage, 59) X(NavView, 60) X(SaveAs, 61) \
+    X(CopySelectedText, 62) X(SelectAllText, 63) X(UnSelectText, 64) X(CopyImage, 65) X(ExportImageAs, 66) \
+    X(HighlightTerm, 67) X(AddHighlightRect, 68) X(RemoveAllHighlightRect, 69) X(RestoreDefaults, 70) \
+    X(ClearCache, 71) X(PrintDocTo, 72) X(ShowMagnifier, 73) X(GetLastDjVuError, 74) X(RotateBy, 78)
+
+// The properties and methods of IDjVuCtl by name and DISPID.
 platform::DispatchTable DjVuCtlDispatchTable();
 
 }  // namespace vellora

@@ -72,6 +72,8 @@ public:
     // The connected sinks, each as the interface it was connected for, with
     // a reference the caller releases.
     std::vector<IUnknown*> Sinks() const;
+    // The length of the sink array, empty slots included.
+    size_t SlotCount() const { return sinks_.size(); }
     // Lets every sink go.
     void DisconnectAll();
 

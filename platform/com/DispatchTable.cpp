@@ -48,6 +48,10 @@ HRESULT DispatchInvoke(DispatchTable table, void* object, DISPID id, WORD flags,
     if (!params) params = &kNoArguments;
     if (params->cArgs && !params->rgvarg) return E_INVALIDARG;
 
+    if (member->call) {
+        if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+        return member->call(object, params, result, argError);
+    }
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
         if (!member->put) return DISP_E_MEMBERNOTFOUND;
         if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;

@@ -5,6 +5,9 @@
 // dual interface are answered from it.
 
 #include <span>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "platform/PlatformApi.h"
 #include "platform/com/Variant.h"
@@ -20,6 +23,10 @@ struct DispatchMember {
     VARTYPE type;                                         // VT_BSTR, VT_I2, VT_I4, VT_R8 or VT_BOOL
     HRESULT (*get)(void* object, VARIANT* result);        // null: the property cannot be read
     HRESULT (*put)(void* object, const VARIANT& value);   // null: the property cannot be written
+    // A method: called with DISPATCH_METHOD and its arguments (last one
+    // first, as the dispatch convention passes them); null for a property.
+    HRESULT (*call)(void* object, DISPPARAMS* params, VARIANT* result, UINT* argError) = nullptr;
+    UINT argumentCount = 0;   // a method's in-arguments
 };
 
 using DispatchTable = std::span<const DispatchMember>;
@@ -54,6 +61,12 @@ struct ValueTraits<LONG> {
     static constexpr VARTYPE vt = VT_I4;
     static void Store(VARIANT& v, LONG x) { v.lVal = x; }
     static LONG Load(const VARIANT& v) { return v.lVal; }
+};
+template <>
+struct ValueTraits<ULONG> {
+    static constexpr VARTYPE vt = VT_UI4;
+    static void Store(VARIANT& v, ULONG x) { v.ulVal = x; }
+    static ULONG Load(const VARIANT& v) { return v.ulVal; }
 };
 template <>
 struct ValueTraits<double> {
@@ -95,7 +108,109 @@ HRESULT CallPut(void* object, const VARIANT& value) {
     return (static_cast<typename T::Class*>(object)->*Put)(ValueTraits<typename T::Value>::Load(value));
 }
 
+template <class M>
+struct MethodOf;
+template <class C, class... A>
+struct MethodOf<HRESULT (C::*)(A...)> {
+    using Class = C;
+    static constexpr std::size_t kArity = sizeof...(A);
+};
+
+template <class T>
+struct IsOut : std::false_type {};
+template <class T>
+struct IsOut<T*> : std::true_type {};
+template <>
+struct IsOut<BSTR> : std::false_type {};
+
+// What holds an argument: the value itself, or what an out pointer points at.
+template <class T>
+struct Stored {
+    using type = std::conditional_t<IsOut<T>::value, std::remove_pointer_t<T>, T>;
+};
+
+template <class... A>
+struct LastIsOut : std::false_type {};
+template <class... A>
+    requires(sizeof...(A) > 0)
+struct LastIsOut<A...> : IsOut<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>> {};
+
+// The in-argument at position i (0 for the first), converted to T.
+template <class T>
+HRESULT LoadArgument(DISPPARAMS* params, UINT i, VARIANT& holder, T& out, UINT* argError) {
+    UINT slot = params->cArgs - 1 - i;
+    HRESULT hr = VariantChangeType(&holder, &params->rgvarg[slot], 0, ValueTraits<T>::vt);
+    if (FAILED(hr)) {
+        if (argError) *argError = slot;
+        return hr;
+    }
+    out = ValueTraits<T>::Load(holder);
+    return S_OK;
+}
+
+template <auto Method, class C, class... A, std::size_t... I>
+HRESULT CallWithArguments(C* object, DISPPARAMS* params, VARIANT* result, UINT* argError, std::index_sequence<I...>) {
+    constexpr bool hasOut = LastIsOut<A...>::value;
+    constexpr UINT inCount = static_cast<UINT>(sizeof...(A)) - (hasOut ? 1 : 0);
+    if (params->cNamedArgs) return DISP_E_NONAMEDARGS;
+    if (params->cArgs != inCount) return DISP_E_BADPARAMCOUNT;
+    VARIANT holders[sizeof...(A) + 1];
+    for (auto& h : holders) VariantInit(&h);
+    std::tuple<typename Stored<A>::type...> values{};
+    HRESULT hr = S_OK;
+    auto load = [&](auto index) {
+        constexpr std::size_t k = decltype(index)::value;
+        using Arg = std::tuple_element_t<k, std::tuple<A...>>;
+        if constexpr (!IsOut<Arg>::value) {
+            if (SUCCEEDED(hr)) hr = LoadArgument(params, static_cast<UINT>(k), holders[k], std::get<k>(values), argError);
+        }
+    };
+    (load(std::integral_constant<std::size_t, I>{}), ...);
+    if (SUCCEEDED(hr)) {
+        auto pass = [&](auto index) -> decltype(auto) {
+            constexpr std::size_t k = decltype(index)::value;
+            using Arg = std::tuple_element_t<k, std::tuple<A...>>;
+            if constexpr (IsOut<Arg>::value)
+                return &std::get<k>(values);
+            else
+                return std::get<k>(values);
+        };
+        hr = (object->*Method)(pass(std::integral_constant<std::size_t, I>{})...);
+        if constexpr (hasOut) {
+            using Out = std::remove_pointer_t<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
+            if (SUCCEEDED(hr) && result) {
+                VariantClear(result);
+                result->vt = ValueTraits<Out>::vt;
+                ValueTraits<Out>::Store(*result, std::get<sizeof...(A) - 1>(values));
+            } else if constexpr (std::is_same_v<Out, BSTR>) {
+                SysFreeString(std::get<sizeof...(A) - 1>(values));
+            }
+        }
+    }
+    for (auto& h : holders) VariantClear(&h);
+    return hr;
+}
+
+template <auto Method>
+struct MethodCaller;
+template <class C, class... A, HRESULT (C::*Method)(A...)>
+struct MethodCaller<Method> {
+    static HRESULT Call(void* object, DISPPARAMS* params, VARIANT* result, UINT* argError) {
+        return CallWithArguments<Method, C, A...>(static_cast<C*>(object), params, result, argError,
+                                                  std::index_sequence_for<A...>{});
+    }
+    static constexpr UINT kIn = static_cast<UINT>(sizeof...(A)) - (LastIsOut<A...>::value ? 1 : 0);
+};
+
 }  // namespace dispatch_detail
+
+// A method from a member function: its in-arguments are converted from the
+// caller's variants; a last pointer argument is its result.
+template <auto Method>
+constexpr DispatchMember DispMethod(const char16_t* name, DISPID id) {
+    using Caller = dispatch_detail::MethodCaller<Method>;
+    return {name, id, VT_EMPTY, nullptr, nullptr, &Caller::Call, Caller::kIn};
+}
 
 // The VARIANT type that carries a value of type T.
 template <class T>

@@ -27,6 +27,7 @@ DjvupComplexEventCallback g_onComplexEvent = nullptr;
 DjvupPasswordCallback g_onPassword = nullptr;
 NPP g_lastInstance = nullptr;
 int g_instanceData = 0;
+unsigned long long g_written = 0;   // bytes offered to NPP_Write, for the benchmarks
 
 std::string Text(const char* text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
 
@@ -90,14 +91,25 @@ long Answer(const std::string& key, long fallback) {
     return NPERR_NO_ERROR;
 }
 
+// With the answer "quiet" set, stream writes are counted but not logged,
+// so that benchmarks measure the host rather than the log.
+bool Quiet() { return g_answers.count("quiet") != 0; }
+
 [[maybe_unused]] std::int32_t WriteReady(NPP, NPStream*) {
+    if (Quiet()) return 0x0FFFFFFF;
     Log("NPP_WriteReady");
     return static_cast<std::int32_t>(Answer("WriteReady", 0x0FFFFFFF));
 }
 
 [[maybe_unused]] std::int32_t Write(NPP, NPStream*, std::int32_t offset, std::int32_t len, void* buffer) {
-    Log(Format("NPP_Write offset=%d len=%d", offset, len));
-    (void)buffer;
+    if (Quiet()) {
+        g_written += len > 0 ? static_cast<unsigned long long>(len) : 0;
+        return len;
+    }
+    // The first byte shows where in the document the bytes come from.
+    int first = buffer && len > 0 ? static_cast<unsigned char>(*static_cast<const char*>(buffer)) : -1;
+    Log(Format("NPP_Write offset=%d len=%d first=%d", offset, len, first));
+    g_written += len > 0 ? static_cast<unsigned long long>(len) : 0;
     return static_cast<std::int32_t>(Answer("Write", len));
 }
 
@@ -116,9 +128,11 @@ EXPORT const char* recorder_LogLine(int index) {
 }
 EXPORT void recorder_Clear() {
     g_log.clear();
+    g_written = 0;
     g_answers.clear();
 }
-// Keys: "WriteReady", "Write", "stype", "save" (bytes NPP_Destroy saves),
+EXPORT unsigned long long recorder_Written() { return g_written; }
+// Keys: "quiet" (stream writes counted, not logged), "WriteReady", "Write", "stype", "save" (bytes NPP_Destroy saves),
 // and per property name "text:<name>", "real:<name>", "i32:<name>",
 // "i16:<name>", "flag:<name>" for djvup_GetProperty, and "textlength:<name>"
 // for the length it claims for its text.

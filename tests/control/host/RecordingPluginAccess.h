@@ -41,6 +41,7 @@ public:
         firePassword_ = Get<const char* (*)(const char*, int)>("recorder_FirePassword");
         userAgent_ = Get<const char* (*)()>("recorder_UserAgent");
         getUrl_ = Get<int (*)(const char*, const char*, int)>("recorder_GetURL");
+        written_ = Get<unsigned long long (*)()>("recorder_Written");
     }
     bool Loaded() const { return module_ && size_ && line_; }
     std::vector<std::string> Log() const {
@@ -73,6 +74,7 @@ public:
         const char* ua = userAgent_ ? userAgent_() : nullptr;
         return ua ? ua : "(none)";
     }
+    unsigned long long Written() const { return written_ ? written_() : 0; }
     int GetURL(const char* url, const char* target, bool withInstance) {
         return getUrl_ ? getUrl_(url, target, withInstance) : -1;
     }
@@ -93,6 +95,7 @@ private:
     const char* (*firePassword_)(const char*, int) = nullptr;
     const char* (*userAgent_)() = nullptr;
     int (*getUrl_)(const char*, const char*, int) = nullptr;
+    unsigned long long (*written_)() = nullptr;
 };
 
 // The system's services with the library's own path chosen by the test, and

@@ -4,6 +4,8 @@
 
 #include "platform/text/CodePages.h"
 #include "tests/control/host/RecordingPluginAccess.h"
+#include "tests/control/host/TempDocument.h"
+#include "tests/control/object/ControlFixture.h"
 #include "tests/platform/registry/RegistryTestFixture.h"
 
 using namespace vellora;
@@ -11,72 +13,6 @@ using namespace platform;
 using namespace testing_support;
 
 namespace {
-
-// A control on the recording plug-in, driven through IDispatch::Invoke.
-class ControlTest : public TempRegistry {
-protected:
-    void SetUp() override {
-        TempRegistry::SetUp();
-        SetThreadAnsiCodePage(1251);
-        recorder_.Clear();
-        control_ = new CDjVuCtl(library_);
-    }
-    void TearDown() override {
-        if (control_) control_->Release();
-        SetThreadAnsiCodePage(0);
-        TempRegistry::TearDown();
-    }
-
-    HRESULT Put(DISPID id, VARIANT value) {
-        DISPID named = DISPID_PROPERTYPUT;
-        DISPPARAMS params{&value, &named, 1, 1};
-        HRESULT hr = control_->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
-        VariantClear(&value);
-        return hr;
-    }
-    HRESULT PutText(DISPID id, const char16_t* text) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = text ? SysAllocString(text) : nullptr;
-        return Put(id, v);
-    }
-    HRESULT PutNumber(DISPID id, LONG number) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = number;
-        return Put(id, v);
-    }
-    // The result of a property get, as text.
-    std::optional<std::u16string> Get(DISPID id) {
-        VARIANT result;
-        VariantInit(&result);
-        DISPPARAMS none{nullptr, nullptr, 0, 0};
-        if (FAILED(control_->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr)))
-            return std::nullopt;
-        VARIANT text;
-        VariantInit(&text);
-        std::optional<std::u16string> out;
-        if (result.vt == VT_BSTR && !result.bstrVal)
-            out = u"(null)";
-        else if (SUCCEEDED(VariantChangeType(&text, &result, 0, VT_BSTR)))
-            out = std::u16string(BstrView(text.bstrVal));
-        VariantClear(&text);
-        VariantClear(&result);
-        return out;
-    }
-    void CreateWindow() {
-        window_ = control_->CreateControlWindow(nullptr, RECT{0, 0, 320, 240});
-        ASSERT_NE(window_, nullptr);
-    }
-
-    Recorder recorder_{"full"};
-    TestPluginEnvironment environment_{BesidePlugin("full")};
-    PluginLibrary library_{environment_};
-    CDjVuCtl* control_ = nullptr;
-    HWND window_ = nullptr;
-};
 
 const std::string kDefaults =
     "SCROLLBARS=\"TRUE\" CACHE=\"FALSE\" FRAME=\"TRUE\" KEYBOARD=\"TRUE\" LINKS=\"TRUE\" LOGO=\"TRUE\" POSTERROR=\"TRUE\"";
@@ -282,18 +218,21 @@ TEST_F(ControlTest, HAlignGetRefusesANullOutPointer) {
 }
 
 TEST_F(ControlTest, SrcPutsRecreateOrReplaceTheInstance) {
-    ASSERT_EQ(PutText(1, u"file:///C:/a.djvu"), S_OK);   // no window: it only waits
+    TempDocuments documents;
+    std::u16string a = TempDocuments::WideUrl(documents.Make("a.djvu", 10));
+    std::u16string b = TempDocuments::WideUrl(documents.Make("b.djvu", 10));
+    ASSERT_EQ(PutText(1, a.c_str()), S_OK);   // no window: it only waits
     EXPECT_TRUE(recorder_.Lines("NPP_").empty());
-    EXPECT_EQ(Get(1), u"file:///C:/a.djvu");
+    EXPECT_EQ(Get(1), a);
     EXPECT_EQ(control_->Settings().rotate, u"0");
     CreateWindow();
-    ASSERT_EQ(recorder_.Lines("NPP_New").size(), 1u);
-    EXPECT_NE(recorder_.Lines("NPP_New")[0].find("ROTATE=\"0\""), std::string::npos);
+    ASSERT_EQ(recorder_.Lines("NPP_New ").size(), 1u);
+    EXPECT_NE(recorder_.Lines("NPP_New ")[0].find("ROTATE=\"0\""), std::string::npos);
 
     recorder_.Clear();
     ASSERT_EQ(PutText(13, u"4"), S_OK);
-    ASSERT_EQ(PutText(1, u"file:///C:/b.djvu"), S_OK);   // a document was shown: replaced
-    auto lines = recorder_.Lines("NPP_");
+    ASSERT_EQ(PutText(1, b.c_str()), S_OK);   // a document was shown: replaced
+    auto lines = InstanceLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "NPP_Destroy pdata=ours");
     EXPECT_EQ(lines[1].find("PAGE="), std::string::npos);   // the page was cleared
@@ -301,7 +240,7 @@ TEST_F(ControlTest, SrcPutsRecreateOrReplaceTheInstance) {
 
     recorder_.Clear();
     EXPECT_EQ(PutText(1, u""), S_FALSE);                  // emptied: a bare instance
-    EXPECT_EQ(recorder_.Lines("NPP_"),
+    EXPECT_EQ(InstanceLines(),
               (std::vector<std::string>{"NPP_Destroy pdata=ours", "NPP_New type=\"image/vnd.djvu\" mode=1 argc=0 ends=null saved=null",
                                         "NPP_SetWindow window=set x=0 y=0 width=0 height=0"}));
     RECT rect{};
@@ -324,17 +263,20 @@ TEST_F(ControlTest, SrcPutsResizeThroughZeroOnlyWhenTheInstanceIsMadeAgain) {
     g_controlProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordSizes)));
     recorder_.Clear();
+    TempDocuments documents;
+    std::u16string a = TempDocuments::WideUrl(documents.Make("a.djvu", 10));
+    std::u16string b = TempDocuments::WideUrl(documents.Make("b.djvu", 10));
     // The first address goes to the instance there is: nothing is made again.
-    ASSERT_EQ(PutText(1, u"file:///C:/a.djvu"), S_OK);
-    EXPECT_TRUE(recorder_.Lines("NPP_").empty());
+    ASSERT_EQ(PutText(1, a.c_str()), S_OK);
+    EXPECT_TRUE(InstanceLines().empty());
     EXPECT_TRUE(g_sizes.empty());
     // Another address replaces the instance, then the window passes through 0 by 0.
-    ASSERT_EQ(PutText(1, u"file:///C:/b.djvu"), S_OK);
-    EXPECT_EQ(recorder_.Lines("NPP_New").size(), 1u);
+    ASSERT_EQ(PutText(1, b.c_str()), S_OK);
+    EXPECT_EQ(recorder_.Lines("NPP_New ").size(), 1u);
     EXPECT_EQ(g_sizes, (std::vector<std::pair<int, int>>{{0, 0}, {320, 240}}));
     g_sizes.clear();
     EXPECT_EQ(PutText(1, nullptr), S_FALSE);   // an absent address empties it too
-    EXPECT_EQ(recorder_.Lines("NPP_New").size(), 2u);
+    EXPECT_EQ(recorder_.Lines("NPP_New ").size(), 2u);
     EXPECT_EQ(g_sizes, (std::vector<std::pair<int, int>>{{0, 0}, {320, 240}}));
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProcedure));
 }

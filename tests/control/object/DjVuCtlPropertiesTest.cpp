@@ -118,7 +118,13 @@ TEST(PropertyTable, DispidsAndNamesAreUniqueAndTheDispatchTableAnswersEveryRow) 
     std::set<DISPID> ids;
     std::set<std::u16string> names;
     auto dispatch = DjVuCtlDispatchTable();
-    ASSERT_EQ(dispatch.size(), DjVuCtlProperties().size());
+    // The properties, then the methods.
+    ASSERT_GT(dispatch.size(), DjVuCtlProperties().size());
+    for (size_t i = DjVuCtlProperties().size(); i < dispatch.size(); ++i) {
+        EXPECT_NE(dispatch[i].call, nullptr);
+        EXPECT_TRUE(ids.insert(dispatch[i].id).second) << "method DISPID twice";
+        EXPECT_TRUE(names.insert(dispatch[i].name).second) << "method name twice";
+    }
     size_t index = 0;
     for (const auto& row : DjVuCtlProperties()) {
         SCOPED_TRACE(NameOf(row));
