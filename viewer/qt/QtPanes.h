@@ -39,6 +39,8 @@ public:
 
 private:
     void ShowText(const std::string& text, bool head);
+    // Shows or hides the notice that only the file's head is shown.
+    void ShowNotice(bool head);
 
     platform::IFileSystem& fs_;
     QPointer<QTextEdit> edit_;

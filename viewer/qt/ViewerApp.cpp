@@ -55,7 +55,9 @@ ShellServices ViewerApp::MakeServices() {
                          // Lets the window repaint; user input waits, so no
                          // second command starts inside the running one.
                          [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-                         panes_->Set()};
+                         panes_->Set(),
+                         nullptr,
+                         nullptr};
 }
 
 void ViewerApp::Bind(platform::forms::Form& form) {

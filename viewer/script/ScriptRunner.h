@@ -89,6 +89,8 @@ private:
     std::unique_ptr<platform::IFileSystem> fs_;
     platform::ui::FakeDialogs dialogs_;
     platform::ui::FakeClipboard clipboard_;
+    platform::ui::FakeScreen screen_;
+    platform::panes::FakePaneMaker paneMaker_;
     platform::ui::FakeRegional regional_;
     std::unique_ptr<platform::ui::QtPictureLoader> pictures_;
     platform::panes::FakePanes panes_;

@@ -218,6 +218,11 @@ void Form1::Wire() {
     Timer2.OnTimer = [this] { Timer2_Timer(); };
     for (forms::MenuItem* item : {&musicDontAdd, &musicNot, &musicAll, &MusicShutDown})
         item->OnClick = [this, item] { MusicOption_Click(*item); };
+    cmdRead.OnClick = [this] { cmdRead_Click(); };
+    failik3.OnClick = [this] { failik3_Click(); };
+    Command4.OnClick = [this] { Command4_Click(); };
+    Command2.OnClick = [this] { Command2_Click(); };
+    FULL.OnClick = [this] { FULL_Click(); };
 }
 
 std::string Form1::SettingsPath() const {

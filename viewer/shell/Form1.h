@@ -159,6 +159,12 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void MusicOption_Click(forms::MenuItem& item);
+    // Document panes.
+    void cmdRead_Click();
+    void failik3_Click();
+    void Command4_Click();
+    void Command2_Click();
+    void FULL_Click();
 
 private:
     // Parts of the handlers that other commands share.
@@ -168,6 +174,8 @@ private:
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
     std::string SettingsPath() const;
+    // Shows the selected file's bytes as text in the text pane.
+    void ViewAsText();
 
     void Layout();
     void BuildMenus();

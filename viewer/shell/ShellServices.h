@@ -3,6 +3,7 @@
 // it: the front end with real services, a test or a script with fakes.
 
 #include "platform/fs/FileSystem.h"
+#include "platform/panes/PaneMaker.h"
 #include "platform/panes/PaneSet.h"
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PictureLoader.h"
 #include "platform/ui/Regional.h"
+#include "platform/ui/Screen.h"
 
 #include <functional>
 
@@ -31,6 +33,10 @@ struct ShellServices {
     // Lets the front end handle pending window events; may be empty.
     std::function<void()> doEvents;
     platform::panes::PaneSet panes;
+    // The full-screen document windows: the screen they fill and the maker
+    // of their components; null: they show empty.
+    const platform::ui::IScreen* screen = nullptr;
+    platform::panes::IPaneMaker* paneMaker = nullptr;
 };
 
 }  // namespace viewer
