@@ -443,7 +443,7 @@ void FormBinder::Sync(Binding& b, Property property) {
     case Property::Top:
     case Property::Width:
     case Property::Height:
-        w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+        w->setGeometry(Pixels(c.Left()), Pixels(c.Top()), Pixels(c.Width()), Pixels(c.Height()));
         UpdateClientSize();
         return;
     default:
@@ -470,12 +470,19 @@ void FormBinder::SyncForm(Property property) {
     }
 }
 
+int FormBinder::Pixels(int value) const {
+    // A window that measures in twips: 15 a pixel at the screen's 96 pixels an inch.
+    return form_.scaleMode == 1 ? value / 15 : value;
+}
+
 void FormBinder::UpdateClientSize() {
     // The client area holds every control; on a smaller screen it scrolls.
     QRect bounds(0, 0, 1, 1);
     for (auto& b : bindings_) {
         forms::Control& c = b->control;
-        if (b->widget) bounds = bounds.united(QRect(c.Left(), c.Top(), std::max(c.Width(), 1), std::max(c.Height(), 1)));
+        if (b->widget)
+            bounds = bounds.united(QRect(Pixels(c.Left()), Pixels(c.Top()), std::max(Pixels(c.Width()), 1),
+                                         std::max(Pixels(c.Height()), 1)));
     }
     client_->resize(bounds.right() + 1, bounds.bottom() + 1);
 }

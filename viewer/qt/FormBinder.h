@@ -84,6 +84,8 @@ private:
     QListWidget* BindLines(Binding& binding, std::function<void(int row)> select);
     void Watch(QObject* object, platform::forms::Control& control);
     void UpdateClientSize();
+    // A length of the form's scale in pixels.
+    int Pixels(int value) const;
 
     platform::forms::Form& form_;
     QMainWindow& window_;

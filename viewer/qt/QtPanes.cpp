@@ -192,22 +192,24 @@ bool QtCommonDialog::ShowSave() {
 
 // QtPanes
 
-QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Gif(fs), CD1(fs) {
+QtPanes::QtPanes(platform::IFileSystem& fs) : RTF1(fs), Web1(fs), PDF1(fs), Flash1(fs), Gif(fs), CD1(fs) {
     using platform::panes::PaneId;
     widgets_.emplace_back(PaneId::RTF1, RTF1.Widget());
     widgets_.emplace_back(PaneId::MM1, MakePlaceholder(QString::fromUtf8("Аудио и видео")));
-    widgets_.emplace_back(PaneId::Web1, MakePlaceholder(QString::fromUtf8("Веб-страница")));
-    widgets_.emplace_back(PaneId::PDF1, MakePlaceholder(QString::fromUtf8("Документ PDF")));
-    widgets_.emplace_back(PaneId::Flash1, MakePlaceholder(QString::fromUtf8("Flash-ролик")));
+    widgets_.emplace_back(PaneId::Web1, Web1.Widget());
+    widgets_.emplace_back(PaneId::PDF1, PDF1.Widget());
+    widgets_.emplace_back(PaneId::Flash1, Flash1.Widget());
     widgets_.emplace_back(PaneId::Gif, Gif.Widget());
     widgets_.emplace_back(PaneId::DjVu1, MakePlaceholder(QString::fromUtf8("Документ DjVu")));
 }
 
 QtPanes::~QtPanes() {
     using platform::panes::PaneId;
-    // The text and GIF components delete their own widgets.
+    // The real components delete their own widgets.
     for (auto& [id, widget] : widgets_) {
-        if (id != PaneId::RTF1 && id != PaneId::Gif && widget && widget->parent() == nullptr) delete widget.data();
+        const bool own = id == PaneId::RTF1 || id == PaneId::Gif || id == PaneId::Web1 || id == PaneId::PDF1 ||
+                         id == PaneId::Flash1;
+        if (!own && widget && widget->parent() == nullptr) delete widget.data();
     }
 }
 

@@ -56,8 +56,8 @@ ShellServices ViewerApp::MakeServices() {
                          // second command starts inside the running one.
                          [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
                          panes_->Set(),
-                         nullptr,
-                         nullptr};
+                         &screen_,
+                         &paneMaker_};
 }
 
 void ViewerApp::Bind(platform::forms::Form& form) {
@@ -65,13 +65,33 @@ void ViewerApp::Bind(platform::forms::Form& form) {
     bound.window->setObjectName(QString::fromStdString(form.Name() + "Window"));
     // Only the main window embeds the pane components.
     FormBinder::PaneWidgets paneWidgets;
-    if (&form == &root_->Main()) paneWidgets = [this](std::string_view name) { return panes_->WidgetFor(name); };
+    if (&form == &root_->Main()) {
+        paneWidgets = [this](std::string_view name) { return panes_->WidgetFor(name); };
+    } else {
+        // The full-screen windows' own components.
+        paneWidgets = [this, &form](std::string_view name) -> QWidget* {
+            platform::forms::Control* control = form.Find(name);
+            if (auto* pdf = dynamic_cast<platform::forms::OleControl<platform::panes::IPdfControl>*>(control))
+                return paneMaker_.WidgetOf(pdf->Object());
+            if (auto* flash = dynamic_cast<platform::forms::OleControl<platform::panes::IFlashPlayer>*>(control))
+                return paneMaker_.WidgetOf(flash->Object());
+            return nullptr;
+        };
+    }
     bound.binder = std::make_unique<FormBinder>(form, *bound.window, fs_, std::move(paneWidgets));
     if (&form != &root_->Main()) {
         // A secondary window shows and hides with its form.
         QMainWindow* window = bound.window.get();
-        bound.visibility = form.Subscribe([window](platform::forms::Control& c, platform::forms::Property property) {
-            if (property == platform::forms::Property::Visible) window->setVisible(c.Visible());
+        if (form.borderless) window->setWindowFlag(Qt::FramelessWindowHint);
+        bound.visibility = form.Subscribe([window, &form](platform::forms::Control& c,
+                                                          platform::forms::Property property) {
+            if (property != platform::forms::Property::Visible) return;
+            // A full-screen window takes the whole screen itself, as no window
+            // manager may be there to maximize it.
+            if (c.Visible() && form.borderless && form.State() == platform::forms::WindowState::Maximized) {
+                if (QScreen* screen = window->screen()) window->setGeometry(screen->geometry());
+            }
+            window->setVisible(c.Visible());
         });
     }
     windows_.push_back(std::move(bound));

@@ -13,6 +13,7 @@
 #include "viewer/qt/FormBinder.h"
 #include "viewer/qt/QtClipboard.h"
 #include "viewer/qt/QtDialogs.h"
+#include "viewer/qt/QtPaneMaker.h"
 #include "viewer/qt/QtPanes.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
@@ -84,6 +85,8 @@ private:
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;
     std::unique_ptr<QtPanes> panes_;
+    QtScreen screen_;
+    QtPaneMaker paneMaker_{fs_};
     std::unique_ptr<Application> root_;
     std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;

@@ -7,6 +7,7 @@
 // a picture of the main window just before. --report-message-boxes writes a
 // line naming each message box on standard error.
 
+#include "viewer/qt/LazyDocumentPanes.h"
 #include "viewer/qt/ViewerApp.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <utility>
 
 int main(int argc, char** argv) {
+    viewer::qt::PrepareDocumentEngines();
     QApplication app(argc, argv);
     QApplication::setApplicationName("viewer");
 

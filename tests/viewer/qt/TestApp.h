@@ -2,6 +2,8 @@
 // One QApplication for every test of the binary, on the offscreen platform
 // unless the environment names another (such as xcb under Xvfb).
 
+#include "viewer/qt/LazyDocumentPanes.h"
+
 #include <QApplication>
 
 namespace viewer::qt::testing {
@@ -12,6 +14,7 @@ inline QApplication& TestApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        PrepareDocumentEngines();
         return new QApplication(argc, argv);
     }();
     return *app;
