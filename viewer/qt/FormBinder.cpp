@@ -1,5 +1,8 @@
 #include "viewer/qt/FormBinder.h"
 
+#include "platform/ui/PictureLoader.h"
+#include "platform/ui/WmfRenderer.h"
+
 #include "platform/forms/FileLists.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MenuItem.h"
@@ -69,12 +72,14 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 constexpr std::size_t kLargestPicture = std::size_t{256} << 20;
 
 // A picture file by its Windows path, read through the file system and by
-// content whatever its ending; a null pixmap when it cannot be read (a
-// metafile, which Qt does not draw).
+// content whatever its ending; a null pixmap when it cannot be read. A
+// metafile, which Qt does not draw, is played at its natural size.
 QPixmap LoadPicture(const platform::IFileSystem& fs, const std::string& windowsPath) {
     if (windowsPath.empty()) return {};
     std::optional<std::string> bytes = fs.ReadHead(windowsPath, kLargestPicture);
     if (!bytes) return {};
+    if (std::optional<platform::ui::PictureProbe> wmf = platform::ui::ProbeWmf(*bytes))
+        return QPixmap::fromImage(platform::ui::RenderWmf(*bytes, wmf->width, wmf->height));
     QByteArray data = QByteArray::fromStdString(*bytes);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
