@@ -160,6 +160,10 @@ std::optional<MemberValue> FakeRichTextBox::Member(std::string_view name) const 
 
 bool FakePdfControl::LoadFile(const std::string& path) {
     if (!Record("LoadFile(" + path + ")")) return false;
+    if (accepts && !accepts(path)) {
+        loadedFile.clear();
+        return false;
+    }
     loadedFile = path;
     return true;
 }
@@ -279,6 +283,10 @@ FakePane& FakePanes::Of(PaneId id) {
 void FakePanes::UseFiles(IFileSystem& fs, const ui::IPictureLoader& pictures) {
     RTF1.reader = [&fs](const std::string& path) { return fs.ReadAll(path, nullptr); };
     RTF1.writer = [&fs](const std::string& path, const std::string& text) { return bool(fs.WriteAll(path, text)); };
+    PDF1.accepts = [&fs](const std::string& path) {
+        std::optional<std::string> head = fs.ReadHead(path, 5);
+        return head && head->starts_with("%PDF");
+    };
     Gif.sizer = [&pictures](const std::string& path) -> std::optional<std::pair<int, int>> {
         std::optional<ui::PictureProbe> probe = pictures.Probe(path);
         if (!probe) return std::nullopt;
@@ -289,6 +297,59 @@ void FakePanes::UseFiles(IFileSystem& fs, const ui::IPictureLoader& pictures) {
 FakePane* FakePanes::ByName(std::string_view name) {
     std::optional<PaneId> id = PaneByName(name);
     return id ? &Of(*id) : nullptr;
+}
+
+// FakePaneMaker
+
+namespace {
+
+// What a window owns: a handle on a fake the maker keeps.
+class PdfHandle final : public IPdfControl {
+public:
+    explicit PdfHandle(std::shared_ptr<FakePdfControl> fake) : fake_(std::move(fake)) {}
+    bool LoadFile(const std::string& path) override { return fake_->LoadFile(path); }
+
+private:
+    std::shared_ptr<FakePdfControl> fake_;
+};
+
+class FlashHandle final : public IFlashPlayer {
+public:
+    explicit FlashHandle(std::shared_ptr<FakeFlashPlayer> fake) : fake_(std::move(fake)) {}
+    std::optional<std::string> Movie() const override { return fake_->Movie(); }
+    bool SetMovie(const std::string& value) override { return fake_->SetMovie(value); }
+
+private:
+    std::shared_ptr<FakeFlashPlayer> fake_;
+};
+
+}  // namespace
+
+std::unique_ptr<IPdfControl> FakePaneMaker::MakePdfControl() {
+    if (refuse) return nullptr;
+    auto fake = std::make_shared<FakePdfControl>();
+    fake->accepts = pdfAccepts;
+    pdfControls.push_back(fake);
+    auto handle = std::make_unique<PdfHandle>(fake);
+    made_.emplace_back(handle.get(), fake.get());
+    return handle;
+}
+
+std::unique_ptr<IFlashPlayer> FakePaneMaker::MakeFlashPlayer() {
+    if (refuse) return nullptr;
+    auto fake = std::make_shared<FakeFlashPlayer>();
+    flashPlayers.push_back(fake);
+    auto handle = std::make_unique<FlashHandle>(fake);
+    made_.emplace_back(handle.get(), fake.get());
+    return handle;
+}
+
+FakePane* FakePaneMaker::FakeOf(const void* component) const {
+    // A later component may sit where an earlier one was freed: the newest wins.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        if (it->first == component) return it->second;
+    }
+    return nullptr;
 }
 
 }  // namespace platform::panes

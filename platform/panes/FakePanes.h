@@ -5,11 +5,13 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/PlatformApi.h"
+#include "platform/panes/PaneMaker.h"
 #include "platform/panes/PaneSet.h"
 #include "platform/ui/PictureLoader.h"
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -90,7 +92,9 @@ public:
 
 class FakePdfControl final : public IPdfControl, public FakePane {
 public:
-    std::string loadedFile;
+    // Whether a file is a document the control opens; unset: every file.
+    std::function<bool(const std::string& path)> accepts;
+    std::string loadedFile;  // empty after a file it rejected
     bool LoadFile(const std::string& path) override;
     std::vector<std::string> MemberNames() const override { return {"src"}; }
     std::optional<MemberValue> Member(std::string_view name) const override;
@@ -165,6 +169,26 @@ struct FakePanes {
     void UseFiles(IFileSystem& fs, const ui::IPictureLoader& pictures);
     // The fake behind a pane's design name, or null.
     FakePane* ByName(std::string_view name);
+};
+
+// Makes fakes for the full-screen windows and keeps every one it made, so
+// that a test or a script reads what a window's component was given, also
+// after the window is gone.
+class FakePaneMaker final : public IPaneMaker {
+public:
+    std::vector<std::shared_ptr<FakePdfControl>> pdfControls;
+    std::vector<std::shared_ptr<FakeFlashPlayer>> flashPlayers;
+    // Given to every PDF control made; see FakePdfControl::accepts.
+    std::function<bool(const std::string& path)> pdfAccepts;
+    bool refuse = false;  // no component can be created
+
+    std::unique_ptr<IPdfControl> MakePdfControl() override;
+    std::unique_ptr<IFlashPlayer> MakeFlashPlayer() override;
+    // The fake behind a component this maker made, or null.
+    FakePane* FakeOf(const void* component) const;
+
+private:
+    std::vector<std::pair<const void*, FakePane*>> made_;
 };
 
 }  // namespace platform::panes

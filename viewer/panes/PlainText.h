@@ -3,6 +3,8 @@
 // other bytes read in the Russian Windows code page (1251), and a rich text
 // document reduced to its readable text. Pure functions, no Qt.
 
+#include "viewer/panes/RichText.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,7 +32,6 @@ bool LooksLikeRtf(std::string_view bytes);
 // page (\ansicpg, 1251 when it names none we know), "\uN" characters are
 // taken with their fallback skipped. Nesting deeper than kMaxRtfDepth
 // groups is read as if flat; malformed input gives what could be read.
-inline constexpr std::size_t kMaxRtfDepth = 512;
 std::string RtfToText(std::string_view rtf);
 
 }  // namespace viewer::textpane

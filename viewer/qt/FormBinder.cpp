@@ -2,6 +2,9 @@
 #include "viewer/qt/ListFiller.h"
 #include "viewer/qt/PictureView.h"
 
+#include "platform/ui/PictureLoader.h"
+#include "platform/ui/WmfRenderer.h"
+
 #include "platform/forms/FileLists.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MenuItem.h"

@@ -1,5 +1,7 @@
 #include "viewer/qt/PictureView.h"
 
+#include "platform/ui/WmfRenderer.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QTimer>
@@ -16,6 +18,11 @@ QImage ReadPicture(const platform::IFileSystem& fs, const std::string& windowsPa
     if (windowsPath.empty()) return {};
     std::optional<std::string> bytes = fs.ReadHead(windowsPath, kLargestPicture);
     if (!bytes) return {};
+    // A metafile, which Qt does not draw, is played by our own player.
+    if (std::optional<platform::ui::PictureProbe> wmf = platform::ui::ProbeWmf(*bytes)) {
+        const bool scaled = size.isValid() && !size.isEmpty();
+        return platform::ui::RenderWmf(*bytes, scaled ? size.width() : wmf->width, scaled ? size.height() : wmf->height);
+    }
     QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

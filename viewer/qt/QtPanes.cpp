@@ -4,6 +4,7 @@
 #include "viewer/panes/PlainText.h"
 #include "viewer/panes/TextPaneFile.h"
 #include "viewer/qt/MediaPane.h"
+#include "viewer/qt/RichTextDocument.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -24,22 +25,6 @@ public:
 
 // An animation larger than this is not loaded.
 constexpr std::size_t kLargestAnimation = std::size_t{256} << 20;
-
-// A minimal rich text document holding `text`: every character outside
-// ASCII as a \u word, so the file reads the same in any code page.
-std::string TextToRtf(const QString& text) {
-    std::string out = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\uc1\\f0 ";
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u == '\n') out += "\\par\n";
-        else if (u == '\t') out += "\\tab ";
-        else if (u == '\\' || u == '{' || u == '}') out += std::string("\\") + static_cast<char>(u);
-        else if (u < 0x80) out += static_cast<char>(u);
-        else out += "\\u" + std::to_string(static_cast<std::int16_t>(u)) + "?";
-    }
-    out += "}";
-    return out;
-}
 
 }  // namespace
 
@@ -73,14 +58,27 @@ QLabel* QtRichTextBox::HeadNotice() const { return notice_; }
 bool QtRichTextBox::LoadFile(const std::string& path) {
     if (!edit_) return false;
     if (!fs_.FileExists(path)) return false;
-    std::optional<textpane::TextPaneFile> file = textpane::ReadTextPaneFile(fs_, path);
-    if (!file) return false;
-    ShowText(file->text, file->head);
+    // One byte more than is shown tells whether the file goes on.
+    std::optional<std::string> head = fs_.ReadHead(path, textpane::kLargestText + 1);
+    if (!head) return false;
+    const bool cut = head->size() > textpane::kLargestText;
+    if (cut) head->resize(textpane::kLargestText);
+    // A rich text file is shown formatted; any other as plain text.
+    if (textpane::LooksLikeRtf(*head)) {
+        ShowRichDocument(*edit_->document(), textpane::ReadRtf(*head));
+        ShowNotice(cut);
+    } else {
+        ShowText(textpane::PaneText(*head, cut), cut);
+    }
     return true;
 }
 
 void QtRichTextBox::ShowText(const std::string& text, bool head) {
     edit_->setPlainText(QString::fromStdString(text));
+    ShowNotice(head);
+}
+
+void QtRichTextBox::ShowNotice(bool head) {
     if (!notice_) return;
     notice_->setVisible(head);
     static_cast<NoticeTextEdit*>(edit_.data())->setViewportMargins(0, head ? notice_->height() : 0, 0, 0);
@@ -88,9 +86,9 @@ void QtRichTextBox::ShowText(const std::string& text, bool head) {
 
 bool QtRichTextBox::SaveFile(const std::string& path, platform::panes::RichTextFormat format) {
     if (!edit_) return false;
-    const QString text = edit_->toPlainText();
-    const std::string bytes =
-        format == platform::panes::RichTextFormat::Rtf ? TextToRtf(text) : text.toStdString();
+    const std::string bytes = format == platform::panes::RichTextFormat::Rtf
+                                  ? textpane::WriteRtf(RichDocumentOf(*edit_->document()))
+                                  : edit_->toPlainText().toStdString();
     return bool(fs_.WriteAll(path, bytes));
 }
 
@@ -178,24 +176,28 @@ bool QtCommonDialog::ShowSave() {
 // QtPanes
 
 QtPanes::QtPanes(platform::IFileSystem& fs, std::string audioOutput)
-    : RTF1(fs), MM1(fs, {platform::media::VideoOutput::Frames, std::move(audioOutput)}), Gif(fs), CD1(fs) {
+    : RTF1(fs), MM1(fs, {platform::media::VideoOutput::Frames, std::move(audioOutput)}), Web1(fs), PDF1(fs),
+      Flash1(fs), Gif(fs), CD1(fs) {
     using platform::panes::PaneId;
     widgets_.emplace_back(PaneId::RTF1, RTF1.Widget());
     widgets_.emplace_back(PaneId::MM1, new MediaPane(MM1));
-    widgets_.emplace_back(PaneId::Web1, MakePlaceholder(QString::fromUtf8("Веб-страница")));
-    widgets_.emplace_back(PaneId::PDF1, MakePlaceholder(QString::fromUtf8("Документ PDF")));
-    widgets_.emplace_back(PaneId::Flash1, MakePlaceholder(QString::fromUtf8("Flash-ролик")));
+    widgets_.emplace_back(PaneId::Web1, Web1.Widget());
+    widgets_.emplace_back(PaneId::PDF1, PDF1.Widget());
+    widgets_.emplace_back(PaneId::Flash1, Flash1.Widget());
     widgets_.emplace_back(PaneId::Gif, Gif.Widget());
     widgets_.emplace_back(PaneId::DjVu1, MakePlaceholder(QString::fromUtf8("Документ DjVu")));
 }
 
 QtPanes::~QtPanes() {
     using platform::panes::PaneId;
-    // The text and GIF components delete their own widgets. The media
-    // player's face goes before the player it shows, wherever it stands.
+    // The text, GIF, web, PDF and Flash components delete their own widgets.
+    // The media player's face goes before the player it shows, wherever it
+    // stands.
     for (auto& [id, widget] : widgets_) {
+        const bool own = id == PaneId::RTF1 || id == PaneId::Gif || id == PaneId::Web1 || id == PaneId::PDF1 ||
+                         id == PaneId::Flash1;
         if (id == PaneId::MM1 && widget) delete widget.data();
-        else if (id != PaneId::RTF1 && id != PaneId::Gif && widget && widget->parent() == nullptr) delete widget.data();
+        else if (!own && widget && widget->parent() == nullptr) delete widget.data();
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The pane components of the real window. The plain-text pane is a real
-// text view and the GIF pane a real animation; the panes whose viewers are not written yet are placeholders
+// The pane components of the real window. The text, GIF, web, PDF and Flash
+// panes are real components; the panes whose viewers are not written yet are placeholders
 // that say so on screen and accept every call, remembering what they were
 // given, so that the window's logic runs unchanged.
 
 #include "platform/fs/FileSystem.h"
 #include "platform/media/MpvPlayer.h"
 #include "platform/panes/PaneSet.h"
+#include "viewer/qt/QtFlashPlayer.h"
+#include "viewer/qt/LazyDocumentPanes.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,6 +42,8 @@ public:
 
 private:
     void ShowText(const std::string& text, bool head);
+    // Shows or hides the notice that only the file's head is shown.
+    void ShowNotice(bool head);
 
     platform::IFileSystem& fs_;
     QPointer<QTextEdit> edit_;
@@ -49,32 +53,6 @@ private:
 // A pane that is not available yet: a widget with a clear notice.
 QLabel* MakePlaceholder(const QString& what);
 
-class PlaceholderWebBrowser final : public platform::panes::IWebBrowser {
-public:
-    bool Navigate(const std::string& url) override {
-        location = url;
-        return true;
-    }
-    std::string location;
-};
-
-class PlaceholderPdfControl final : public platform::panes::IPdfControl {
-public:
-    bool LoadFile(const std::string& path) override {
-        loadedFile = path;
-        return true;
-    }
-    std::string loadedFile;
-};
-
-class PlaceholderFlashPlayer final : public platform::panes::IFlashPlayer {
-public:
-    std::optional<std::string> Movie() const override { return movie; }
-    bool SetMovie(const std::string& value) override {
-        movie = value;
-        return true;
-    }
-    std::string movie;
 };
 
 // The animated GIF control: plays the animation over and over and takes
@@ -148,9 +126,9 @@ public:
 
     QtRichTextBox RTF1;
     platform::media::MpvPlayer MM1;
-    PlaceholderWebBrowser Web1;
-    PlaceholderPdfControl PDF1;
-    PlaceholderFlashPlayer Flash1;
+    LazyWebBrowser Web1;
+    LazyPdfControl PDF1;
+    QtFlashPlayer Flash1;
     QtGifControl Gif;
     PlaceholderDjVuControl DjVu1;
     QtCommonDialog CD1;

@@ -66,7 +66,8 @@ ShellServices ViewerApp::MakeServices() {
                          [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
                          PaneComponents(),
                          &screen_,
-                         &drawing_};
+                         &drawing_,
+                         &paneMaker_};
 }
 
 platform::panes::PaneSet ViewerApp::PaneComponents() {
@@ -80,7 +81,19 @@ void ViewerApp::Bind(platform::forms::Form& form) {
     bound.window->setObjectName(QString::fromStdString(form.Name() + "Window"));
     // Only the main window embeds the pane components.
     FormBinder::PaneWidgets paneWidgets;
-    if (&form == &root_->Main()) paneWidgets = [this](std::string_view name) { return panes_->WidgetFor(name); };
+    if (&form == &root_->Main()) {
+        paneWidgets = [this](std::string_view name) { return panes_->WidgetFor(name); };
+    } else {
+        // The full-screen windows' own components.
+        paneWidgets = [this, &form](std::string_view name) -> QWidget* {
+            platform::forms::Control* control = form.Find(name);
+            if (auto* pdf = dynamic_cast<platform::forms::OleControl<platform::panes::IPdfControl>*>(control))
+                return paneMaker_.WidgetOf(pdf->Object());
+            if (auto* flash = dynamic_cast<platform::forms::OleControl<platform::panes::IFlashPlayer>*>(control))
+                return paneMaker_.WidgetOf(flash->Object());
+            return nullptr;
+        };
+    }
     // A window that measures in twips is drawn at the screen's twips per pixel.
     const int unitsPerPixel = form.scaleMode == 1 ? screen_.Metrics().twipsPerPixelX : 1;
     bound.binder = std::make_unique<FormBinder>(form, *bound.window, fs_, std::move(paneWidgets), unitsPerPixel);

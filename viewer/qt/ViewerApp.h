@@ -14,6 +14,7 @@
 #include "viewer/qt/FormBinder.h"
 #include "viewer/qt/QtClipboard.h"
 #include "viewer/qt/QtDialogs.h"
+#include "viewer/qt/QtPaneMaker.h"
 #include "viewer/qt/QtPanes.h"
 #include "viewer/panes/DjVuControlHost.h"
 #include "viewer/qt/QtScreen.h"
@@ -95,6 +96,7 @@ private:
     platform::HostProgramStarter starter_;
     std::unique_ptr<QtPanes> panes_;
     std::unique_ptr<DjVuControlHost> djvu_;   // the real DjVu pane; the program holds it
+    QtPaneMaker paneMaker_{fs_};
     std::unique_ptr<Application> root_;
     std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;

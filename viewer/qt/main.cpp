@@ -8,6 +8,7 @@
 // line naming each message box on standard error. --no-sound plays audio and
 // video without opening a sound device.
 
+#include "viewer/qt/LazyDocumentPanes.h"
 #include "viewer/qt/ViewerApp.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <utility>
 
 int main(int argc, char** argv) {
+    viewer::qt::PrepareDocumentEngines();
     QApplication app(argc, argv);
     QApplication::setApplicationName("viewer");
 

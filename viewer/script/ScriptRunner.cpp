@@ -1,5 +1,6 @@
 #include "viewer/script/ScriptRunner.h"
 
+#include "viewer/panes/RichText.h"
 #include "viewer/panes/TextPaneFile.h"
 
 #include "viewer/script/Json.h"
@@ -321,6 +322,11 @@ void ScriptRunner::Start() {
         if (!file) return std::nullopt;
         return std::move(file->text);
     };
+    // The text pane saves rich text, as the real one does.
+    panes_.RTF1.writer = [fs = fs_.get()](const std::string& path, const std::string& text) {
+        return bool(fs->WriteAll(path, viewer::textpane::WriteRtf(viewer::textpane::PlainDocument(text))));
+    };
+    paneMaker_.pdfAccepts = panes_.PDF1.accepts;
 
     const fs::path hostProgram = programFolder_.value_or(options_.defaultProgramFolder);
     std::optional<std::string> programFolder = fs_->ToWindows(fs::absolute(hostProgram));
@@ -332,7 +338,7 @@ void ScriptRunner::Start() {
     if (djvu_) paneSet.DjVu1 = djvu_.get();
     ShellServices services{*fs_,    dialogs_, clipboard_, regional_, *pictures_,
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
-                           {},      paneSet, &screen_, drawing_.get()};
+                           {},      paneSet, &screen_, drawing_.get(), &paneMaker_};
     root_ = std::make_unique<Application>(std::move(services));
     Form1& form1 = root_->Main();
     // Let scripts read the components' own members through the window's controls.
@@ -355,6 +361,20 @@ void ScriptRunner::Start() {
             });
         }
     }
+    // The same for the components of the windows opened later.
+    root_->onWindowCreated = [this](forms::Form& window) {
+        for (forms::Control* control : window.Controls()) {
+            auto* ole = dynamic_cast<forms::OleControlBase*>(control);
+            platform::panes::FakePane* fake = nullptr;
+            if (auto* pdf = dynamic_cast<forms::OleControl<platform::panes::IPdfControl>*>(control))
+                fake = paneMaker_.FakeOf(pdf->Object());
+            else if (auto* flash = dynamic_cast<forms::OleControl<platform::panes::IFlashPlayer>*>(control))
+                fake = paneMaker_.FakeOf(flash->Object());
+            if (ole == nullptr || fake == nullptr) continue;
+            ole->memberReader = [fake](std::string_view member) { return fake->Member(member); };
+            ole->memberNames = [fake] { return fake->MemberNames(); };
+        }
+    };
     form1.Load();
     form1.SetVisible(true);
 }

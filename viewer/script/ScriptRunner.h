@@ -98,6 +98,7 @@ private:
     std::unique_ptr<platform::IFileSystem> fs_;
     platform::ui::FakeDialogs dialogs_;
     platform::ui::FakeClipboard clipboard_;
+    platform::panes::FakePaneMaker paneMaker_;
     platform::ui::FakeRegional regional_;
     std::unique_ptr<platform::ui::QtPictureLoader> pictures_;
     std::unique_ptr<platform::ui::QtPictureDrawing> drawing_;

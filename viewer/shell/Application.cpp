@@ -1,5 +1,6 @@
 #include "viewer/shell/Application.h"
 
+#include "viewer/panes/FullDocument.h"
 #include "viewer/panes/FullImage.h"
 #include "viewer/shell/Form1.h"
 
@@ -20,6 +21,8 @@ std::unique_ptr<platform::forms::Form> Make(Application& app) {
 constexpr WindowEntry kWindows[] = {
     {"Form1", &Make<Form1>},
     {"FullImage", &Make<FullImage>},
+    {"FULLPDF", &Make<FULLPDF>},
+    {"FullFLASH", &Make<FullFLASH>},
 };
 
 const WindowEntry* EntryOf(std::string_view name) {

@@ -220,6 +220,11 @@ void Form1::Wire() {
         item->OnClick = [this, item] { MusicOption_Click(*item); };
     WireCommands();
     WireMedia();
+    cmdRead.OnClick = [this] { cmdRead_Click(); };
+    failik3.OnClick = [this] { failik3_Click(); };
+    Command4.OnClick = [this] { Command4_Click(); };
+    Command2.OnClick = [this] { Command2_Click(); };
+    FULL.OnClick = [this] { FULL_Click(); };
 }
 
 std::string Form1::SettingsPath() const {

@@ -204,6 +204,12 @@ public:
     // Opens the full-screen picture window with the folder's pictures as a
     // slide show: what the full-screen button does while a picture shows.
     void OpenPictureSlideShow();
+    // Document panes.
+    void cmdRead_Click();
+    void failik3_Click();
+    void Command4_Click();
+    void Command2_Click();
+    void FULL_Click();
 
 private:
     // Parts of the handlers that other commands share.
@@ -235,6 +241,8 @@ private:
     void DeleteSelectedTrack();
     void StepVolume(int by);
     void PlaybackTick();
+    // Shows the selected file's bytes as text in the text pane.
+    void ViewAsText();
 
     void Layout();
     void BuildMenus();

@@ -3,6 +3,7 @@
 // it: the front end with real services, a test or a script with fakes.
 
 #include "platform/fs/FileSystem.h"
+#include "platform/panes/PaneMaker.h"
 #include "platform/panes/PaneSet.h"
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
@@ -37,6 +38,9 @@ struct ShellServices {
     // null where the front end has none, and the steps that need them fail.
     platform::ui::IScreen* screen = nullptr;
     platform::ui::IPictureDrawing* drawing = nullptr;
+    // The maker of the full-screen document windows' components; null: they
+    // show empty.
+    platform::panes::IPaneMaker* paneMaker = nullptr;
 };
 
 }  // namespace viewer

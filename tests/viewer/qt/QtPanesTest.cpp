@@ -126,7 +126,7 @@ TEST_F(QtPanesTest, TextPaneSavesWhatItShows) {
 TEST_F(QtPanesTest, PlaceholdersSaySoAndAcceptTheCalls) {
     c.Write("anim.gif", viewer::script::MakeGif(12, 9));
     QtPanes panes(fs);
-    for (const char* name : {"Web1", "PDF1", "Flash1", "DjVu1"}) {
+    for (const char* name : {"DjVu1"}) {
         auto* label = qobject_cast<QLabel*>(panes.WidgetFor(name));
         ASSERT_NE(label, nullptr) << name;
         EXPECT_TRUE(label->text().contains(QString::fromUtf8("пока недоступен"))) << name;
@@ -137,10 +137,6 @@ TEST_F(QtPanesTest, PlaceholdersSaySoAndAcceptTheCalls) {
     platform::panes::PaneSet set = panes.Set();
     EXPECT_TRUE(set.DjVu1->SetSRC("file://C:\\a.djvu"));
     EXPECT_EQ(set.DjVu1->SRC(), std::optional<std::string>("file://C:\\a.djvu"));
-    EXPECT_TRUE(set.Flash1->SetMovie("0"));
-    EXPECT_EQ(set.Flash1->Movie(), std::optional<std::string>("0"));
-    EXPECT_TRUE(set.Web1->Navigate("C:\\page.htm"));
-    EXPECT_TRUE(set.PDF1->LoadFile("C:\\doc.pdf"));
     EXPECT_EQ(set.Win1, nullptr);
 }
 

@@ -2,6 +2,8 @@
 // One QApplication for every test of the binary, on the offscreen platform
 // unless the environment names another (such as xcb under Xvfb).
 
+#include "viewer/qt/LazyDocumentPanes.h"
+
 #include <QApplication>
 
 namespace viewer::qt::testing {
@@ -15,6 +17,7 @@ inline QApplication& TestApp() {
         // The program registers its DjVu control at start: never in the user's own registry.
         if (qEnvironmentVariableIsEmpty("VELLORA_REGISTRY"))
             qputenv("VELLORA_REGISTRY", QByteArray("/tmp/viewer-qt-test-registry-") + QByteArray::number(QCoreApplication::applicationPid()) + ".txt");
+        PrepareDocumentEngines();
         return new QApplication(argc, argv);
     }();
     return *app;

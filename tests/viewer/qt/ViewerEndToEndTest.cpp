@@ -161,13 +161,12 @@ TEST_F(ViewerEndToEndTest, StartThenPictureThenTextThroughTheWidgets) {
     QApplication::sendEvent(text->viewport(), &overText);
     EXPECT_TRUE(Widget<QPushButton>("Command5")->isHidden());
 
-    // A pane not written yet shows its placeholder in the same place.
+    // A PDF cut off after its first line: the pane shows in its place, empty.
     ChooseFile("paper.pdf");
-    auto* pdf = Widget<QLabel>("PDF1");
+    QWidget* pdf = app->Binder().WidgetOf("PDF1");
     EXPECT_FALSE(pdf->isHidden());
-    EXPECT_TRUE(pdf->text().contains(QString::fromUtf8("недоступен")));
+    EXPECT_EQ(pdf->geometry().topLeft(), QPoint(272, 48));
     EXPECT_TRUE(text->isHidden());
-    EXPECT_EQ(app->Panes().PDF1.loadedFile, "C:\\DATA\\PAPER.PDF");
 
     // An animation plays at its own size.
     ChooseFile("anim.gif");

@@ -25,6 +25,7 @@ protected:
         c.MakeFolder(kProgramFolder);
         fs.drives['C'] = {c.path(), "SYSTEM", platform::DriveType::Fixed};
         panes.UseFiles(fs, loader);
+        paneMaker.pdfAccepts = panes.PDF1.accepts;
     }
 
     // The ten support files beside the program.
@@ -35,7 +36,7 @@ protected:
     ShellServices Services() {
         env.Set("windir", windir.empty() ? std::nullopt : std::optional<std::string>(windir));
         return ShellServices{fs,      dialogs, clipboard, regional, loader, env, cursor, starter,
-                             [this] { ++endCalls; }, {}, panes.Set(), &screen, nullptr};
+                             [this] { ++endCalls; }, {}, panes.Set(), &screen, nullptr, &paneMaker};
     }
 
     // Builds the program and its main window; `load` runs the start-up sequence.
@@ -73,6 +74,8 @@ protected:
     platform::ui::FakeRegional regional;
     platform::ui::QtPictureLoader loader{fs};
     platform::panes::FakePanes panes;
+    platform::panes::FakePaneMaker paneMaker;
+    platform::ui::FakeScreen screen;
     std::string windir = "C:\\Windows";
     platform::FakeEnvironment env{"C:\\Program Files\\Viewer"};
     platform::FakeCursor cursor;

@@ -1,0 +1,245 @@
+// The document panes of the real program, offscreen: a rich text file, a
+// PDF (in the pane and full screen), a Flash movie's card and web pages from
+// a file and from a server on 127.0.0.1, each checked by what the window
+// shows.
+
+#include "viewer/qt/ViewerApp.h"
+
+#include "platform/fs/HostFileSystem.h"
+#include "tests/support/StandInFileSystem.h"
+#include "tests/viewer/qt/TestApp.h"
+#include "viewer/panes/RichText.h"
+#include "viewer/qt/LazyDocumentPanes.h"
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QListWidget>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace viewer::qt {
+namespace {
+
+// A PDF whose pages are each filled with one colour.
+void WritePdf(const std::filesystem::path& path, const std::vector<QColor>& pages) {
+    QPdfWriter writer(QString::fromStdString(path.string()));
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), pages[i]);
+    }
+}
+
+// How many pixels of an image are close to a colour.
+int CountNear(const QImage& image, QColor color, int tolerance = 40) {
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - color.red()) < tolerance && std::abs(p.green() - color.green()) < tolerance &&
+                std::abs(p.blue() - color.blue()) < tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Whether a widget comes to show a colour over at least a share of its
+// area within the time.
+bool Shows(QWidget* widget, QColor color, int timeoutMs = 15000, double share = 0.2) {
+    return QTest::qWaitFor(
+        [&] {
+            const QImage image = widget->grab().toImage();
+            return !image.isNull() && CountNear(image, color) * 4 > share * image.width() * image.height();
+        },
+        timeoutMs);
+}
+
+class DocumentPanesEndToEndTest : public testing::WithApp, public ::testing::Test {
+protected:
+    DocumentPanesEndToEndTest() {
+        c.MakeFolder("Windows/system32");
+        for (std::string_view component : kComponents)
+            c.Write("Program Files/Viewer/" + std::string(component), "component");
+        c.MakeFolder("Docs");
+        fs = std::make_unique<platform::HostFileSystem>(
+            std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
+        ViewerOptions options;
+        options.fs = fs.get();
+        options.dialogs = &dialogs;
+        options.programFolder = "C:\\Program Files\\Viewer";
+        options.endProgram = [] {};
+        app = std::make_unique<ViewerApp>(options);
+    }
+
+    void StartIn(const QString& file) {
+        app->Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->Window()));
+        app->Window().resize(1300, 1000);
+        // A first start complains about the missing settings file.
+        dialogs.ClearLog();
+        ASSERT_EQ(app->Form().Dir1.SetPath("C:\\Docs"), platform::FsError::None);
+        app->Form().File1.SetPath("C:\\Docs");
+        Choose(file);
+    }
+
+    void Choose(const QString& name) {
+        app->Form().File1.Refresh();
+        for (int i = 0; i < app->Form().File1.ListCount(); ++i) {
+            if (app->Form().File1.List(i) == name.toStdString()) {
+                app->Form().File1.SetListIndex(i);
+                app->Form().File1.RaiseClick();
+                return;
+            }
+        }
+        FAIL() << name.toStdString() << " is not listed";
+    }
+
+    testsupport::TempFolder c;
+    std::unique_ptr<platform::HostFileSystem> fs;
+    platform::ui::FakeDialogs dialogs;
+    std::unique_ptr<ViewerApp> app;
+};
+
+TEST_F(DocumentPanesEndToEndTest, RichTextShowsFormattedAndSavesWhatReadsBack) {
+    c.Write("Docs/letter.rtf",
+            "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+            "\\pard\\qc\\f0\\fs96\\b\\cf1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\b0\\cf0\\par\\pard\\fs24 {\\i second}}");
+    StartIn("letter.rtf");
+    auto* edit = qobject_cast<QTextEdit*>(app->Binder().WidgetOf("RTF1"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(edit->isHidden());
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("Привет\nsecond"));
+    // Large red letters, centred: red shows, and only away from the left edge.
+    const QImage shot = edit->viewport()->grab().toImage();
+    EXPECT_GT(CountNear(shot, Qt::red), 50);
+    EXPECT_EQ(CountNear(shot.copy(0, 0, shot.width() / 4, shot.height()), Qt::red), 0);
+
+    // Save as: the file reads back with the same text and formats.
+    dialogs.ClearLog();
+    app->Panes().CD1.SetFileName("");
+    ASSERT_TRUE(app->Panes().RTF1.SaveFile("C:\\Docs\\copy.rtf", platform::panes::RichTextFormat::Rtf));
+    std::ifstream in(c.path() / "Docs" / "copy.rtf", std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const textpane::RichDocument back = textpane::ReadRtf(saved);
+    EXPECT_EQ(textpane::PlainTextOf(back), "Привет\nsecond");
+    ASSERT_EQ(back.paragraphs.size(), 2u);
+    EXPECT_EQ(back.paragraphs[0].alignment, textpane::Alignment::Center);
+    ASSERT_FALSE(back.paragraphs[0].runs.empty());
+    EXPECT_TRUE(back.paragraphs[0].runs[0].format.bold);
+    EXPECT_EQ(back.paragraphs[0].runs[0].format.color, std::optional<std::uint32_t>(0xFF0000));
+    EXPECT_EQ(back.paragraphs[0].runs[0].format.halfPoints, 96);
+    EXPECT_TRUE(back.paragraphs[1].runs[0].format.italic);
+}
+
+TEST_F(DocumentPanesEndToEndTest, PdfFillsThePaneScrollsAndOpensFullScreen) {
+    WritePdf(c.path() / "Docs" / "book.pdf", {QColor(200, 30, 30), QColor(30, 30, 200), QColor(30, 160, 30)});
+    c.Write("Docs/locked.pdf", "%PDF-1.7\n1 0 obj <</Type/Catalog>> endobj\ntrailer <</Root 1 0 R>>\n%%EOF");
+    c.Write("Docs/empty.pdf", "");
+    StartIn("book.pdf");
+    QWidget* pane = app->Binder().WidgetOf("PDF1");
+    ASSERT_FALSE(pane->isHidden());
+    EXPECT_EQ(pane->geometry(), QRect(272, 48, 1000, 897));
+    EXPECT_TRUE(DocumentModuleLoaded());
+    EXPECT_TRUE(Shows(pane, QColor(200, 30, 30)));
+    // Scrolled to the end, the last page shows.
+    auto* area = pane->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    EXPECT_TRUE(Shows(pane, QColor(30, 160, 30)));
+
+    // Full screen: the document over the screen, the close button on top.
+    app->Form().FULL.RaiseClick();
+    QMainWindow* full = app->WindowOf("FULLPDF");
+    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
+    EXPECT_TRUE(Shows(full, QColor(200, 30, 30)));
+    QPushButton* button = nullptr;
+    for (QPushButton* b : full->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8("Закрыть")) button = b;
+    ASSERT_NE(button, nullptr);
+    const QPoint middle = button->mapTo(full, button->rect().center());
+    EXPECT_EQ(full->childAt(middle), button) << "nothing lies over the button";
+    EXPECT_TRUE(dialogs.MessageTexts().empty());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(app->WindowOf("FULLPDF"), nullptr);
+
+    // Damaged or empty: the pane stays empty, full screen says "Ошибка!".
+    for (const char* name : {"locked.pdf", "empty.pdf"}) {
+        dialogs.ClearLog();
+        Choose(name);
+        EXPECT_FALSE(pane->isHidden());
+        EXPECT_FALSE(Shows(pane, QColor(200, 30, 30), 300)) << name;
+        app->Form().FULL.RaiseClick();
+        EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Ошибка!"}) << name;
+        ASSERT_NE(app->WindowOf("FULLPDF"), nullptr);
+        app->Root().Unload("FULLPDF");
+    }
+}
+
+TEST_F(DocumentPanesEndToEndTest, FlashShowsItsHeaderCardAndStopsForFullScreen) {
+    std::ifstream in(std::filesystem::path(VIEWER_SOURCE_DIR) / "tests/viewer/panes/swf_corpus/zlib.swf",
+                     std::ios::binary);
+    c.Write("Docs/movie.swf", std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    StartIn("movie.swf");
+    auto* card = qobject_cast<QLabel*>(app->Binder().WidgetOf("Flash1"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isHidden());
+    EXPECT_TRUE(card->text().contains(QString::fromUtf8("Размер кадра: 550 x 400"))) << card->text().toStdString();
+    EXPECT_TRUE(card->text().contains(QString::fromUtf8("Частота кадров: 24")));
+    app->Form().FULL.RaiseClick();
+    QMainWindow* full = app->WindowOf("FullFLASH");
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(card->text().isEmpty()) << "the movie in the main window is unloaded";
+    bool found = false;
+    for (QLabel* label : full->findChildren<QLabel*>())
+        found = found || label->text().contains(QString::fromUtf8("550 x 400"));
+    EXPECT_TRUE(found);
+}
+
+TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {
+    // A local page whose colours come from its style sheet and its script.
+    c.Write("Docs/site.css", "body { background: rgb(0, 128, 0); margin: 0 }");
+    c.Write("Docs/page.htm",
+            "<html><head><link rel=stylesheet href=site.css></head><body>"
+            "<div id=box style='width:400px;height:300px'></div>"
+            "<script>document.getElementById('box').style.background = 'rgb(0, 0, 255)'</script></body></html>");
+    StartIn("page.htm");
+    QWidget* pane = app->Binder().WidgetOf("Web1");
+    ASSERT_FALSE(pane->isHidden());
+    EXPECT_TRUE(Shows(pane, QColor(0, 128, 0)));
+    EXPECT_TRUE(Shows(pane, QColor(0, 0, 255), 5000, 0.1)) << "the script ran";
+
+    // The same pane from a server on this machine.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (!socket->readAll().contains("\r\n\r\n")) return;
+                const QByteArray body = "<html><body style='background: rgb(255, 128, 0)'>served</body></html>";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/";
+    ASSERT_TRUE(app->Panes().Web1.Navigate(url));
+    EXPECT_TRUE(Shows(pane, QColor(255, 128, 0)));
+}
+
+}  // namespace
+}  // namespace viewer::qt

@@ -1,0 +1,19 @@
+// The document module's entry points.
+#include "viewer/qt/DocumentModule.h"
+
+#include "viewer/qt/QtPdfControl.h"
+#include "viewer/qt/QtWebBrowser.h"
+
+extern "C" {
+
+__attribute__((visibility("default"))) platform::panes::IWebBrowser* viewer_make_web_browser(
+    const platform::IFileSystem& fs, QWidget* frame) {
+    return new viewer::qt::QtWebBrowser(fs, frame);
+}
+
+__attribute__((visibility("default"))) platform::panes::IPdfControl* viewer_make_pdf_control(
+    const platform::IFileSystem& fs, QWidget* frame) {
+    return new viewer::qt::QtPdfControl(fs, frame);
+}
+
+}
