@@ -1,5 +1,6 @@
 #include "viewer/qt/PictureView.h"
 
+#include "platform/ui/PictureLoader.h"
 #include "platform/ui/WmfRenderer.h"
 
 #include <QBuffer>

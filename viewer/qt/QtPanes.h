@@ -53,8 +53,6 @@ private:
 // A pane that is not available yet: a widget with a clear notice.
 QLabel* MakePlaceholder(const QString& what);
 
-};
-
 // The animated GIF control: plays the animation over and over and takes
 // its size, as the real control does. A file it cannot show leaves it empty.
 class QtGifControl final : public platform::panes::IGifControl {
