@@ -95,6 +95,8 @@ int main() {
     // The host file system's listing on its own.
     const bench::Pair list = bench::SideBySide(runs, [&] { sink += host.List("C:\\big").size(); }, floor);
     bench::PrintRow("file system List of " + std::to_string(count) + " files", list, "");
+    const bench::Pair bare = bench::SideBySide(runs, [&] { sink += host.ListWithoutLengths("C:\\big").size(); }, floor);
+    bench::PrintRow("file system ListWithoutLengths of " + std::to_string(count) + " files", bare, "");
 
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -16,6 +16,14 @@ constexpr std::string_view kUnrecognizedText =
 constexpr std::string_view kParameterText = "\t   Parameter: %1!s!";
 constexpr std::string_view kFailedToParseText = "Failed to parse XML message file:&#10;&#09;&apos;%1!s!&apos;.";
 
+// Where the next parameter or nested message starts: the first tab or
+// vertical tab from `from`, else the end.
+std::size_t NextSeparator(std::string_view line, std::size_t from) {
+    for (std::size_t i = from; i < line.size(); ++i)
+        if (line[i] == '\t' || line[i] == '\v') return i;
+    return line.size();
+}
+
 }  // namespace
 
 // One call of TranslateMessage: the work left and the entries to use.
@@ -43,7 +51,7 @@ struct DjVuMessageLite::Translation {
         // Reading the line counts as work too: lines built from long values
         // can be many, each short in what it adds.
         Charge(line.size());
-        const std::size_t nameEnd = std::min(line.find_first_of("\t\v"), line.size());
+        const std::size_t nameEnd = NextSeparator(line, 0);
         const std::string_view name = line.substr(0, nameEnd);
 
         std::string text;
@@ -69,7 +77,7 @@ struct DjVuMessageLite::Translation {
         std::size_t pos = nameEnd;
         while (pos < line.size()) {
             if (line[pos] == kParameterSeparator) {
-                const std::size_t end = std::min(line.find_first_of("\t\v", pos + 1), line.size());
+                const std::size_t end = NextSeparator(line, pos + 1);
                 Fill(text, n++, line.substr(pos + 1, end - pos - 1), depth);
                 pos = end;
             } else {

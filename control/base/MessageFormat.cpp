@@ -1,6 +1,7 @@
 #include "control/base/MessageFormat.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -183,9 +184,12 @@ std::string FormatValue(std::string_view format, std::string_view value) {
 }
 
 bool FillParameter(std::string& text, unsigned n, std::string_view value, std::size_t maxSize) {
+    // "%N!", written by hand: this runs for every parameter of every line.
     char markText[16];
-    const int markSize = std::snprintf(markText, sizeof markText, "%%%u!", n);
-    const std::string_view mark(markText, static_cast<std::size_t>(markSize));
+    char* end = std::to_chars(markText + 1, markText + sizeof markText - 1, n).ptr;
+    markText[0] = '%';
+    *end++ = '!';
+    const std::string_view mark(markText, static_cast<std::size_t>(end - markText));
     std::size_t pos = text.find(mark);
     if (pos == std::string::npos) return false;
     std::string out;
@@ -203,6 +207,9 @@ bool FillParameter(std::string& text, unsigned n, std::string_view value, std::s
         // so does plain "s", the usual one.
         if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") {
             out += value;
+        } else if (format == "d" || format == "i") {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, IntegerValue(value)).ptr);
         } else {
             out += FormatValue(format, value);
         }

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+
+#include <tuple>
 
 namespace viewer::qt {
 
@@ -124,10 +127,20 @@ void FillDirList(QListWidget& list, const forms::DirListBox& dir) {
 }  // namespace
 
 QFont ToQFont(const forms::Font& font) {
+    // The design's fonts may be missing here, and finding a stand-in costs a
+    // search of the installed fonts: each font is resolved once and later
+    // widgets and measurements share it. Kept for the whole process, so no
+    // font outlives the application object at exit.
+    using Key = std::tuple<std::string, double, bool, bool>;
+    static auto* resolved = new std::map<Key, QFont>;
+    const Key key{font.name, font.size, font.bold, font.italic};
+    if (auto it = resolved->find(key); it != resolved->end()) return it->second;
     QFont f(Q(font.name));
     f.setPointSizeF(font.size > 0 ? font.size : 8.25);
     f.setBold(font.bold);
     f.setItalic(font.italic);
+    (void)QFontInfo(f).family();  // the stand-in is found now, once
+    resolved->emplace(key, f);
     return f;
 }
 

@@ -112,6 +112,11 @@ TEST(MessageFormatTest, FillsEveryOccurrenceOfTheMark) {
         {"[%1!\xD0\x96!]", 1, "v", true, "[v]"},
         {"%0!03d!: %1!s!", 0, "12", true, "012: %1!s!"},
         {"%0!s!", 0, "", true, ""},
+        {"%12!s!|%1!s!", 12, "b", true, "b|%1!s!"},
+        {"[%1!d!] [%1!i!]", 1, " -42x", true, "[-42] [-42]"},
+        {"%1!d!", 1, "99999999999999999999", true, "9223372036854775807"},
+        {"%1!d!", 1, "word", true, "0"},
+        {"%1!S!", 1, "\xD0\x96", true, "\xD0\x96"},
     };
     for (const FillCase& c : cases) {
         std::string text = c.text;
