@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <random>
 
@@ -79,9 +80,17 @@ const std::vector<std::uint8_t>& Book() {
     return book;
 }
 
-long HeapKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+// Heap in use, large blocks the allocator maps on their own included.
+long HeapKiB() {
+    const auto m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
 
-npdjvu::HostCallbacks g_callbacks;
+npdjvu::HostCallbacks g_callbacks = [] {
+    npdjvu::HostCallbacks c;
+    c.error = [](NPP, const char* m) { std::fprintf(stderr, "plug-in error: %s\n", m); };
+    return c;
+}();
 using Parameters = std::vector<std::pair<const char*, const char*>>;
 
 struct Reader {
@@ -164,6 +173,69 @@ void BM_PluginFirstPageOf500(benchmark::State& state) {
     state.counters["document_KiB"] = static_cast<double>(book.size()) / 1024;
 }
 BENCHMARK(BM_PluginFirstPageOf500)->Unit(benchmark::kMillisecond);
+
+// Reading forward at fit width with decoding on its own thread: between
+// pages the reader reads (the prefetch finishes), then the next page is
+// asked for and drawn. Against a plain copy of that page's bitmap into the
+// window's bitmap (ratio_vs_copy, goal under 1.2).
+void BM_PluginNextPageFromPrefetch(benchmark::State& state) {
+    const auto& book = Book();
+    Reader reader(Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}});
+    reader.Feed(book, 0, [] { return false; });
+    reader.instance.DestroyStream(&reader.stream, NPRES_DONE);
+    reader.instance.UseBackgroundDecoding();
+    reader.instance.Draw(reader.surface);
+    reader.instance.WaitForRenderings();
+    double shown = 0, copied = 0;
+    int page = 0, placeholders = 0;
+    for (auto _ : state) {
+        if (++page >= 500) {
+            state.PauseTiming();
+            reader.instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::First));
+            reader.instance.Draw(reader.surface);
+            reader.instance.WaitForRenderings();
+            page = 0;
+            state.ResumeTiming();
+            continue;
+        }
+        const auto t0 = Clock::now();
+        reader.instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::Next));
+        reader.instance.Draw(reader.surface);
+        shown += Seconds(t0);
+        // The baseline: the same page's bitmap copied into the window's.
+        const auto key = reader.instance.View().VisibleKeys().front();
+        npdjvu::PageCache& cache = const_cast<npdjvu::PageCache&>(reader.instance.Cache());
+        auto image = cache.Find(key);
+        if (!image) {
+            ++placeholders;
+        } else {
+            const auto t1 = Clock::now();
+            const int w = std::min(image->width, kViewWidth), h = std::min(image->height, kViewHeight);
+            for (int y = 0; y < h; ++y) {
+                const std::uint8_t* in = image->at(0, y);
+                std::uint8_t* out = reader.pixels.data() + static_cast<std::size_t>(y) * kViewWidth * 4;
+                for (int x = 0; x < w; ++x, in += 3, out += 4) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                    out[3] = 0xFF;
+                }
+            }
+            copied += Seconds(t1);
+            benchmark::DoNotOptimize(reader.pixels.data());
+        }
+        // The reader reads the page while the next one is prefetched.
+        state.PauseTiming();
+        reader.instance.WaitForRenderings();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["key_to_paint_ms"] = shown / n * 1000;
+    state.counters["copy_ms"] = copied / n * 1000;
+    state.counters["ratio_vs_copy"] = shown / std::max(copied, 1e-9);
+    state.counters["placeholders"] = placeholders;
+}
+BENCHMARK(BM_PluginNextPageFromPrefetch)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Paging through all 500 pages at fit-width with an 8 MiB cache: the heap
 // the reader holds beyond the document's own bytes, at its peak, against

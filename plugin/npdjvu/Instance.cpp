@@ -366,9 +366,13 @@ void Instance::RenderWanted() {
 
 void Instance::Prefetch() {
     // Neighbours of the current page, nearest first, only while they fit
-    // beside what is kept: a neighbour never pushes a visible page out.
+    // in the budget beside the visible pages and the nearer neighbours: a
+    // neighbour never pushes those out, but it may push out pages read
+    // before, which the cache lets go first anyway.
     const int count = PageCount();
     const int current = settings_.page;
+    std::size_t wanted = 0;
+    for (const RenderKey& key : view_.VisibleKeys()) wanted += cache_.BytesOf(key);
     for (int d = 1; d <= settings_.prefetchPages; ++d)
         for (int page : {current + d, current - d}) {
             if (page < 0 || page >= count) continue;
@@ -377,8 +381,9 @@ void Instance::Prefetch() {
             auto [w, h] = ShownSize(size, scale, settings_.rotation);
             const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
             const RenderKey key{page, scale, settings_.mode, settings_.rotation};
+            wanted += bytes;
+            if (wanted > cache_.Budget()) return;
             if (cache_.Contains(key)) continue;
-            if (cache_.Bytes() + bytes > cache_.Budget()) return;
             Render(key);
         }
 }

@@ -15,6 +15,12 @@ bool PageCache::Contains(const RenderKey& key) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
 }
 
+std::size_t PageCache::BytesOf(const RenderKey& key) const {
+    for (const Entry& e : entries_)
+        if (e.key == key) return e.image->pixels.size();
+    return 0;
+}
+
 void PageCache::Insert(const RenderKey& key, std::shared_ptr<const djvu::RgbImage> image) {
     if (!image) return;
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });

@@ -29,6 +29,8 @@ public:
     // Null when the rendering is not kept; a hit counts as a use.
     std::shared_ptr<const djvu::RgbImage> Find(const RenderKey& key);
     bool Contains(const RenderKey& key) const;
+    // The bytes of a kept rendering, 0 when it is not kept; not a use.
+    std::size_t BytesOf(const RenderKey& key) const;
     void Insert(const RenderKey& key, std::shared_ptr<const djvu::RgbImage> image);
     void Clear();
     void SetBudget(std::size_t budgetBytes);

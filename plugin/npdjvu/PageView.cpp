@@ -7,18 +7,40 @@ namespace npdjvu {
 
 namespace {
 
+// One pixel of a grey, as the surface holds it.
+void GreyPixel(const Surface& s, std::uint8_t grey, std::uint8_t* p) {
+    p[0] = p[1] = p[2] = grey;
+    if (s.bytesPerPixel == 4) p[3] = 0xFF;
+}
+
 void Fill(const Surface& s, int x0, int y0, int x1, int y1, std::uint8_t grey) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, s.width);
     y1 = std::min(y1, s.height);
-    for (int y = y0; y < y1; ++y) {
-        std::uint8_t* row = s.pixels + y * s.stride;
-        for (int x = x0; x < x1; ++x) {
-            std::uint8_t* p = row + x * s.bytesPerPixel;
-            p[0] = p[1] = p[2] = grey;
-            if (s.bytesPerPixel == 4) p[3] = 0xFF;
+    if (x0 >= x1 || y0 >= y1) return;
+    // The first row pixel by pixel, the others copied from it.
+    std::uint8_t* first = s.pixels + y0 * s.stride + static_cast<std::int64_t>(x0) * s.bytesPerPixel;
+    for (int x = x0; x < x1; ++x) GreyPixel(s, grey, first + static_cast<std::int64_t>(x - x0) * s.bytesPerPixel);
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(s.bytesPerPixel);
+    for (int y = y0 + 1; y < y1; ++y) std::memcpy(s.pixels + y * s.stride + static_cast<std::int64_t>(x0) * s.bytesPerPixel, first, bytes);
+}
+
+// One row of a page's rendering (RGB) into the surface (BGR or BGRA).
+void CopyRow(const Surface& s, const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    if (s.bytesPerPixel == 4) {
+        for (int x = 0; x < pixels; ++x, in += 3, out += 4) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = 0xFF;
         }
+        return;
+    }
+    for (int x = 0; x < pixels; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
     }
 }
 
@@ -82,6 +104,36 @@ int PageView::CurrentPage() const {
     return current;
 }
 
+void PageView::FillDesk(const Surface& surface) const {
+    // Only between the pages: what lies under a page is drawn over anyway,
+    // by its rendering or its placeholder.
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.bytesPerPixel));
+    for (int x = 0; x < surface.width; ++x) GreyPixel(surface, kDeskGrey, &grey[static_cast<std::size_t>(x) * surface.bytesPerPixel]);
+    std::vector<std::pair<int, int>> covered;
+    for (int y = 0; y < surface.height; ++y) {
+        covered.clear();
+        for (const PlacedPage& p : placement_.pages) {
+            const int top = p.rect.y - scrollY_, left = p.rect.x - scrollX_;
+            if (y < top || y >= top + p.rect.height) continue;
+            const int x0 = std::clamp(left, 0, surface.width), x1 = std::clamp(left + p.rect.width, 0, surface.width);
+            if (x0 < x1) covered.emplace_back(x0, x1);
+        }
+        std::sort(covered.begin(), covered.end());
+        std::uint8_t* row = surface.pixels + y * surface.stride;
+        int x = 0;
+        auto gap = [&](int to) {
+            if (to > x)
+                std::memcpy(row + static_cast<std::int64_t>(x) * surface.bytesPerPixel, grey.data(),
+                            static_cast<std::size_t>(to - x) * static_cast<std::size_t>(surface.bytesPerPixel));
+        };
+        for (const auto& [from, to] : covered) {
+            gap(from);
+            x = std::max(x, to);
+        }
+        gap(surface.width);
+    }
+}
+
 RenderKey PageView::KeyOf(const PlacedPage& placed) const {
     return RenderKey{placed.page, placed.scale, settings_.mode, settings_.rotation};
 }
@@ -105,7 +157,7 @@ std::vector<RenderKey> PageView::VisibleKeys() const {
 void PageView::Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing) const {
     if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
     if (surface.bytesPerPixel != 3 && surface.bytesPerPixel != 4) return;
-    Fill(surface, 0, 0, surface.width, surface.height, kDeskGrey);
+    FillDesk(surface);
     for (const PlacedPage& p : placement_.pages) {
         // The page's rectangle on the surface.
         const int left = p.rect.x - scrollX_, top = p.rect.y - scrollY_;
@@ -120,16 +172,9 @@ void PageView::Draw(const Surface& surface, const ImageSource& images, std::vect
         }
         const int x0 = std::max(0, left), x1 = std::min(surface.width, left + p.rect.width);
         const int y0 = std::max(0, top), y1 = std::min(surface.height, top + p.rect.height);
-        for (int y = y0; y < y1; ++y) {
-            std::uint8_t* out = surface.pixels + y * surface.stride + x0 * surface.bytesPerPixel;
-            const std::uint8_t* in = image->at(x0 - left, y - top);
-            for (int x = x0; x < x1; ++x, in += 3, out += surface.bytesPerPixel) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                if (surface.bytesPerPixel == 4) out[3] = 0xFF;
-            }
-        }
+        for (int y = y0; y < y1; ++y)
+            CopyRow(surface, image->at(x0 - left, y - top), surface.pixels + y * surface.stride + x0 * surface.bytesPerPixel,
+                    x1 - x0);
     }
 }
 

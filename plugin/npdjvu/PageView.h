@@ -64,6 +64,8 @@ public:
     }
 
 private:
+    void FillDesk(const Surface& surface) const;
+
     Placement placement_;
     std::vector<PageSize> pages_;
     ViewSettings settings_;

@@ -102,6 +102,25 @@ TEST_F(InstanceTest, PagingThroughALongDocumentKeepsTheCacheWithinItsBudget) {
     EXPECT_EQ(instance_.Cache().Bytes(), 0u);
 }
 
+TEST_F(InstanceTest, ReadingOnPastAFullCacheStillPrefetchesTheNextPage) {
+    // 1 MiB of cache holds two 360 kB renderings beside the one shown: once
+    // it is full of pages read before, those make room for the next page.
+    const auto file = Bundle(std::vector<std::pair<int, int>>(12, {400, 300}), false);
+    Open({{"ZOOM", "1:1"}, {"MaxCacheSize", "1"}, {"PREFETCH", "1"}}, 500, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    for (int i = 0; i < 11; ++i) {
+        instance_.Navigate(static_cast<std::int32_t>(NavStep::Next) * (i > 0));
+        DrawPlaceholders();
+        const RenderKey shown = instance_.View().VisibleKeys().front();
+        RenderKey next = shown;
+        next.page = i + 1;
+        EXPECT_TRUE(instance_.Cache().Contains(shown)) << "page " << i;
+        EXPECT_TRUE(instance_.Cache().Contains(next)) << "page " << i + 1 << " not prefetched";
+        EXPECT_LE(instance_.Cache().Bytes(), (size_t{1} << 20) + 400 * 300 * 3);
+    }
+}
+
 TEST_F(InstanceTest, NeighboursArePrefetchedUnlessTurnedOff) {
     const auto file = Bundle({{90, 60}, {90, 60}, {90, 60}});
     for (const char* prefetch : {"1", "no"}) {
