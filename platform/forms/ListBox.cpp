@@ -24,6 +24,12 @@ bool ListBox::AddItem(std::string text, int index) {
     return true;
 }
 
+void ListBox::AddItems(std::vector<std::string> lines) {
+    if (lines.empty()) return;
+    items_.insert(items_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    Notify(Property::List);
+}
+
 bool ListBox::RemoveItem(int index) {
     if (index < 0 || index >= ListCount()) return false;
     items_.erase(items_.begin() + index);

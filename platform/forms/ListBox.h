@@ -25,6 +25,9 @@ public:
 
     // Appends, or inserts before `index`; false when the index is out of range.
     bool AddItem(std::string text, int index = -1);
+    // Appends every line, announcing the change once, so that a front end
+    // redraws a long list once rather than line by line.
+    void AddItems(std::vector<std::string> lines);
     bool RemoveItem(int index);
     void Clear();
 

@@ -60,7 +60,7 @@ void Form1::failikAddAllToPlayList_Click() {
     for (int i = 0; i < File1.ListCount(); ++i) {
         if (std::optional<std::string> name = File1.List(i)) names.push_back(std::move(*name));
     }
-    for (std::string& line : media::FolderPlaylistLines(Dir1.Path(), names)) List1.AddItem(std::move(line));
+    List1.AddItems(media::FolderPlaylistLines(Dir1.Path(), names));
 }
 
 }  // namespace viewer

@@ -340,6 +340,21 @@ TEST_F(PlaylistTest, FolderToPlaylistFromTheFileList) {
     EXPECT_EQ(f().List1.ListIndex(), -1);
     EXPECT_FALSE(f().List1.Visible());
 
+    // A folder of many songs reaches the list in one change, which a front
+    // end redraws once.
+    c.MakeFolder("Many");
+    for (int i = 0; i < 300; ++i) c.Write("Many/t" + std::to_string(i) + ".mp3", "ID3");
+    ASSERT_EQ(f().Dir1.SetPath("C:\\Many"), platform::FsError::None);
+    f().List1.Clear();
+    int listChanges = 0;
+    const int watch = f().List1.Subscribe([&](forms::Control&, forms::Property p) {
+        if (p == forms::Property::List) ++listChanges;
+    });
+    f().failikAddAllToPlayList.RaiseClick();
+    f().List1.Unsubscribe(watch);
+    EXPECT_EQ(f().List1.ListCount(), 300);
+    EXPECT_EQ(listChanges, 1);
+
     // A folder holding one file: that file, as it is named, whatever it is.
     c.Write("One/Readme.TXT", "x");
     ASSERT_EQ(f().Dir1.SetPath("C:\\One"), platform::FsError::None);
