@@ -70,6 +70,11 @@ class Player {
 public:
     Player(std::string_view bytes, QPainter& painter) : b_(bytes), p_(painter) {}
 
+    // Undoes the saves the file left open.
+    void RestoreAll() {
+        for (; saved_ > 0; --saved_) p_.restore();
+    }
+
     void Play(std::size_t at) {
         p_.setPen(QPen(Qt::black));
         p_.setBrush(Qt::white);
@@ -284,6 +289,7 @@ QImage RenderWmf(std::string_view bytes, int width, int height) {
                                                                    static_cast<unsigned char>(bytes[at + 3]) << 8)
                                         : 9;
     player.Play(at + std::max<std::size_t>(headerWords * 2, kHeaderSize));
+    player.RestoreAll();
     painter.end();
     return image;
 }

@@ -5,10 +5,13 @@
 // where a QGuiApplication exists. A parser of
 // outside data: any bytes give a picture or a null image, never a crash.
 
+#include "platform/PlatformApi.h"
+
 #include <QImage>
 
 #include <string_view>
 
+PLATFORM_API_BEGIN
 namespace platform::ui {
 
 // The metafile drawn at `width` × `height` pixels on white; a null image
@@ -16,3 +19,4 @@ namespace platform::ui {
 QImage RenderWmf(std::string_view bytes, int width, int height);
 
 }  // namespace platform::ui
+PLATFORM_API_END

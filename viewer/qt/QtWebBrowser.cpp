@@ -3,6 +3,8 @@
 #include "kernel/AsciiCase.h"
 
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace viewer::qt {
@@ -34,6 +36,11 @@ bool QtWebBrowser::Navigate(const std::string& address) {
         if (!url) return false;
         view_ = new QWebEngineView(frame_);
         view_->setObjectName("Web.view");
+        // A profile of its own kept in memory: viewing a page writes no
+        // cache, cookies or history to the disk.
+        // It outlives the page, which must go first.
+        auto* profile = new QWebEngineProfile(frame_);
+        view_->setPage(new QWebEnginePage(profile, view_));
         if (frame_->layout() == nullptr) new QVBoxLayout(frame_);
         frame_->layout()->setContentsMargins(0, 0, 0, 0);
         frame_->layout()->addWidget(view_);

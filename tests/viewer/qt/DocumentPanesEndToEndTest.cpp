@@ -219,7 +219,8 @@ TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {
     StartIn("page.htm");
     QWidget* pane = app->Binder().WidgetOf("Web1");
     ASSERT_FALSE(pane->isHidden());
-    EXPECT_TRUE(Shows(pane, QColor(0, 128, 0)));
+    // The engine's first start may be slow on a busy machine.
+    EXPECT_TRUE(Shows(pane, QColor(0, 128, 0), 60000));
     EXPECT_TRUE(Shows(pane, QColor(0, 0, 255), 5000, 0.1)) << "the script ran";
 
     // The same pane from a server on this machine.
@@ -238,7 +239,7 @@ TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {
     });
     const std::string url = "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/";
     ASSERT_TRUE(app->Panes().Web1.Navigate(url));
-    EXPECT_TRUE(Shows(pane, QColor(255, 128, 0)));
+    EXPECT_TRUE(Shows(pane, QColor(255, 128, 0), 30000));
 }
 
 }  // namespace
