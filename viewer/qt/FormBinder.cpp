@@ -23,7 +23,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 
@@ -211,6 +213,26 @@ FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::I
     };
     window_.installEventFilter(this);
     for (Property p : {Property::Caption, Property::Picture, Property::Enabled}) SyncForm(p);
+    PlaceWindow();
+}
+
+void FormBinder::PlaceWindow() {
+    // A form with a size of its own opens at that size of client area.
+    if (form_.Width() > 0 && form_.Height() > 0) {
+        window_.resize(ToPixels(form_.Width()), ToPixels(form_.Height()) +
+                                                    (form_.MenuBar().empty() ? 0 : window_.menuBar()->sizeHint().height()));
+    }
+    if (form_.fixedDialog) {
+        window_.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        window_.setFixedSize(window_.size());
+    }
+    if (form_.centered) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window_.frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window_.move(frame.topLeft());
+        }
+    }
 }
 
 FormBinder::~FormBinder() {
@@ -259,6 +281,13 @@ void FormBinder::BindControl(forms::Control& control) {
     } else if (auto* button = dynamic_cast<forms::CommandButton*>(&control)) {
         auto* w = new QPushButton(client_);
         connect(w, &QPushButton::clicked, this, [button] { button->RaiseClick(); });
+        // The window's default and cancel buttons answer Enter and Escape.
+        for (auto [wanted, key] : {std::pair{button->isDefault, Qt::Key_Return}, std::pair{button->isCancel, Qt::Key_Escape}}) {
+            if (!wanted) continue;
+            auto* shortcut = new QShortcut(QKeySequence(key), &window_);
+            connect(shortcut, &QShortcut::activated, this, [button] { button->RaiseClick(); });
+        }
+        w->setDefault(button->isDefault);
         b.sync = [w, button](Property p) {
             if (p == Property::Caption) w->setText(Q(button->Caption()));
         };
@@ -443,7 +472,7 @@ void FormBinder::Sync(Binding& b, Property property) {
     case Property::Top:
     case Property::Width:
     case Property::Height:
-        w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+        w->setGeometry(ToPixels(c.Left()), ToPixels(c.Top()), ToPixels(c.Width()), ToPixels(c.Height()));
         UpdateClientSize();
         return;
     default:
@@ -475,7 +504,9 @@ void FormBinder::UpdateClientSize() {
     QRect bounds(0, 0, 1, 1);
     for (auto& b : bindings_) {
         forms::Control& c = b->control;
-        if (b->widget) bounds = bounds.united(QRect(c.Left(), c.Top(), std::max(c.Width(), 1), std::max(c.Height(), 1)));
+        if (b->widget)
+            bounds = bounds.united(QRect(ToPixels(c.Left()), ToPixels(c.Top()), std::max(ToPixels(c.Width()), 1),
+                                         std::max(ToPixels(c.Height()), 1)));
     }
     client_->resize(bounds.right() + 1, bounds.bottom() + 1);
 }
@@ -583,8 +614,19 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    case QEvent::KeyRelease: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->isAutoRepeat()) return false;
+        if (int key = ToVirtualKey(e->key())) control.RaiseKeyUp(key, ToShift(e->modifiers()));
+        return false;
+    }
     default: return false;
     }
+}
+
+int FormBinder::ToPixels(int v) const {
+    // A window that measures in twips places its controls at 15 twips a pixel.
+    return form_.scaleMode == 1 ? v / 15 : v;
 }
 
 QWidget* FormBinder::WidgetOf(std::string_view name) const {

@@ -75,6 +75,10 @@ protected:
 private:
     struct Binding;
     void BindControl(platform::forms::Control& control);
+    // The window's size, border and place as the form asks.
+    void PlaceWindow();
+    // A position or size of the form's unit in pixels.
+    int ToPixels(int v) const;
     void BindMenus();
     void BindMenuItem(platform::forms::MenuItem& item, QMenu* into);
     void SyncMenuItem(platform::forms::MenuItem& item);

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QTimer>
+
+#include "platform/system/LogindPower.h"
 
 namespace viewer::qt {
 
@@ -24,6 +28,15 @@ ViewerApp::ViewerApp(ViewerOptions options)
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         return platform::forms::TextExtent{metrics.horizontalAdvance(s), metrics.height()};
     });
+    if (options_.power == nullptr) {
+        if (platform::RealPowerAllowed()) {
+            power_ = std::make_unique<platform::LogindPower>();
+        } else {
+            auto refusing = std::make_unique<platform::FakePower>();
+            refusing->refuse = true;
+            power_ = std::move(refusing);
+        }
+    }
     panes_ = std::make_unique<QtPanes>(fs_);
     root_ = std::make_unique<Application>(MakeServices());
     Bind(root_->Main());
@@ -55,7 +68,17 @@ ShellServices ViewerApp::MakeServices() {
                          // Lets the window repaint; user input waits, so no
                          // second command starts inside the running one.
                          [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-                         panes_->Set()};
+                         panes_->Set(),
+                         &screen_,
+                         options_.power != nullptr ? options_.power : power_.get(),
+                         &systemVersion_,
+                         // Waits with the windows repainting, so that a hidden
+                         // window has left the screen before it is grabbed.
+                         [](int milliseconds) {
+                             QEventLoop loop;
+                             QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+                             loop.exec(QEventLoop::ExcludeUserInputEvents);
+                         }};
 }
 
 void ViewerApp::Bind(platform::forms::Form& form) {
@@ -65,11 +88,15 @@ void ViewerApp::Bind(platform::forms::Form& form) {
     FormBinder::PaneWidgets paneWidgets;
     if (&form == &root_->Main()) paneWidgets = [this](std::string_view name) { return panes_->WidgetFor(name); };
     bound.binder = std::make_unique<FormBinder>(form, *bound.window, fs_, std::move(paneWidgets));
-    if (&form != &root_->Main()) {
-        // A secondary window shows and hides with its form.
+    {
+        // A window shows and hides with its form; the main window only once
+        // it has started.
         QMainWindow* window = bound.window.get();
-        bound.visibility = form.Subscribe([window](platform::forms::Control& c, platform::forms::Property property) {
-            if (property == platform::forms::Property::Visible) window->setVisible(c.Visible());
+        const bool main = &form == &root_->Main();
+        bound.visibility = form.Subscribe([this, window, main](platform::forms::Control& c,
+                                                               platform::forms::Property property) {
+            if (property != platform::forms::Property::Visible || (main && !started_)) return;
+            window->setVisible(c.Visible());
         });
     }
     windows_.push_back(std::move(bound));
@@ -109,6 +136,7 @@ void ViewerApp::Start() {
     form.Load();
     if (ended_) return;
     form.SetVisible(true);
+    started_ = true;
     QMainWindow* window = &Window();
     switch (form.State()) {
     case platform::forms::WindowState::Maximized:

@@ -7,8 +7,11 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Power.h"
 #include "platform/system/ProgramStarter.h"
+#include "platform/system/SystemVersion.h"
 #include "platform/ui/QtPictureLoader.h"
+#include "platform/ui/QtScreen.h"
 #include "platform/ui/Regional.h"
 #include "viewer/qt/FormBinder.h"
 #include "viewer/qt/QtClipboard.h"
@@ -35,6 +38,9 @@ struct ViewerOptions {
     bool reportMessageBoxes = false;
     // Ends the program; empty: closes the window and leaves the event loop.
     std::function<void()> endProgram;
+    // Null: the session manager's power service where a real run allows it
+    // (see RealPowerAllowed), otherwise one that refuses every request.
+    platform::IPower* power = nullptr;
 };
 
 class ViewerApp {
@@ -83,10 +89,14 @@ private:
     platform::HostEnvironment env_;
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;
+    platform::ui::QtScreen screen_;
+    platform::HostSystemVersion systemVersion_;
+    std::unique_ptr<platform::IPower> power_;
     std::unique_ptr<QtPanes> panes_;
     std::unique_ptr<Application> root_;
     std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;
+    bool started_ = false;  // the main window has been shown
 };
 
 }  // namespace viewer::qt

@@ -1,7 +1,9 @@
 #include "viewer/shell/Application.h"
 
+#include "viewer/bookmarks/zakladkiFrm.h"
 #include "viewer/panes/FullImage.h"
 #include "viewer/shell/Form1.h"
+#include "viewer/tools/About.h"
 
 namespace viewer {
 namespace {
@@ -20,6 +22,8 @@ std::unique_ptr<platform::forms::Form> Make(Application& app) {
 constexpr WindowEntry kWindows[] = {
     {"Form1", &Make<Form1>},
     {"FullImage", &Make<FullImage>},
+    {"zakladkiFrm", &Make<zakladkiFrm>},
+    {"About", &Make<About>},
 };
 
 const WindowEntry* EntryOf(std::string_view name) {

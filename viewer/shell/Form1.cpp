@@ -150,6 +150,8 @@ void Form1::Layout() {
     Add(Win1);
     CD1.SetVisible(false);
     Add(CD1);
+    ScreenShot.SetVisible(false);
+    Add(ScreenShot);
 
 #define VIEWER_PANE_OBJECT(name, progId, stem) name.SetObject(services_.panes.name);
     VIEWER_PANE_TABLE(VIEWER_PANE_OBJECT)
@@ -218,6 +220,14 @@ void Form1::Wire() {
     Timer2.OnTimer = [this] { Timer2_Timer(); };
     for (forms::MenuItem* item : {&musicDontAdd, &musicNot, &musicAll, &MusicShutDown})
         item->OnClick = [this, item] { MusicOption_Click(*item); };
+    zakladkiAdd.OnClick = [this] { zakladkiAdd_Click(); };
+    zakladkiShow.OnClick = [this] { zakladkiShow_Click(); };
+    AnotherReBoot.OnClick = [this] { AnotherReBoot_Click(); };
+    AnotherShutDown.OnClick = [this] { AnotherShutDown_Click(); };
+    AnotherScreenShotWith.OnClick = [this] { AnotherScreenShotWith_Click(); };
+    AnotherScreenShotWithOut.OnClick = [this] { AnotherScreenShotWithOut_Click(); };
+    InfoSys.OnClick = [this] { InfoSys_Click(); };
+    infoAbout.OnClick = [this] { infoAbout_Click(); };
 }
 
 std::string Form1::SettingsPath() const {

@@ -33,6 +33,7 @@ inline constexpr std::string_view kComponents[] = {
     "flash.ocx",   "MCI32.DEP", "MCI32.ocx",    "RICHTX32.DEP", "RICHTX32.ocx"};
 
 class Application;
+class zakladkiFrm;
 
 class Form1 : public forms::Form {
 public:
@@ -65,6 +66,8 @@ public:
     forms::CommandButton LSTcLear{"LSTcLear"}, LstDel{"LstDel"}, LstNext{"LstNext"}, LstPrev{"LstPrev"};
     // Controls without a face.
     forms::Timer Timer1{"Timer1"}, Timer2{"Timer2"};
+    // The capture picture of the screenshots, never shown.
+    forms::PictureBox ScreenShot{"ScreenShot"};
 
     // Menus, left to right, each followed by its items.
     forms::MenuItem failik{"failik", "Файл"};
@@ -159,6 +162,20 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void MusicOption_Click(forms::MenuItem& item);
+    void zakladkiAdd_Click();
+    void zakladkiShow_Click();
+    void AnotherReBoot_Click();
+    void AnotherShutDown_Click();
+    void AnotherScreenShotWith_Click();
+    void AnotherScreenShotWithOut_Click();
+    void InfoSys_Click();
+    void infoAbout_Click();
+
+    // Shuts the computer down without a question; the playlist's option
+    // runs it too.
+    void ShutDownComputer();
+    // The last screenshot, empty before the first and after a failed grab.
+    const std::optional<platform::ui::Bitmap>& ScreenShotPicture() const { return screenShotPicture_; }
 
 private:
     // Parts of the handlers that other commands share.
@@ -168,6 +185,13 @@ private:
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
     std::string SettingsPath() const;
+    // The bookmarks window, created on first use.
+    zakladkiFrm& Bookmarks();
+    // Screenshot steps from clearing the capture picture to the clipboard.
+    void TakeScreenShot();
+    void Wait(int milliseconds);
+    // A message box with an OK button and the program's title.
+    void Message(std::string_view text);
 
     void Layout();
     void BuildMenus();
@@ -190,6 +214,7 @@ private:
     float resizeWidth_ = 0, resizeHeight_ = 0;  // last numbers read from Text1, Text2
     std::string currentPicturePath_;
     bool timer2Fired_ = false;         // set by Timer2's tick, read by the playlist's status tick
+    std::optional<platform::ui::Bitmap> screenShotPicture_;  // what ScreenShot holds
 };
 
 }  // namespace viewer

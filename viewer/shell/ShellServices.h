@@ -6,11 +6,14 @@
 #include "platform/panes/PaneSet.h"
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Power.h"
 #include "platform/system/ProgramStarter.h"
+#include "platform/system/SystemVersion.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PictureLoader.h"
 #include "platform/ui/Regional.h"
+#include "platform/ui/Screen.h"
 
 #include <functional>
 
@@ -31,6 +34,15 @@ struct ShellServices {
     // Lets the front end handle pending window events; may be empty.
     std::function<void()> doEvents;
     platform::panes::PaneSet panes;
+    // The screen, the session manager's power service and the system's
+    // version. A missing one fails the step that needs it, as a refusal
+    // would; tests and scripts hand in fakes, so nothing there can shut the
+    // machine down.
+    platform::ui::IScreen* screen = nullptr;
+    platform::IPower* power = nullptr;
+    const platform::ISystemVersion* systemVersion = nullptr;
+    // Waits so many milliseconds while the windows repaint; may be empty.
+    std::function<void(int milliseconds)> wait = nullptr;
 };
 
 }  // namespace viewer
