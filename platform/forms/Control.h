@@ -54,6 +54,7 @@ enum : std::int64_t {
     kColorGreen = 0x00FF00,
     kColorWhite = 0xFFFFFF,
     kSystemWindowFrame = -6,
+    kSystemInactiveBorder = -11,
 };
 
 class Control {

@@ -60,6 +60,7 @@ private:
 
 QColor ToQColor(std::int64_t color) {
     if (color == forms::kSystemWindowFrame) return QColor(Qt::black);  // the window-frame colour of the system
+    if (color == forms::kSystemInactiveBorder) return QColor(0xD4, 0xD0, 0xC8);  // the classic light grey
     if (color < 0) return {};
     return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>(color & 0xFF));

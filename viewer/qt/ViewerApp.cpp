@@ -38,7 +38,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
         }
     }
     panes_ = std::make_unique<QtPanes>(fs_);
-    root_ = std::make_unique<Application>(MakeServices());
+    root_ = std::make_unique<Application>(MakeServices(), options_.edition);
     Bind(root_->Main());
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
     root_->onWindowClosing = [this](platform::forms::Form& form) { Forget(form); };

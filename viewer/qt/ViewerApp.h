@@ -41,6 +41,8 @@ struct ViewerOptions {
     // Null: the session manager's power service where a real run allows it
     // (see RealPowerAllowed), otherwise one that refuses every request.
     platform::IPower* power = nullptr;
+    // Which of the two programs runs.
+    Edition edition = Edition::Full;
 };
 
 class ViewerApp {

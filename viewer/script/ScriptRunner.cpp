@@ -299,7 +299,6 @@ std::string ScriptRunner::WindowsPathOf(std::string_view path) const {
 
 void ScriptRunner::Start() {
     if (root_) return Fail("start: already started");
-    if (options_.reduced) return Fail("start: the reduced build is not available");
     std::vector<platform::DriveEntry> drives = drives_;
     if (drives.empty()) {
         const platform::DriveMap& map = platform::DefaultDriveMap();
@@ -326,7 +325,7 @@ void ScriptRunner::Start() {
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
                            {},      panes_.Set(), &screen_, &power_, &systemVersion_,
                            [this](int milliseconds) { waits_.push_back(milliseconds); }};
-    root_ = std::make_unique<Application>(std::move(services));
+    root_ = std::make_unique<Application>(std::move(services), options_.reduced ? Edition::Reduced : Edition::Full);
     Form1& form1 = root_->Main();
     // Let scripts read the components' own members through the window's controls.
     for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {

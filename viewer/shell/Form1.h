@@ -11,6 +11,7 @@
 #include "platform/forms/MenuItem.h"
 #include "platform/forms/OleControl.h"
 #include "platform/forms/SimpleControls.h"
+#include "viewer/shell/Edition.h"
 #include "viewer/shell/FileKinds.h"
 #include "viewer/shell/ShellServices.h"
 
@@ -20,20 +21,16 @@ namespace forms = platform::forms;
 namespace panes = platform::panes;
 
 // Texts the user sees.
-inline constexpr std::string_view kInitialTitle = "Вьювер   ";
 inline constexpr std::string_view kSettingsError =
     "Ошибка! Может быть невозможно создать файл настроек (нет доступа)? Или пути к файлам записаны неверно?";
 inline constexpr std::string_view kSettingsFileName = "setting.ini";
 inline constexpr std::string_view kBackgroundFileName = "bg.jpg";
 inline constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 
-// The support files the panes need, copied into the system folder at start.
-inline constexpr std::string_view kComponents[] = {
-    "ieframe.oca", "Gif89.dll", "Gif89.oca",    "ieframe.dll", "flash.oca",
-    "flash.ocx",   "MCI32.DEP", "MCI32.ocx",    "RICHTX32.DEP", "RICHTX32.ocx"};
 
 class Application;
 class zakladkiFrm;
+enum class ReducedKind;
 
 class Form1 : public forms::Form {
 public:
@@ -194,8 +191,18 @@ private:
     void Message(std::string_view text);
 
     void Layout();
+    void AddPresent(forms::Control& control);  // unless the program lacks it
     void BuildMenus();
     void Wire();
+    // The reduced program's menus, handlers and file selection.
+    void BuildReducedMenus();
+    void WireReduced();
+    void ReducedFileSelection();
+    void ReducedShowKind(ReducedKind kind, const std::string& path);
+    void ReducedFullScreen_Click();
+    void ReducedViewAsText_Click();
+    void ReducedFileInfo_Click();
+    void ReducedStopMusic_Click();
     bool CopyComponents();
     void EndProgram();
     void SettingsError();
@@ -204,6 +211,7 @@ private:
 
     Application& app_;
     const ShellServices& services_;
+    const EditionTraits& traits_;
     bool ended_ = false;
 
     // Window state kept between handlers.
