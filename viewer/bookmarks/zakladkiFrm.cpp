@@ -11,6 +11,7 @@ zakladkiFrm::zakladkiFrm(Application& app) : forms::Form("zakladkiFrm"), app_(ap
     scaleMode = 1;
     // Created hidden: adding a bookmark does not show the window.
     SetVisible(false);
+    Move(0, 0, 3495, 4215);  // client area: the list and the two buttons
     List1.Move(0, 0, 3495, 3375);
     Add(List1);
     Command2.SetCaption("Удалить закладку");
