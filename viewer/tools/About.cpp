@@ -34,8 +34,13 @@ About::About(Application& app) : forms::Form("About"), app_(app) {
     lblDescription.font = forms::Font{"Arial", 9, false, false, true};
     lblDescription.transparent = true;
     lblDescription.Move(240, 1260, 5250, 900);
-    Line1.backColor = kGrey;
-    Line1.Move(240, 2340, 5250, 15);
+    // The rule is a row of line characters in grey, clipped to its width.
+    std::string rule;
+    for (int i = 0; i < 80; ++i) rule += "─";
+    Line1.SetCaption(rule);
+    Line1.foreColor = kGrey;
+    Line1.transparent = true;
+    Line1.Move(240, 2220, 5250, 240);
     cmdOK.SetCaption("OK");
     cmdOK.isDefault = true;
     cmdOK.isCancel = true;

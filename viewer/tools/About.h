@@ -19,7 +19,7 @@ public:
     forms::Label lblTitle{"lblTitle"};
     forms::Label lblVersion{"lblVersion"};
     forms::Label lblDescription{"lblDescription"};
-    forms::Label Line1{"Line1"};  // the grey rule above the button
+    forms::Label Line1{"Line1"};  // the grey rule above the button, drawn as line characters
     forms::CommandButton cmdOK{"cmdOK"};
 
     void cmdOK_Click();
