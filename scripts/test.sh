@@ -5,4 +5,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 cd "${BUILD_DIR:-$top/build}"
+# No test may shut down or restart the machine it runs on.
+export VIEWER_POWER=fake
 ctest --output-on-failure -j "$(nproc)" --timeout 300

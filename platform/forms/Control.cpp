@@ -77,6 +77,9 @@ void Control::RaiseMouseMove(MouseButton b, int shift, int x, int y) {
 void Control::RaiseKeyDown(int keyCode, int shift) {
     if (OnKeyDown) OnKeyDown(keyCode, shift);
 }
+void Control::RaiseKeyUp(int keyCode, int shift) {
+    if (OnKeyUp) OnKeyUp(keyCode, shift);
+}
 
 std::vector<std::string> Control::PropertyNames() const {
     return {"Visible", "Enabled", "Left", "Top", "Width", "Height"};

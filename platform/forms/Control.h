@@ -54,6 +54,7 @@ enum : std::int64_t {
     kColorGreen = 0x00FF00,
     kColorWhite = 0xFFFFFF,
     kSystemWindowFrame = -6,
+    kSystemInactiveBorder = -11,
 };
 
 class Control {
@@ -100,6 +101,7 @@ public:
     std::function<void(MouseButton, int shift, int x, int y)> OnMouseUp;
     std::function<void(MouseButton, int shift, int x, int y)> OnMouseMove;
     std::function<void(int keyCode, int shift)> OnKeyDown;
+    std::function<void(int keyCode, int shift)> OnKeyUp;
 
     // Raising an event of a disabled or hidden control is the caller's
     // choice; the model does not filter.
@@ -109,6 +111,7 @@ public:
     void RaiseMouseUp(MouseButton b, int shift = 0, int x = 0, int y = 0);
     void RaiseMouseMove(MouseButton b, int shift = 0, int x = 0, int y = 0);
     void RaiseKeyDown(int keyCode, int shift = 0);
+    void RaiseKeyUp(int keyCode, int shift = 0);
 
     // Reflection for scripts, dumps and generic binding: every property by
     // its usual name (Caption, Text, Visible, Left, List(3), ...).

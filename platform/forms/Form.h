@@ -26,6 +26,10 @@ public:
     void SetPicture(std::string path) { Assign(picture_, path, Property::Picture); }
     bool borderless = false;
     bool showInTaskbar = true;
+    // A fixed single border without minimize and maximize buttons.
+    bool fixedDialog = false;
+    // Opens centred on the screen.
+    bool centered = false;
     // 3 pixels, 1 twips, as the window measures.
     int scaleMode = 3;
 

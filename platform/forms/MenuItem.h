@@ -16,6 +16,8 @@ public:
     void SetCaption(std::string caption) { Assign(caption_, caption, Property::Caption); }
     // As the menu shows it: "Ctrl+N", "Shift+Del", "F12", "" for none.
     const std::string& Shortcut() const { return shortcut_; }
+    // Set while the window is built, before a front end binds it.
+    void SetShortcut(std::string shortcut) { shortcut_ = std::move(shortcut); }
     bool Checked() const { return checked_; }
     void SetChecked(bool checked) { Assign(checked_, checked, Property::Checked); }
     bool IsSeparator() const { return caption_ == "-"; }

@@ -48,6 +48,9 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption) { Assign(caption_, caption, Property::Caption); }
+    // Enter clicks the window's default button, Escape its cancel button.
+    bool isDefault = false;
+    bool isCancel = false;
 
     std::vector<std::string> PropertyNames() const override;
     std::optional<PropertyValue> GetProperty(std::string_view name) const override;

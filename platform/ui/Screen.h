@@ -1,9 +1,13 @@
 #pragma once
-// The screen a program's windows stand on: its size in pixels and how many
-// twips (1/1440 inch) one pixel is, as the system reports them. Windows that
-// measure in twips place themselves with it.
+// The screen a program's windows stand on: its size in pixels, how many
+// twips (1/1440 inch) one pixel is, as the system reports them, and a copy
+// of its pixels. Windows that measure in twips place themselves with it.
+
+#include <cstdint>
+#include <optional>
 
 #include "platform/PlatformApi.h"
+#include "platform/ui/Bitmap.h"
 
 PLATFORM_API_BEGIN
 namespace platform::ui {
@@ -22,13 +26,24 @@ class IScreen {
 public:
     virtual ~IScreen() = default;
     virtual ScreenMetrics Metrics() const = 0;
+    // The screen's pixels from (0, 0) over its full size; empty when the
+    // screen cannot be read.
+    virtual std::optional<Bitmap> Grab() = 0;
 };
 
-// A screen of a fixed size; tests and scripts set it.
+// A screen of a fixed size, one colour with a mark in its top-left pixel;
+// tests and scripts set its size, count its grabs and can make it refuse
+// them.
 class FakeScreen final : public IScreen {
 public:
     ScreenMetrics metrics{1024, 768, 15, 15};
+    std::uint32_t color = 0x336699;
+    std::uint32_t corner = 0xFF0000;
+    bool refuse = false;
+    int grabs = 0;
+
     ScreenMetrics Metrics() const override { return metrics; }
+    std::optional<Bitmap> Grab() override;
 };
 
 }  // namespace platform::ui

@@ -30,7 +30,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 
@@ -67,6 +69,7 @@ private:
 
 QColor ToQColor(std::int64_t color) {
     if (color == forms::kSystemWindowFrame) return QColor(Qt::black);  // the window-frame colour of the system
+    if (color == forms::kSystemInactiveBorder) return QColor(0xD4, 0xD0, 0xC8);  // the classic light grey
     if (color < 0) return {};
     return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>(color & 0xFF));
@@ -246,6 +249,26 @@ FormBinder::FormBinder(forms::Form& form, QMainWindow& window, const platform::I
     };
     window_.installEventFilter(this);
     for (Property p : {Property::Caption, Property::Picture, Property::Enabled}) SyncForm(p);
+    PlaceWindow();
+}
+
+void FormBinder::PlaceWindow() {
+    // A form with a size of its own opens at that size of client area.
+    if (form_.Width() > 0 && form_.Height() > 0) {
+        window_.resize(Pixels(form_.Width()), Pixels(form_.Height()) +
+                                                    (form_.MenuBar().empty() ? 0 : window_.menuBar()->sizeHint().height()));
+    }
+    if (form_.fixedDialog) {
+        window_.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        window_.setFixedSize(window_.size());
+    }
+    if (form_.centered) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window_.frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window_.move(frame.topLeft());
+        }
+    }
 }
 
 FormBinder::~FormBinder() { Detach(); }
@@ -314,6 +337,13 @@ void FormBinder::BindControl(forms::Control& control) {
     } else if (auto* button = dynamic_cast<forms::CommandButton*>(&control)) {
         auto* w = new QPushButton(client_);
         connect(w, &QPushButton::clicked, this, [button] { button->RaiseClick(); });
+        // The window's default and cancel buttons answer Enter and Escape.
+        for (auto [wanted, key] : {std::pair{button->isDefault, Qt::Key_Return}, std::pair{button->isCancel, Qt::Key_Escape}}) {
+            if (!wanted) continue;
+            auto* shortcut = new QShortcut(QKeySequence(key), &window_);
+            connect(shortcut, &QShortcut::activated, this, [button] { button->RaiseClick(); });
+        }
+        w->setDefault(button->isDefault);
         b.sync = [w, button](Property p) {
             if (p == Property::Caption) w->setText(Q(button->Caption()));
         };
@@ -660,6 +690,12 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
             if (QListWidgetItem* item = list->currentItem()) emit list->itemDoubleClicked(item);
             return true;
         }
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->isAutoRepeat()) return false;
+        if (int key = ToVirtualKey(e->key())) control.RaiseKeyUp(key, ToShift(e->modifiers()));
         return false;
     }
     default: return false;

@@ -82,6 +82,8 @@ protected:
 private:
     struct Binding;
     void BindControl(platform::forms::Control& control);
+    // The window's size, border and place as the form asks.
+    void PlaceWindow();
     void BindMenus();
     void BindMenuItem(platform::forms::MenuItem& item, QMenu* into);
     void SyncMenuItem(platform::forms::MenuItem& item);

@@ -11,6 +11,7 @@ public:
     void SetText(const std::string& text) override;
     std::string GetText() const override;
     bool SetPicture(const std::string& hostPath) override;
+    bool SetBitmap(const platform::ui::Bitmap& bitmap) override;
 };
 
 }  // namespace viewer::qt

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QTimer>
+
+#include "platform/system/LogindPower.h"
 
 namespace viewer::qt {
 
@@ -26,10 +30,19 @@ ViewerApp::ViewerApp(ViewerOptions options)
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         return platform::forms::TextExtent{metrics.horizontalAdvance(s), metrics.height()};
     });
+    if (options_.power == nullptr) {
+        if (platform::RealPowerAllowed()) {
+            power_ = std::make_unique<platform::LogindPower>();
+        } else {
+            auto refusing = std::make_unique<platform::FakePower>();
+            refusing->refuse = true;
+            power_ = std::move(refusing);
+        }
+    }
     panes_ = std::make_unique<QtPanes>(fs_, options_.silent ? "null" : "");
     djvu_ = HostDjVuControl(panes_->WidgetFor("DjVu1"),
                             options_.dialogs != nullptr ? *options_.dialogs : static_cast<platform::ui::IDialogs&>(qtDialogs_));
-    root_ = std::make_unique<Application>(MakeServices());
+    root_ = std::make_unique<Application>(MakeServices(), options_.edition);
     Bind(root_->Main());
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
     root_->onWindowClosing = [this](platform::forms::Form& form) { Forget(form); };
@@ -67,7 +80,16 @@ ShellServices ViewerApp::MakeServices() {
                          PaneComponents(),
                          &screen_,
                          &drawing_,
-                         &paneMaker_};
+                         &paneMaker_,
+                         options_.power != nullptr ? options_.power : power_.get(),
+                         &systemVersion_,
+                         // Waits with the windows repainting, so that a hidden
+                         // window has left the screen before it is grabbed.
+                         [](int milliseconds) {
+                             QEventLoop loop;
+                             QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+                             loop.exec(QEventLoop::ExcludeUserInputEvents);
+                         }};
 }
 
 platform::panes::PaneSet ViewerApp::PaneComponents() {
@@ -125,6 +147,14 @@ void ViewerApp::Bind(platform::forms::Form& form) {
                 window->show();
             }
         });
+    } else {
+        // The main window shows and hides with its form once it has started.
+        QMainWindow* window = bound.window.get();
+        bound.visibility = form.Subscribe([this, window](platform::forms::Control& c,
+                                                         platform::forms::Property property) {
+            if (property != platform::forms::Property::Visible || !started_) return;
+            window->setVisible(c.Visible());
+        });
     }
     windows_.push_back(std::move(bound));
 }
@@ -175,6 +205,7 @@ void ViewerApp::Start() {
     form.Load();
     if (ended_) return;
     form.SetVisible(true);
+    started_ = true;
     QMainWindow* window = &Window();
     switch (form.State()) {
     case platform::forms::WindowState::Maximized:

@@ -7,9 +7,12 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Power.h"
 #include "platform/system/ProgramStarter.h"
+#include "platform/system/SystemVersion.h"
 #include "platform/ui/QtPictureDrawing.h"
 #include "platform/ui/QtPictureLoader.h"
+#include "platform/ui/QtScreen.h"
 #include "platform/ui/Regional.h"
 #include "viewer/qt/FormBinder.h"
 #include "viewer/qt/QtClipboard.h"
@@ -17,7 +20,6 @@
 #include "viewer/qt/QtPaneMaker.h"
 #include "viewer/qt/QtPanes.h"
 #include "viewer/panes/DjVuControlHost.h"
-#include "viewer/qt/QtScreen.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
@@ -41,6 +43,11 @@ struct ViewerOptions {
     bool reportMessageBoxes = false;
     // Ends the program; empty: closes the window and leaves the event loop.
     std::function<void()> endProgram;
+    // Null: the session manager's power service where a real run allows it
+    // (see RealPowerAllowed), otherwise one that refuses every request.
+    platform::IPower* power = nullptr;
+    // Which of the two programs runs.
+    Edition edition = Edition::Full;
 };
 
 class ViewerApp {
@@ -90,16 +97,19 @@ private:
     platform::ui::HostRegional regional_;
     platform::ui::QtPictureLoader pictures_{fs_};
     platform::ui::QtPictureDrawing drawing_{fs_};
-    QtScreen screen_;
     platform::HostEnvironment env_;
     platform::DisplayCursor cursor_;
     platform::HostProgramStarter starter_;
+    platform::ui::QtScreen screen_;
+    platform::HostSystemVersion systemVersion_;
+    std::unique_ptr<platform::IPower> power_;
     std::unique_ptr<QtPanes> panes_;
     std::unique_ptr<DjVuControlHost> djvu_;   // the real DjVu pane; the program holds it
     QtPaneMaker paneMaker_{fs_};
     std::unique_ptr<Application> root_;
     std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;
+    bool started_ = false;  // the main window has been shown
 };
 
 }  // namespace viewer::qt

@@ -1,4 +1,5 @@
-// viewer: the file viewer's main window.
+// viewer: the file viewer's main window; built a second time as
+// viewer-reduced, the smaller program.
 //
 //   viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes] [--no-sound]
 //
@@ -22,11 +23,20 @@
 int main(int argc, char** argv) {
     viewer::qt::PrepareDocumentEngines();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("viewer");
+#ifdef VIEWER_REDUCED
+    // The smaller program built from the same sources.
+    constexpr const char* kProgram = "viewer-reduced";
+#else
+    constexpr const char* kProgram = "viewer";
+#endif
+    QApplication::setApplicationName(kProgram);
 
     int quitAfter = -1;
     QString screenshot;
     viewer::qt::ViewerOptions options;
+#ifdef VIEWER_REDUCED
+    options.edition = viewer::Edition::Reduced;
+#endif
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
             try {
@@ -35,7 +45,7 @@ int main(int argc, char** argv) {
                 quitAfter = -1;
             }
             if (quitAfter < 0) {
-                std::fprintf(stderr, "viewer: --quit-after needs a number of milliseconds\n");
+                std::fprintf(stderr, "%s: --quit-after needs a number of milliseconds\n", kProgram);
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
@@ -46,14 +56,15 @@ int main(int argc, char** argv) {
             options.silent = true;
         } else {
             std::fprintf(stderr,
-                         "usage: viewer [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes] "
-                         "[--no-sound]\n");
+                         "usage: %s [--quit-after MILLISECONDS [--screenshot FILE.png]] [--report-message-boxes] "
+                         "[--no-sound]\n",
+                         kProgram);
             return 2;
         }
     }
 
     if (!screenshot.isEmpty() && quitAfter < 0) {
-        std::fprintf(stderr, "viewer: --screenshot needs --quit-after\n");
+        std::fprintf(stderr, "%s: --screenshot needs --quit-after\n", kProgram);
         return 2;
     }
 
@@ -65,7 +76,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(quitAfter, &app, [&] {
             quitRequested = true;
             if (!screenshot.isEmpty() && !viewer.Window().grab().save(screenshot)) {
-                std::fprintf(stderr, "viewer: cannot write %s\n", screenshot.toLocal8Bit().constData());
+                std::fprintf(stderr, "%s: cannot write %s\n", kProgram, screenshot.toLocal8Bit().constData());
                 status = 1;
             }
             QCoreApplication::exit(status);

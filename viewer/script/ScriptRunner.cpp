@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <ostream>
 #include <tuple>
 
@@ -232,14 +233,19 @@ void ScriptRunner::RunLine(std::string_view line) {
     }
     if (command == "start") return Start();
     if (command == "screen") {
-        // The screen's size in pixels, and optionally its twips per pixel.
+        // A screen that cannot be read, or the screen's size in pixels and
+        // optionally its twips per pixel.
+        if (args == "refuse") {
+            screen_.refuse = true;
+            return;
+        }
         auto [w, rest2] = Word(args);
         auto [h, twips] = Word(rest2);
         auto width = ParseNumber(w), height = ParseNumber(h);
         auto perPixel = twips.empty() ? std::optional<long>(15) : ParseNumber(twips);
         if (!width || !height || !perPixel || *width <= 0 || *height <= 0 || *perPixel <= 0 || *width > 100000 ||
             *height > 100000 || *perPixel > 1440)
-            return Fail("screen needs W H [TWIPS-PER-PIXEL]");
+            return Fail("screen needs W H [TWIPS-PER-PIXEL] or refuse");
         screen_.metrics = {static_cast<int>(*width), static_cast<int>(*height), static_cast<int>(*perPixel),
                            static_cast<int>(*perPixel)};
         return;
@@ -260,6 +266,24 @@ void ScriptRunner::RunLine(std::string_view line) {
     if (command == "clipboard") return clipboard_.SetText(std::string(Trim(rest)));
     if (command == "clipboard-empty") return clipboard_.Clear();
     if (command == "player") return Player(args);
+    if (command == "power") {
+        if (args == "refuse" || args == "accept") power_.refuse = args == "refuse";
+        else Fail("power takes refuse or accept");
+        return;
+    }
+    if (command == "clock") {
+        // H:M:S, the day staying as it is.
+        int h = 0, m = 0, sec = 0;
+        char c1 = 0, c2 = 0;
+        std::istringstream in{std::string(args)};
+        if (!(in >> h >> c1 >> m >> c2 >> sec) || c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 ||
+            sec < 0 || sec > 59)
+            return Fail("clock takes H:M:S");
+        regional_.now.hour = h;
+        regional_.now.minute = m;
+        regional_.now.second = sec;
+        return;
+    }
     if (command == "expect-file") return ExpectFile(args);
 
     if (!root_) return Fail(std::string(command) + ": the program has not been started");
@@ -269,7 +293,8 @@ void ScriptRunner::RunLine(std::string_view line) {
     if (command == "dblclick") return Click(args, true);
     if (command == "set") return Set(rest);
     if (command == "mouse") return Mouse(args);
-    if (command == "key") return Key(args);
+    if (command == "key") return Key(args, false);
+    if (command == "keyup") return Key(args, true);
     if (command == "tick") return Tick(args);
     if (command == "expect") return Expect(rest);
     if (command == "expect-box") return ExpectBox(rest, true);
@@ -304,7 +329,6 @@ std::string ScriptRunner::WindowsPathOf(std::string_view path) const {
 
 void ScriptRunner::Start() {
     if (root_) return Fail("start: already started");
-    if (options_.reduced) return Fail("start: the reduced build is not available");
     std::vector<platform::DriveEntry> drives = drives_;
     if (drives.empty()) {
         const platform::DriveMap& map = platform::DefaultDriveMap();
@@ -338,8 +362,9 @@ void ScriptRunner::Start() {
     if (djvu_) paneSet.DjVu1 = djvu_.get();
     ShellServices services{*fs_,    dialogs_, clipboard_, regional_, *pictures_,
                            env_,    cursor_,  starter_,   [this] { ended_ = true; },
-                           {},      paneSet, &screen_, drawing_.get(), &paneMaker_};
-    root_ = std::make_unique<Application>(std::move(services));
+                           {},      paneSet, &screen_, drawing_.get(), &paneMaker_, &power_, &systemVersion_,
+                           [this](int milliseconds) { waits_.push_back(milliseconds); }};
+    root_ = std::make_unique<Application>(std::move(services), options_.reduced ? Edition::Reduced : Edition::Full);
     Form1& form1 = root_->Main();
     // Let scripts read the components' own members through the window's controls.
     for (const platform::panes::PaneInfo& pane : platform::panes::kPaneTable) {
@@ -512,6 +537,21 @@ bool ScriptRunner::Resolve(std::string_view ref, forms::Control** control, std::
 std::optional<std::string> ScriptRunner::Read(std::string_view ref, std::string* error) const {
     if (ref == "Clipboard.Text") return clipboard_.GetText();
     if (ref == "Cursor.Visible") return std::string(cursor_.Visible() ? "true" : "false");
+    if (ref == "Clipboard.Picture") {
+        const auto& picture = clipboard_.HeldBitmap();
+        return picture ? std::to_string(picture->width) + "x" + std::to_string(picture->height) : std::string();
+    }
+    if (ref == "Power.Requests") {
+        std::string calls;
+        for (platform::PowerAction a : power_.calls)
+            calls += std::string(calls.empty() ? "" : " ") + (a == platform::PowerAction::PowerOff ? "PowerOff" : "Reboot");
+        return calls;
+    }
+    if (ref == "Screen.Waits") {
+        std::string waits;
+        for (int ms : waits_) waits += (waits.empty() ? "" : " ") + std::to_string(ms);
+        return waits;
+    }
     forms::Control* control = nullptr;
     std::string property;
     if (!Resolve(ref, &control, &property)) {
@@ -603,12 +643,13 @@ void ScriptRunner::Mouse(std::string_view args) {
     else Fail("mouse takes move, down or up");
 }
 
-void ScriptRunner::Key(std::string_view args) {
+void ScriptRunner::Key(std::string_view args, bool release) {
     auto [name, code] = Word(args);
     forms::Control* c = FindControl(name);
     auto n = ParseNumber(code);
     if (c == nullptr || !n) return Fail("key needs a control and a key code");
-    c->RaiseKeyDown(static_cast<int>(*n));
+    if (release) c->RaiseKeyUp(static_cast<int>(*n));
+    else c->RaiseKeyDown(static_cast<int>(*n));
 }
 
 void ScriptRunner::Tick(std::string_view args) {

@@ -7,15 +7,17 @@
 #include "platform/panes/FakePanes.h"
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Power.h"
 #include "platform/system/ProgramStarter.h"
+#include "platform/system/SystemVersion.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtPictureDrawing.h"
 #include "platform/ui/QtPictureLoader.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Regional.h"
 #include "platform/window/Window.h"
 #include "viewer/panes/DjVuControlHost.h"
+#include "platform/ui/Screen.h"
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
@@ -68,7 +70,7 @@ private:
     void Click(std::string_view args, bool twice);
     void Set(std::string_view args);
     void Mouse(std::string_view args);
-    void Key(std::string_view args);
+    void Key(std::string_view args, bool release);
     void Tick(std::string_view args);
     void Player(std::string_view args);
     void Expect(std::string_view args);
@@ -106,6 +108,9 @@ private:
     platform::panes::FakePanes panes_;
     platform::FakeCursor cursor_;
     platform::FakeProgramStarter starter_;
+    platform::FakePower power_;  // never the real one: a script must not end the machine
+    platform::FakeSystemVersion systemVersion_;
+    std::vector<int> waits_;
     bool ended_ = false;
     // The main window's own window and the DjVu control in it; the program
     // holds the control, so it is made before and dropped after the program.

@@ -34,11 +34,6 @@ int main(int argc, char** argv) {
         std::cerr << "usage: viewer-script [--reduced] SCRIPT\n";
         return 2;
     }
-    if (reduced) {
-        std::cerr << "viewer-script: the reduced build is not available yet\n";
-        std::cout << "0 passed, 1 failed\n";
-        return 2;
-    }
     std::ifstream in(*script, std::ios::binary);
     if (!in) {
         std::cerr << "viewer-script: cannot read " << script->string() << '\n';
@@ -54,6 +49,7 @@ int main(int argc, char** argv) {
     fs::create_directories(scratch, ec);
 
     viewer::script::ScriptRunner::Options options;
+    options.reduced = reduced;
     options.scriptDir = fs::absolute(*script).parent_path();
     options.scratch = scratch;
     options.defaultProgramFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();

@@ -1,8 +1,10 @@
 #include "viewer/shell/Application.h"
 
 #include "viewer/panes/FullDocument.h"
+#include "viewer/bookmarks/zakladkiFrm.h"
 #include "viewer/panes/FullImage.h"
 #include "viewer/shell/Form1.h"
+#include "viewer/tools/About.h"
 
 namespace viewer {
 namespace {
@@ -23,6 +25,8 @@ constexpr WindowEntry kWindows[] = {
     {"FullImage", &Make<FullImage>},
     {"FULLPDF", &Make<FULLPDF>},
     {"FullFLASH", &Make<FullFLASH>},
+    {"zakladkiFrm", &Make<zakladkiFrm>},
+    {"About", &Make<About>},
 };
 
 const WindowEntry* EntryOf(std::string_view name) {
@@ -34,7 +38,8 @@ const WindowEntry* EntryOf(std::string_view name) {
 
 }  // namespace
 
-Application::Application(ShellServices services) : services_(std::move(services)) {
+Application::Application(ShellServices services, Edition edition)
+    : services_(std::move(services)), traits_(TraitsOf(edition)) {
     std::unique_ptr<platform::forms::Form> main = kWindows[0].make(*this);
     main_ = static_cast<Form1*>(main.get());
     open_.push_back({kWindows[0].name, std::move(main)});
@@ -61,7 +66,7 @@ platform::forms::Form* Application::Load(std::string_view name) {
     closed_.clear();
     if (platform::forms::Form* open = Find(name)) return open;
     const WindowEntry* entry = EntryOf(name);
-    if (entry == nullptr) return nullptr;
+    if (entry == nullptr || !traits_.HasWindow(name)) return nullptr;
     open_.push_back({entry->name, entry->make(*this)});
     platform::forms::Form& window = *open_.back().form;
     if (onWindowCreated) onWindowCreated(window);

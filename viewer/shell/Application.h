@@ -7,6 +7,7 @@
 // A new window is a class (a form taking the application) and one row of
 // the window table in Application.cpp.
 
+#include "viewer/shell/Edition.h"
 #include "viewer/shell/ShellServices.h"
 
 #include "platform/forms/Form.h"
@@ -24,13 +25,15 @@ class Application {
 public:
     // The services every window uses; the front end, a test or a script
     // decides what stands behind them.
-    explicit Application(ShellServices services);
+    explicit Application(ShellServices services, Edition edition = Edition::Full);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     const ShellServices& Services() const { return services_; }
     Form1& Main() { return *main_; }
+    // Which of the two programs this is.
+    const EditionTraits& Traits() const { return traits_; }
 
     // The open window of that design name, or null.
     platform::forms::Form* Find(std::string_view name) const;
@@ -42,7 +45,7 @@ public:
         return nullptr;
     }
     // The window, created and loaded first when it is not open; null for a
-    // name no window of the program has.
+    // name no window of the program has (the reduced program has fewer).
     platform::forms::Form* Load(std::string_view name);
     // Unloads and closes a window; the main window ends the program instead.
     // The window object lives until the next Load or the end of the
@@ -65,6 +68,7 @@ private:
     };
 
     ShellServices services_;
+    const EditionTraits& traits_;
     Form1* main_ = nullptr;
     std::vector<Open> open_;
     std::vector<std::unique_ptr<platform::forms::Form>> closed_;

@@ -15,12 +15,16 @@ using platform::FsError;
 
 void Form1::Drive1_Change() {
     const std::string entry = Drive1.Drive();
-    if (Dir1.SetPath(kernel::ToUpper(entry)) != FsError::None) {
+    // The reduced program keeps the entry's letter case and has no
+    // drive-type line.
+    const bool reduced = traits_.edition == Edition::Reduced;
+    if (Dir1.SetPath(reduced ? entry : kernel::ToUpper(entry)) != FsError::None) {
         // A drive that cannot be opened: back to the folder list's drive.
         Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
         return;
     }
     Refresh();
+    if (reduced) return;
     Step([&] {
         // The type of the drive the entry names, asked for at its root.
         const char letter = forms::DriveLetterOf(entry);
@@ -38,19 +42,24 @@ void Form1::Drive1_Change() {
 
 void Form1::Dir1_Change() {
     Step([&] { return File1.SetPath(Dir1.Path()) == FsError::None; });
+    if (traits_.edition == Edition::Reduced) return;  // the drive list stays
     Step([&] { return Drive1.SetDrive(Dir1.Path()) == FsError::None; });
 }
 
 void Form1::Dir1_Click() { File1.SetPattern("*"); }
 
 void Form1::Dir1_MouseUp(MouseButton button) {
-    if (button == MouseButton::Right) PopupMenu(direc);
+    if (button == MouseButton::Right && traits_.edition == Edition::Full) PopupMenu(direc);
 }
 
-void Form1::File1_Click() { FileSelection(); }
+void Form1::File1_Click() {
+    if (traits_.edition == Edition::Reduced) ReducedFileSelection();
+    else FileSelection();
+}
 
 void Form1::File1_MouseUp(MouseButton button) {
-    if (button == MouseButton::Right && !File1.FileName().empty()) PopupMenu(failik);
+    if (button == MouseButton::Right && !File1.FileName().empty() && traits_.edition == Edition::Full)
+        PopupMenu(failik);
 }
 
 }  // namespace viewer

@@ -24,7 +24,8 @@ Form1::Form1(Application& app)
       Dir1("Dir1", app.Services().fs),
       File1("File1", app.Services().fs),
       app_(app),
-      services_(app.Services()) {
+      services_(app.Services()),
+      traits_(app.Traits()) {
     Layout();
     BuildMenus();
     // The lists start on the folder the program was started from, set before
@@ -39,15 +40,15 @@ Form1::Form1(Application& app)
 Form1::~Form1() = default;
 
 void Form1::Layout() {
-    SetCaption(std::string(kInitialTitle));
+    SetCaption(std::string(traits_.title));
     SetState(forms::WindowState::Maximized);
-    backColor = forms::kColorBlack;
+    backColor = traits_.backColor;
     scaleMode = 3;
 
     auto place = [this](forms::Control& c, int l, int t, int w, int h, bool visible) {
         c.Move(l, t, w, h);
         c.SetVisible(visible);
-        Add(c);
+        AddPresent(c);
     };
     // The labels that have no colour of their own are drawn white, so that
     // they stay readable on the black window without a background picture.
@@ -140,23 +141,34 @@ void Form1::Layout() {
     place(LstNext, 1029, 517, 126, 30, false);
     place(LstPrev, 1155, 517, 123, 30, false);
 
-    Timer1.SetInterval(500);
+    Timer1.SetInterval(traits_.statusInterval);
     Timer1.SetEnabled(true);
-    Add(Timer1);
+    AddPresent(Timer1);
     Timer2.SetInterval(1000);
     Timer2.SetEnabled(false);
-    Add(Timer2);
+    AddPresent(Timer2);
     Win1.SetVisible(false);
-    Add(Win1);
+    AddPresent(Win1);
     CD1.SetVisible(false);
-    Add(CD1);
+    AddPresent(CD1);
+    ScreenShot.SetVisible(false);
+    AddPresent(ScreenShot);
+
+    for (const ControlPlace& p : traits_.places) {
+        if (forms::Control* c = Find(p.name)) c->Move(p.left, p.top, p.width, p.height);
+    }
 
 #define VIEWER_PANE_OBJECT(name, progId, stem) name.SetObject(services_.panes.name);
     VIEWER_PANE_TABLE(VIEWER_PANE_OBJECT)
 #undef VIEWER_PANE_OBJECT
 }
 
+void Form1::AddPresent(forms::Control& control) {
+    if (traits_.Has(control.Name())) Add(control);
+}
+
 void Form1::BuildMenus() {
+    if (traits_.edition == Edition::Reduced) return BuildReducedMenus();
     for (forms::MenuItem* item : {&failik2, &failikExplorer, &failik1, &failikInfo, &failikOpenAs})
         failik.Add(*item);
     failikOpenAs.Add(failik3);
@@ -225,6 +237,15 @@ void Form1::Wire() {
     Command4.OnClick = [this] { Command4_Click(); };
     Command2.OnClick = [this] { Command2_Click(); };
     FULL.OnClick = [this] { FULL_Click(); };
+    zakladkiAdd.OnClick = [this] { zakladkiAdd_Click(); };
+    zakladkiShow.OnClick = [this] { zakladkiShow_Click(); };
+    AnotherReBoot.OnClick = [this] { AnotherReBoot_Click(); };
+    AnotherShutDown.OnClick = [this] { AnotherShutDown_Click(); };
+    AnotherScreenShotWith.OnClick = [this] { AnotherScreenShotWith_Click(); };
+    AnotherScreenShotWithOut.OnClick = [this] { AnotherScreenShotWithOut_Click(); };
+    InfoSys.OnClick = [this] { InfoSys_Click(); };
+    infoAbout.OnClick = [this] { infoAbout_Click(); };
+    if (traits_.edition == Edition::Reduced) WireReduced();
 }
 
 std::string Form1::SettingsPath() const {

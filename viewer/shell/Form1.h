@@ -12,6 +12,7 @@
 #include "platform/forms/OleControl.h"
 #include "platform/forms/SimpleControls.h"
 #include "viewer/media/PlayerEvents.h"
+#include "viewer/shell/Edition.h"
 #include "viewer/shell/FileKinds.h"
 #include "viewer/shell/ShellServices.h"
 
@@ -23,19 +24,16 @@ namespace forms = platform::forms;
 namespace panes = platform::panes;
 
 // Texts the user sees.
-inline constexpr std::string_view kInitialTitle = "Вьювер   ";
 inline constexpr std::string_view kSettingsError =
     "Ошибка! Может быть невозможно создать файл настроек (нет доступа)? Или пути к файлам записаны неверно?";
 inline constexpr std::string_view kSettingsFileName = "setting.ini";
 inline constexpr std::string_view kBackgroundFileName = "bg.jpg";
 inline constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 
-// The support files the panes need, copied into the system folder at start.
-inline constexpr std::string_view kComponents[] = {
-    "ieframe.oca", "Gif89.dll", "Gif89.oca",    "ieframe.dll", "flash.oca",
-    "flash.ocx",   "MCI32.DEP", "MCI32.ocx",    "RICHTX32.DEP", "RICHTX32.ocx"};
 
 class Application;
+class zakladkiFrm;
+enum class ReducedKind;
 
 class Form1 : public forms::Form {
 public:
@@ -68,6 +66,8 @@ public:
     forms::CommandButton LSTcLear{"LSTcLear"}, LstDel{"LstDel"}, LstNext{"LstNext"}, LstPrev{"LstPrev"};
     // Controls without a face.
     forms::Timer Timer1{"Timer1"}, Timer2{"Timer2"};
+    // The capture picture of the screenshots, never shown.
+    forms::PictureBox ScreenShot{"ScreenShot"};
 
     // Menus, left to right, each followed by its items.
     forms::MenuItem failik{"failik", "Файл"};
@@ -210,6 +210,20 @@ public:
     void Command4_Click();
     void Command2_Click();
     void FULL_Click();
+    void zakladkiAdd_Click();
+    void zakladkiShow_Click();
+    void AnotherReBoot_Click();
+    void AnotherShutDown_Click();
+    void AnotherScreenShotWith_Click();
+    void AnotherScreenShotWithOut_Click();
+    void InfoSys_Click();
+    void infoAbout_Click();
+
+    // Shuts the computer down without a question; the playlist's option
+    // runs it too.
+    void ShutDownComputer();
+    // The last screenshot, empty before the first and after a failed grab.
+    const std::optional<platform::ui::Bitmap>& ScreenShotPicture() const { return screenShotPicture_; }
 
 private:
     // Parts of the handlers that other commands share.
@@ -243,10 +257,27 @@ private:
     void PlaybackTick();
     // Shows the selected file's bytes as text in the text pane.
     void ViewAsText();
+    // The bookmarks window, created on first use.
+    zakladkiFrm& Bookmarks();
+    // Screenshot steps from clearing the capture picture to the clipboard.
+    void TakeScreenShot();
+    void Wait(int milliseconds);
+    // A message box with an OK button and the program's title.
+    void Message(std::string_view text);
 
     void Layout();
+    void AddPresent(forms::Control& control);  // unless the program lacks it
     void BuildMenus();
     void Wire();
+    // The reduced program's menus, handlers and file selection.
+    void BuildReducedMenus();
+    void WireReduced();
+    void ReducedFileSelection();
+    void ReducedShowKind(ReducedKind kind, const std::string& path);
+    void ReducedFullScreen_Click();
+    void ReducedViewAsText_Click();
+    void ReducedFileInfo_Click();
+    void ReducedStopMusic_Click();
     bool CopyComponents();
     void EndProgram();
     void SettingsError();
@@ -255,6 +286,7 @@ private:
 
     Application& app_;
     const ShellServices& services_;
+    const EditionTraits& traits_;
     bool ended_ = false;
 
     // Window state kept between handlers.
@@ -266,6 +298,7 @@ private:
     std::string currentPicturePath_;
     std::unique_ptr<media::PlayerEvents> mm1Events_;
     bool timer2Fired_ = false;         // set by Timer2's tick, read by the playlist's status tick
+    std::optional<platform::ui::Bitmap> screenShotPicture_;  // what ScreenShot holds
 };
 
 }  // namespace viewer

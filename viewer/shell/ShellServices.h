@@ -7,7 +7,9 @@
 #include "platform/panes/PaneSet.h"
 #include "platform/system/Cursor.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Power.h"
 #include "platform/system/ProgramStarter.h"
+#include "platform/system/SystemVersion.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PictureDrawing.h"
@@ -41,6 +43,13 @@ struct ShellServices {
     // The maker of the full-screen document windows' components; null: they
     // show empty.
     platform::panes::IPaneMaker* paneMaker = nullptr;
+    // The session manager's power service and the system's version. A
+    // missing one fails the step that needs it, as a refusal would; tests
+    // and scripts hand in fakes, so nothing there can shut the machine down.
+    platform::IPower* power = nullptr;
+    const platform::ISystemVersion* systemVersion = nullptr;
+    // Waits so many milliseconds while the windows repaint; may be empty.
+    std::function<void(int milliseconds)> wait = nullptr;
 };
 
 }  // namespace viewer

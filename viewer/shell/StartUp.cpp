@@ -30,6 +30,7 @@ void Form1::Form_Load() {
         return true;
     });
     if (!CopyComponents()) return;
+    if (!traits_.remembersLastFile) return;
     RestoreLastFile();
     Drive1_Change();
 }
@@ -37,7 +38,7 @@ void Form1::Form_Load() {
 bool Form1::CopyComponents() {
     const std::string windir = services_.env.Get("windir").value_or(std::string());
     const std::string programFolder = services_.env.ProgramFolder();
-    for (std::string_view component : kComponents) {
+    for (std::string_view component : traits_.components) {
         const std::string target = windir + "\\system32\\" + std::string(component);
         if (services_.fs.FileExists(target)) continue;
         const std::string source = kernel::JoinWindowsPath(programFolder, component);

@@ -15,6 +15,8 @@ void Form1::Timer1_Timer() {
         Label2.SetCaption(services_.regional.FormatDate(now));
         return true;
     });
+    // The reduced program's tick is the clock alone.
+    if (traits_.edition == Edition::Reduced) return;
     PlaybackTick();
     Step([&] {
         SetCaption(RotateLeft(Caption()));

@@ -120,8 +120,8 @@ TEST_F(DocumentPanesTest, FullOpensThePdfWindowOverTheScreenAndEmptiesTheClipboa
     EXPECT_EQ(full->Caption(), "Закрыть");
     ASSERT_EQ(paneMaker.pdfControls.size(), 1u);
     EXPECT_EQ(paneMaker.pdfControls[0]->calls, (Names{"LoadFile(C:\\Docs\\book.pdf)", "LoadFile(C:\\DOCS\\BOOK.PDF)"}));
-    EXPECT_EQ(full->AcroPDF1.Width(), screen.size.width);
-    EXPECT_EQ(full->AcroPDF1.Height(), screen.size.height);
+    EXPECT_EQ(full->AcroPDF1.Width(), screen.metrics.WidthTwips());
+    EXPECT_EQ(full->AcroPDF1.Height(), screen.metrics.HeightTwips());
     EXPECT_EQ(full->Command1.Caption(), "Закрыть");
     EXPECT_EQ(full->Command1.Width(), 89 * 15);
     EXPECT_EQ(clipboard.GetText(), "");
@@ -154,8 +154,8 @@ TEST_F(DocumentPanesTest, FullPlaysTheMovieFullScreenAndStopsItInTheWindow) {
     EXPECT_TRUE(full->Visible());
     ASSERT_EQ(paneMaker.flashPlayers.size(), 1u);
     EXPECT_EQ(paneMaker.flashPlayers[0]->movie, "C:\\Docs\\movie.swf");
-    EXPECT_EQ(full->ShockwaveFlash1.Height(), screen.size.height);
-    EXPECT_EQ(full->ShockwaveFlash1.Width(), screen.size.width);
+    EXPECT_EQ(full->ShockwaveFlash1.Height(), screen.metrics.HeightTwips());
+    EXPECT_EQ(full->ShockwaveFlash1.Width(), screen.metrics.WidthTwips());
     EXPECT_EQ(panes.Flash1.movie, "0");
     full->Command1.RaiseClick();
     EXPECT_EQ(app->Find("FullFLASH"), nullptr);
