@@ -28,12 +28,21 @@ xCBindStatusCallback::~xCBindStatusCallback() {
 }
 
 bool xCBindStatusCallback::Start(const std::u16string& address) {
-    if (FAILED(CreateURLMoniker(nullptr, address.c_str(), &moniker_))) return false;
-    if (FAILED(CreateBindCtx(0, &context_))) return false;
-    if (FAILED(RegisterBindStatusCallback(context_, this, nullptr, 0))) return false;
-    void* unused = nullptr;
-    HRESULT hr = moniker_->BindToStorage(context_, nullptr, IID_IStream, &unused);
-    if (unused) static_cast<IUnknown*>(unused)->Release();
+    HRESULT hr = CreateURLMoniker(nullptr, address.c_str(), &moniker_);
+    if (SUCCEEDED(hr)) hr = CreateBindCtx(0, &context_);
+    if (SUCCEEDED(hr)) hr = RegisterBindStatusCallback(context_, this, nullptr, 0);
+    if (SUCCEEDED(hr)) {
+        void* unused = nullptr;
+        hr = moniker_->BindToStorage(context_, nullptr, IID_IStream, &unused);
+        if (unused) static_cast<IUnknown*>(unused)->Release();
+    }
+    if (FAILED(hr)) {
+        // The context holds this callback: letting it go breaks the cycle
+        // that no stop notification will break now.
+        Let(binding_);
+        Let(context_);
+        Let(moniker_);
+    }
     return SUCCEEDED(hr);
 }
 

@@ -25,10 +25,13 @@ protected:
     ~IPluginHost() = default;
 };
 
-// The host object of an instance record; null for a null record or one
-// without a host.
-inline IPluginHost* HostOf(NPP instance) {
-    return instance ? static_cast<IPluginHost*>(instance->ndata) : nullptr;
-}
+// Instance records whose host is alive. A plug-in may call back with a
+// record whose control is gone; only a registered record is looked into.
+void RegisterHostRecord(NPP record);
+void UnregisterHostRecord(NPP record);
+
+// The host object of an instance record; null for a null record, one
+// without a host, or one that is not (or no longer) registered.
+IPluginHost* HostOf(NPP instance);
 
 }  // namespace vellora

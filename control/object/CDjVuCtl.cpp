@@ -86,11 +86,14 @@ CDjVuCtl::CDjVuCtl(PluginLibrary& library)
       library_(library),
       events_(this, DIID__IDjVuCtlEvents) {
     ++g_liveObjects;
+    RegisterHostRecord(&instance_.record);
     holdsLibrary_ = library_.Acquire();
 }
 
 CDjVuCtl::~CDjVuCtl() {
     instance_.Destroy(library_);
+    // From here on a late call of the plug-in finds no control.
+    UnregisterHostRecord(&instance_.record);
     streams_.Clear();
     events_.DisconnectAll();
     library_.Release(false, false, holdsLibrary_);

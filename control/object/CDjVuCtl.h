@@ -278,6 +278,7 @@ private:
     HRESULT SaveToStream(platform::IStream* stream);
     HRESULT LoadFromStream(platform::IStream* stream);
 
+    NPError GetUrl(const char* url, const char* target);
     // djvup_OpenDlgCommand with a command name.
     HRESULT OpenDialog(const char* command);
     // Whether the path may be written: an existing writable file or folder,

@@ -38,6 +38,14 @@ void OpenInExplorer(const std::u16string& address) {
 }  // namespace
 
 NPError CDjVuCtl::OnGetURL(const char* url, const char* target) {
+    // The request may replace the document, or a sink may let the control go.
+    AddRef();
+    NPError result = GetUrl(url, target);
+    Release();
+    return result;
+}
+
+NPError CDjVuCtl::GetUrl(const char* url, const char* target) {
     std::u16string address = url ? ToWide(CP_THREAD_ACP, url).value_or(std::u16string()) : std::u16string();
     std::optional<std::u16string> frame;
     if (target) frame = ToWide(CP_THREAD_ACP, target).value_or(std::u16string());

@@ -55,6 +55,18 @@ VARIANT LongArgument(LONG value) {
     return v;
 }
 
+// Keeps the control alive through a notification: a sink may release it.
+class Hold {
+public:
+    explicit Hold(IUnknown* object) : object_(object) { object_->AddRef(); }
+    ~Hold() { object_->Release(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    IUnknown* object_;
+};
+
 }  // namespace
 
 void CDjVuCtl::Fire(DISPID event, VARIANT* reversedArguments, UINT count) {
@@ -81,10 +93,12 @@ void CDjVuCtl::ReportError(const std::string& message) {
 }
 
 void CDjVuCtl::OnPluginError(const char* message) {
+    Hold hold(static_cast<IDjVuCtl*>(this));
     if (message) ReportError(message);
 }
 
 void CDjVuCtl::OnPluginEvent(const char* name, const char* text, std::int32_t value1, std::int32_t value2) {
+    Hold hold(static_cast<IDjVuCtl*>(this));
     if (!name) return;
     std::string_view event(name);
     auto is = [&](std::string_view candidate) { return kernel::EqualsIgnoreAsciiCase(event, candidate); };
@@ -118,6 +132,7 @@ void CDjVuCtl::OnPluginEvent(const char* name, const char* text, std::int32_t va
 
 void CDjVuCtl::OnPluginComplexEvent(const char* name, const char* link, const char* target, const char* comment,
                                     std::int32_t flag) {
+    Hold hold(static_cast<IDjVuCtl*>(this));
     if (!name || !kernel::EqualsIgnoreAsciiCase(std::string_view(name), "HyperlinkClickEvent")) return;
     VARIANT_BOOL follow = (flag & 0xFF) != 0 ? VARIANT_TRUE : VARIANT_FALSE;
     BSTR texts[3] = {BstrOf(WideOf(CP_UTF8, link)), BstrOf(WideOf(CP_UTF8, target)),
@@ -142,6 +157,7 @@ void CDjVuCtl::OnPluginComplexEvent(const char* name, const char* link, const ch
 }
 
 void CDjVuCtl::OnPasswordRequest(DjvupPasswordRequest* request, std::uint32_t* supplied) {
+    Hold hold(static_cast<IDjVuCtl*>(this));
     if (!request) return;
     settings_.credentialsSupplied = false;
     request->userId[0] = '\0';

@@ -81,8 +81,14 @@ private:
             if (n <= 0) break;
             request.append(buffer, static_cast<size_t>(n));
         }
-        size_t start = request.find(' ') + 1;
-        std::string path = request.substr(start, request.find(' ', start) - start);
+        // A client that went away before asking anything gets nothing.
+        size_t start = request.find(' ');
+        size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
+        if (end == std::string::npos || end <= start + 1) {
+            ::close(client);
+            return;
+        }
+        std::string path = request.substr(start + 1, end - start - 1);
         size_t slash = path.find('/', 1);
         std::string mode = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
         size_t size = slash == std::string::npos ? 0 : std::strtoul(path.c_str() + slash + 1, nullptr, 10);

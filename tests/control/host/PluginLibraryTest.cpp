@@ -323,6 +323,7 @@ TEST_F(PluginLibraryTest, InstancesPassParametersWindowAndSavedData) {
     RecordingHost host;
     PluginInstance instance;
     instance.record.ndata = static_cast<IPluginHost*>(&host);
+    RegisterHostRecord(&instance.record);   // as a control does for its own record
     instance.mimeType = "image/vnd.djvu";
     int windowHandle = 0;
     instance.window.window = &windowHandle;
@@ -357,6 +358,7 @@ TEST_F(PluginLibraryTest, InstancesPassParametersWindowAndSavedData) {
     instance.Destroy(library);
     instance.Destroy(library);   // no second NPP_Destroy for an instance already gone
     EXPECT_EQ(recorder.Lines("NPP_Destroy").size(), 2u);
+    UnregisterHostRecord(&instance.record);
     library.Release(false, false);
     library.Release(true, true);
     EXPECT_EQ(library.SharedSavedData(), nullptr);

@@ -101,7 +101,7 @@ bool Quiet() { return g_answers.count("quiet") != 0; }
     return static_cast<std::int32_t>(Answer("WriteReady", 0x0FFFFFFF));
 }
 
-[[maybe_unused]] std::int32_t Write(NPP, NPStream*, std::int32_t offset, std::int32_t len, void* buffer) {
+[[maybe_unused]] std::int32_t Write(NPP instance, NPStream*, std::int32_t offset, std::int32_t len, void* buffer) {
     if (Quiet()) {
         g_written += len > 0 ? static_cast<unsigned long long>(len) : 0;
         return len;
@@ -109,6 +109,14 @@ bool Quiet() { return g_answers.count("quiet") != 0; }
     // The first byte shows where in the document the bytes come from.
     int first = buffer && len > 0 ? static_cast<unsigned char>(*static_cast<const char*>(buffer)) : -1;
     Log(Format("NPP_Write offset=%d len=%d first=%d", offset, len, first));
+    // A hostile plug-in: once, it asks the browser for a URL from inside a write.
+    if (auto url = g_answers.find("reenter:url"); url != g_answers.end() && g_browser && g_browser->geturl) {
+        std::string address = url->second;
+        auto target = g_answers.find("reenter:target");
+        std::string frame = target == g_answers.end() ? std::string() : target->second;
+        g_answers.erase("reenter:url");
+        g_browser->geturl(instance, address.c_str(), frame.empty() ? nullptr : frame.c_str());
+    }
     g_written += len > 0 ? static_cast<unsigned long long>(len) : 0;
     return static_cast<std::int32_t>(Answer("Write", len));
 }
@@ -132,7 +140,8 @@ EXPORT void recorder_Clear() {
     g_answers.clear();
 }
 EXPORT unsigned long long recorder_Written() { return g_written; }
-// Keys: "quiet" (stream writes counted, not logged), "WriteReady", "Write", "stype", "save" (bytes NPP_Destroy saves),
+// Keys: "reenter:url" and "reenter:target" (the next NPP_Write calls
+// NPN_GetURL with them, once), "quiet" (stream writes counted, not logged), "WriteReady", "Write", "stype", "save" (bytes NPP_Destroy saves),
 // and per property name "text:<name>", "real:<name>", "i32:<name>",
 // "i16:<name>", "flag:<name>" for djvup_GetProperty, and "textlength:<name>"
 // for the length it claims for its text.

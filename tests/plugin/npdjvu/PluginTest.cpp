@@ -95,12 +95,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(library_->Ready()) << library_->Status() << " " << library_->LoadErrorText();
         instance_.record.ndata = static_cast<IPluginHost*>(&host_);
+        RegisterHostRecord(&instance_.record);   // as a control does for its own record
         instance_.mimeType = "image/vnd.djvu";
         instance_.window.width = 500;
         instance_.window.height = 400;
         instance_.window.window = &host_;
     }
-    void TearDown() override { instance_.Destroy(*library_); }
+    void TearDown() override {
+        instance_.Destroy(*library_);
+        UnregisterHostRecord(&instance_.record);
+    }
 
     const NPPluginFuncs& Functions() const { return library_->PluginFunctions(); }
     const PluginEntryPoints& Exports() const { return library_->Entries(); }
