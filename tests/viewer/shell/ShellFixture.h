@@ -79,7 +79,6 @@ protected:
     std::string windir = "C:\\Windows";
     platform::FakeEnvironment env{"C:\\Program Files\\Viewer"};
     platform::FakeCursor cursor;
-    platform::ui::FakeScreen screen;
     platform::FakeProgramStarter starter;
     int endCalls = 0;
     std::unique_ptr<Application> app;
