@@ -1,24 +1,15 @@
 #include "control/object/ControlMessageBox.h"
 
-#include <atomic>
+#include "kernel/Utf16.h"
+#include "platform/window/MessageBox.h"
 
 namespace vellora {
 
-namespace {
-std::atomic<platform::ui::IDialogs*> g_dialogs{nullptr};
-}
-
-void ShowControlMessageBox(platform::HWND, const std::string& text, const std::string& caption) {
-    platform::ui::IDialogs* dialogs = g_dialogs.load();
-    if (!dialogs) return;
-    platform::ui::MessageBoxRequest request;
-    request.text = text;
+void ShowControlMessageBox(platform::HWND owner, const std::string& text, const std::string& caption) {
+    const std::u16string wideText = kernel::Utf8ToUtf16(text, kernel::BadText::Replace).value_or(u"");
     // An empty caption stays empty: the box is the control's, not the program's.
-    request.title = caption;
-    request.buttons = platform::ui::MsgBoxButtons::Ok;
-    dialogs->MessageBox(request);
+    const std::u16string wideCaption = kernel::Utf8ToUtf16(caption, kernel::BadText::Replace).value_or(u"");
+    platform::MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(), platform::MB_OK);
 }
-
-void SetControlDialogs(platform::ui::IDialogs* dialogs) { g_dialogs.store(dialogs); }
 
 }  // namespace vellora

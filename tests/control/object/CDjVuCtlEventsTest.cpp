@@ -1,6 +1,7 @@
 // The plug-in's notifications reaching the container's sinks as events.
 #include "tests/control/object/ControlFixture.h"
 #include "tests/control/object/EventSink.h"
+#include "platform/window/MessageBox.h"
 
 using namespace vellora;
 using namespace platform;
@@ -176,9 +177,9 @@ TEST_F(EventsTest, ASinkMayDisconnectOrReleaseDuringAnEvent) {
 
 TEST_F(EventsTest, AFileThatCannotBeOpenedIsReportedAndTheInstanceStartsAfresh) {
     FakeDialogs dialogs;
-    SetControlDialogs(&dialogs);
+    platform::SetMessageBoxService(&dialogs);
     ASSERT_EQ(PutText(1, u"file:///Z:/no/such/file.djvu"), S_OK);
-    SetControlDialogs(nullptr);
+    platform::SetMessageBoxService(nullptr);
     ASSERT_EQ(dialogs.Log().size(), 1u);
     EXPECT_EQ(dialogs.Log()[0].text, "Z:/no/such/file.djvu");
     EXPECT_EQ(dialogs.Log()[0].title, "Failed to open");

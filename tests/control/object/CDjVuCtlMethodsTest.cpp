@@ -3,6 +3,7 @@
 
 #include "tests/control/object/ControlFixture.h"
 #include "tests/control/object/EventSink.h"
+#include "platform/window/MessageBox.h"
 
 using namespace vellora;
 using namespace platform;
@@ -178,10 +179,10 @@ TEST_F(MethodsTest, PrintDocToCodesZoomAndOptions) {
     }
     // Without a printer name the user is told, and it prints all the same.
     FakeDialogs dialogs;
-    SetControlDialogs(&dialogs);
+    platform::SetMessageBoxService(&dialogs);
     recorder_.Clear();
     EXPECT_EQ(control_->PrintDocTo(2, 2, nullptr, nullptr, nullptr), S_OK);
-    SetControlDialogs(nullptr);
+    platform::SetMessageBoxService(nullptr);
     EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Printer Name == NULL"});
     EXPECT_EQ(Calls(), std::vector<std::string>{"djvup_PrintDocTo 0 2 2 0 \"\" 0"});
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control/object/CDjVuCtl.h"
-#include "control/object/ControlMessageBox.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/text/CodePages.h"
 #include "tests/control/host/RecordingPluginAccess.h"
 #include "tests/control/host/TempDocument.h"
