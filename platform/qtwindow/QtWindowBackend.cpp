@@ -15,6 +15,7 @@
 #include <map>
 
 #include "platform/gdi/TextRasterizer.h"
+#include "platform/qtwindow/VirtualKeys.h"
 #include "platform/window/WindowBackend.h"
 
 namespace platform::qtwindow {
@@ -39,33 +40,6 @@ UINT ButtonMessage(Qt::MouseButton button, UINT left, UINT right, UINT middle) {
     case Qt::RightButton: return right;
     case Qt::MiddleButton: return middle;
     default: return WM_NULL;
-    }
-}
-
-// Windows' virtual-key codes for the keys a document view uses.
-WPARAM VirtualKey(int key) {
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<WPARAM>(key);
-    switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Plus: return 0xBB;
-    case Qt::Key_Minus: return 0xBD;
-    default: return key >= Qt::Key_F1 && key <= Qt::Key_F12 ? static_cast<WPARAM>(0x70 + key - Qt::Key_F1) : 0;
     }
 }
 
@@ -115,13 +89,13 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!window_) return;
-        if (WPARAM key = VirtualKey(e->key())) SendMessageA(window_, WM_KEYDOWN, key, 1);
+        if (WPARAM key = static_cast<WPARAM>(VirtualKeyOf(e->key()))) SendMessageA(window_, WM_KEYDOWN, key, 1);
         for (QChar c : e->text())
             if (window_ && c.unicode() >= 0x20) SendMessageA(window_, WM_CHAR, c.unicode(), 1);
         DrainPostedMessages();
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        if (WPARAM key = VirtualKey(e->key()); key && window_) SendMessageA(window_, WM_KEYUP, key, 0xC0000001);
+        if (WPARAM key = static_cast<WPARAM>(VirtualKeyOf(e->key())); key && window_) SendMessageA(window_, WM_KEYUP, key, 0xC0000001);
     }
     void focusInEvent(QFocusEvent*) override {
         if (window_ && GetFocus() != window_) SetFocus(window_);

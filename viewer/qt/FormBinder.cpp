@@ -1,4 +1,5 @@
 #include "viewer/qt/FormBinder.h"
+#include "platform/qtwindow/VirtualKeys.h"
 #include "viewer/qt/ListFiller.h"
 #include "viewer/qt/PictureView.h"
 
@@ -155,36 +156,6 @@ QKeySequence ToKeySequence(std::string_view shortcut) {
         else if (part == QLatin1String("Ins")) part = QStringLiteral("Insert");
     }
     return QKeySequence::fromString(parts.join(QLatin1Char('+')), QKeySequence::PortableText);
-}
-
-int ToVirtualKey(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // same codes as ASCII capitals
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Print: return 0x2C;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return 0;
-    }
 }
 
 // What the binder keeps for one control.
@@ -682,7 +653,7 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
-        if (int key = ToVirtualKey(e->key())) control.RaiseKeyDown(key, ToShift(e->modifiers()));
+        if (int key = platform::VirtualKeyOf(e->key())) control.RaiseKeyDown(key, ToShift(e->modifiers()));
         // Enter in a folder list opens the folder, as a double click does.
         if (auto* list = qobject_cast<QListWidget*>(widget);
             list != nullptr && dynamic_cast<forms::DirListBox*>(&control) != nullptr &&
@@ -695,7 +666,7 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->isAutoRepeat()) return false;
-        if (int key = ToVirtualKey(e->key())) control.RaiseKeyUp(key, ToShift(e->modifiers()));
+        if (int key = platform::VirtualKeyOf(e->key())) control.RaiseKeyUp(key, ToShift(e->modifiers()));
         return false;
     }
     default: return false;

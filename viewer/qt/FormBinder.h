@@ -44,9 +44,6 @@ QFont ToQFont(const platform::forms::Font& font);
 // "Ctrl+N", "Shift+Del", "Shift+Ctrl+F2", "F12" as a key sequence.
 QKeySequence ToKeySequence(std::string_view shortcut);
 
-// The Windows virtual-key code of a Qt key; 0 for keys without one.
-int ToVirtualKey(int qtKey);
-
 class FormBinder final : public QObject {
 public:
     // The widget an embedded component shows in, by its design name; null

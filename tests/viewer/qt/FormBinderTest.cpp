@@ -345,12 +345,5 @@ TEST_F(FormBinderTest, PopupMenuShowsTheMenuTheWindowAsksFor) {
     binder->LastPopup()->close();
 }
 
-TEST(KeyMapTest, WindowsKeyCodes) {
-    const std::pair<int, int> cases[] = {{Qt::Key_A, 0x41}, {Qt::Key_5, 0x35}, {Qt::Key_F1, 0x70},
-                                         {Qt::Key_F12, 0x7B}, {Qt::Key_Delete, 0x2E}, {Qt::Key_Return, 0x0D},
-                                         {Qt::Key_Escape, 0x1B}, {Qt::Key_Down, 0x28}, {Qt::Key_unknown, 0}};
-    for (auto [qt, vk] : cases) EXPECT_EQ(ToVirtualKey(qt), vk) << qt;
-}
-
 }  // namespace
 }  // namespace viewer::qt
