@@ -9,13 +9,6 @@
 #include "viewer/shell/Step.h"
 
 namespace viewer {
-namespace {
-
-constexpr int kPlayerSize = 500;
-constexpr int kOverlaySize = 65;
-
-}  // namespace
-
 void Form1::FailikOpenAsAudioVideo_Click() {
     if (Label1.Caption().empty()) return;
     SetCaption("-" + File1.FileName() + "-    ");
@@ -27,12 +20,7 @@ void Form1::FailikOpenAsAudioVideo_Click() {
     Label1.SetCaption(kernel::ToUpper(kernel::JoinWindowsPath(Dir1.Path(), File1.FileName())));
     resolutionText_.clear();
     Label7.SetCaption("");
-    if (!musicAll.Checked()) {
-        Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetURL(""); });
-    } else {
-        MM1.SetWidth(0);
-        MM1.SetHeight(0);
-    }
+    Step([&] { return KeepOrStopMusic(); });
     Step([&] { return Flash1.Object() != nullptr && Flash1.Object()->SetMovie("0"); });
     Command5.SetWidth(kOverlaySize);
     Command5.SetHeight(kOverlaySize);

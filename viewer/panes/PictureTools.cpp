@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::string_view kNotAPicture = "Это или не картинка, или же программа данный формат файла не распознает!";
 constexpr std::string_view kNotSaved = "Ошибка! Файл скорее всего не сохранен...";
-constexpr int kOverlaySize = 65;
 
 }  // namespace
 
@@ -48,13 +47,7 @@ void Form1::failikOpenAsPict_Click() {
         return true;
     });
     step([&] {
-        // Music goes on, hidden, or stops, as the option says.
-        if (musicAll.Checked()) {
-            MM1.SetWidth(0);
-            MM1.SetHeight(0);
-            return true;
-        }
-        return MM1.Object() != nullptr && MM1.Object()->SetURL("");
+        return KeepOrStopMusic();
     });
     step([&] {
         Timer2.SetEnabled(false);

@@ -8,13 +8,6 @@
 #include "viewer/shell/Step.h"
 
 namespace viewer {
-namespace {
-
-constexpr int kPlayerSize = 500;
-constexpr int kOverlaySize = 65;
-
-}  // namespace
-
 void Form1::ReducedFileSelection() {
     const std::string fileName = File1.FileName();
     const std::string& folder = Dir1.Path();
@@ -28,12 +21,7 @@ void Form1::ReducedFileSelection() {
         return true;
     });
     Step([&] {
-        if (musicAll.Checked()) {
-            MM1.SetWidth(0);
-            MM1.SetHeight(0);
-            return true;
-        }
-        return MM1.Object() != nullptr && MM1.Object()->SetURL("");
+        return KeepOrStopMusic();
     });
     Step([&] {
         Command5.SetWidth(kOverlaySize);

@@ -15,8 +15,6 @@ namespace viewer {
 namespace {
 
 constexpr std::string_view kSizePrefix = "Размер файла: ";
-constexpr int kPlayerSize = 500;
-constexpr int kOverlaySize = 65;
 // A document's text is read from at most this much of the file, so a huge
 // file cannot freeze the window; the text pane shows its beginning.
 constexpr std::size_t kMaxWordDocumentBytes = 64u << 20;
@@ -29,6 +27,16 @@ void Form1::ResetPanes() {
              &Gif, &MM1, &Web1, &PDF1, &DjVu1})
         c->SetVisible(false);
     pic.SetEnabled(false);
+}
+
+bool Form1::KeepOrStopMusic() {
+    // Music goes on, hidden, or stops, as the option says.
+    if (musicAll.Checked()) {
+        MM1.SetWidth(0);
+        MM1.SetHeight(0);
+        return true;
+    }
+    return MM1.Object() != nullptr && MM1.Object()->SetURL("");
 }
 
 void Form1::FileSelection() {
@@ -61,13 +69,7 @@ void Form1::FileSelection() {
         return true;
     });
     Step([&] {
-        // Music goes on, hidden, or stops, as the option says.
-        if (musicAll.Checked()) {
-            MM1.SetWidth(0);
-            MM1.SetHeight(0);
-            return true;
-        }
-        return MM1.Object() != nullptr && MM1.Object()->SetURL("");
+        return KeepOrStopMusic();
     });
     Step([&] {
         Timer2.SetEnabled(false);

@@ -28,6 +28,10 @@ inline constexpr std::string_view kSettingsError =
     "Ошибка! Может быть невозможно создать файл настроек (нет доступа)? Или пути к файлам записаны неверно?";
 inline constexpr std::string_view kSettingsFileName = "setting.ini";
 inline constexpr std::string_view kBackgroundFileName = "bg.jpg";
+// The media player's side when it shows, and the overlay button's side
+// when it waits for the mouse, in pixels.
+inline constexpr int kPlayerSize = 500;
+inline constexpr int kOverlaySize = 65;
 inline constexpr std::string_view kResolutionPrefix = "Разрешение картинки: ";
 
 
@@ -243,6 +247,9 @@ private:
     void Tell(std::string text);
     // Hides every pane and pane button, disables the picture menu.
     void ResetPanes();
+    // The music rule of a new selection: playback goes on hidden when every
+    // file keeps the music, else the player is emptied.
+    bool KeepOrStopMusic();
     std::string SettingsPath() const;
     // Playback and playlist operations, and the status tick's playback steps.
     void WireMedia();
