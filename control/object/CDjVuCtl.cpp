@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "control/object/DjVuCtlTypeInfo.h"
 #include "kernel/AsciiCase.h"
 #include "platform/text/CodePages.h"
 
@@ -112,32 +113,48 @@ CDjVuCtl::~CDjVuCtl() {
 HRESULT CDjVuCtl::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDjVuCtl || iid == IID_IDispatch)
-        *object = static_cast<IDjVuCtl*>(this);
-    else if (iid == IID_IViewObjectEx || iid == IID_IViewObject2 || iid == IID_IViewObject)
-        *object = static_cast<IViewObjectEx*>(this);
-    else if (iid == IID_IOleInPlaceObjectWindowless || iid == IID_IOleInPlaceObject || iid == IID_IOleWindow)
-        *object = static_cast<IOleInPlaceObjectWindowless*>(this);
-    else if (iid == IID_IOleInPlaceActiveObject)
-        *object = static_cast<IOleInPlaceActiveObject*>(this);
-    else if (iid == IID_IOleControl)
-        *object = static_cast<IOleControl*>(this);
-    else if (iid == IID_IOleObject)
-        *object = static_cast<IOleObject*>(this);
-    else if (iid == IID_IPersistStreamInit || iid == IID_IPersist)
-        *object = static_cast<IPersistStreamInit*>(this);
-    else if (iid == IID_IPersistStorage)
-        *object = static_cast<IPersistStorage*>(this);
-    else if (iid == IID_IPersistPropertyBag)
-        *object = static_cast<IPersistPropertyBag*>(this);
-    else if (iid == IID_IObjectSafety)
-        *object = static_cast<IObjectSafety*>(this);
-    else if (iid == IID_IConnectionPointContainer)
-        *object = static_cast<IConnectionPointContainer*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    // The interfaces answered, in the order they are looked up: where two
+    // parts could answer (IOleWindow, IPersist), the first one listed does.
+    struct Answer {
+        const IID& iid;
+        IUnknown* (*part)(CDjVuCtl*);
+    };
+    static const Answer kAnswers[] = {
+        {IID_IUnknown, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IDjVuCtl*>(c); }},
+        {IID_IDjVuCtl, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IDjVuCtl*>(c); }},
+        {IID_IDispatch, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IDjVuCtl*>(c); }},
+        {IID_IViewObjectEx, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IViewObjectEx*>(c); }},
+        {IID_IViewObject2, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IViewObjectEx*>(c); }},
+        {IID_IViewObject, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IViewObjectEx*>(c); }},
+        {IID_IOleInPlaceObjectWindowless,
+         [](CDjVuCtl* c) -> IUnknown* { return static_cast<IOleInPlaceObjectWindowless*>(c); }},
+        {IID_IOleInPlaceObject, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IOleInPlaceObjectWindowless*>(c); }},
+        {IID_IOleWindow, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IOleInPlaceObjectWindowless*>(c); }},
+        {IID_IOleInPlaceActiveObject, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IOleInPlaceActiveObject*>(c); }},
+        {IID_IOleControl, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IOleControl*>(c); }},
+        {IID_IOleObject, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IOleObject*>(c); }},
+        {IID_IPersistStreamInit, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IPersistStreamInit*>(c); }},
+        {IID_IPersist, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IPersistStreamInit*>(c); }},
+        {IID_ISpecifyPropertyPages, [](CDjVuCtl* c) -> IUnknown* { return static_cast<ISpecifyPropertyPages*>(c); }},
+        {IID_IQuickActivate, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IQuickActivate*>(c); }},
+        {IID_IPersistStorage, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IPersistStorage*>(c); }},
+        {IID_IDataObject, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IDataObject*>(c); }},
+        {IID_IProvideClassInfo, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IProvideClassInfo2*>(c); }},
+        {IID_IProvideClassInfo2, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IProvideClassInfo2*>(c); }},
+        {IID_IPersistPropertyBag, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IPersistPropertyBag*>(c); }},
+        {IID_IObjectSafety, [](CDjVuCtl* c) -> IUnknown* { return static_cast<IObjectSafety*>(c); }},
+        {IID_IConnectionPointContainer,
+         [](CDjVuCtl* c) -> IUnknown* { return static_cast<IConnectionPointContainer*>(c); }},
+    };
+    for (const Answer& answer : kAnswers) {
+        if (iid == answer.iid) {
+            IUnknown* part = answer.part(this);
+            part->AddRef();
+            *object = part;
+            return S_OK;
+        }
+    }
+    return E_NOINTERFACE;
 }
 
 ULONG CDjVuCtl::AddRef() { return ++refs_; }
@@ -150,13 +167,15 @@ ULONG CDjVuCtl::Release() {
 
 HRESULT CDjVuCtl::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
-    *count = 0;
+    *count = 1;
     return S_OK;
 }
 
-HRESULT CDjVuCtl::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
+HRESULT CDjVuCtl::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    return DjVuCtlInterfaceTypeInfo(info);
 }
 
 HRESULT CDjVuCtl::GetIDsOfNames(const IID&, OLECHAR** names, UINT count, LCID, DISPID* ids) {

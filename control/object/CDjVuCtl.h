@@ -15,9 +15,11 @@
 #include "control/object/ControlSettings.h"
 #include "control/object/DjVuCtlProperties.h"
 #include "control/object/IDjVuCtl.h"
+#include "platform/com/AdviseHolders.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/OleInterfaces.h"
 #include "platform/com/Persistence.h"
+#include "platform/com/TypeInfo.h"
 #include "platform/window/Window.h"
 
 namespace vellora {
@@ -33,6 +35,10 @@ class CDjVuCtl final : public IDjVuCtl,
                        public platform::IOleObject,
                        public platform::IPersistStreamInit,
                        public platform::IPersistStorage,
+                       public platform::ISpecifyPropertyPages,
+                       public platform::IQuickActivate,
+                       public platform::IDataObject,
+                       public platform::IProvideClassInfo2,
                        public platform::IPersistPropertyBag,
                        public platform::IObjectSafety,
                        public platform::IConnectionPointContainer,
@@ -60,6 +66,29 @@ public:
     HRESULT Invoke(platform::DISPID member, const platform::IID& iid, platform::LCID locale, platform::WORD flags,
                    platform::DISPPARAMS* params, platform::VARIANT* result, platform::EXCEPINFO* exception,
                    platform::UINT* argError) override;
+    // IProvideClassInfo, IProvideClassInfo2: the class DjVuCtl, whose
+    // default source is _IDjVuCtlEvents.
+    HRESULT GetClassInfo(platform::ITypeInfo** info) override;
+    HRESULT GetGUID(platform::DWORD kind, platform::GUID* guid) override;
+    // ISpecifyPropertyPages: no property names a page.
+    HRESULT GetPages(platform::CAUUID* pages) override;
+    // IQuickActivate: the client site, the view's advise sink and the event
+    // sink in one call.
+    HRESULT QuickActivate(platform::QACONTAINER* container, platform::QACONTROL* control) override;
+    HRESULT SetContentExtent(platform::SIZEL* size) override;
+    HRESULT GetContentExtent(platform::SIZEL* size) override;
+    // IDataObject: the control renders no data formats of its own; its
+    // containers connect data advise sinks, told when the extent changes.
+    HRESULT GetData(platform::FORMATETC* format, platform::STGMEDIUM* medium) override;
+    HRESULT GetDataHere(platform::FORMATETC* format, platform::STGMEDIUM* medium) override;
+    HRESULT QueryGetData(platform::FORMATETC* format) override;
+    HRESULT GetCanonicalFormatEtc(platform::FORMATETC* in, platform::FORMATETC* out) override;
+    HRESULT SetData(platform::FORMATETC* format, platform::STGMEDIUM* medium, platform::BOOL release) override;
+    HRESULT EnumFormatEtc(platform::DWORD direction, platform::IEnumFORMATETC** formats) override;
+    HRESULT DAdvise(platform::FORMATETC* format, platform::DWORD advf, platform::IAdviseSink* sink,
+                    platform::DWORD* connection) override;
+    HRESULT DUnadvise(platform::DWORD connection) override;
+    HRESULT EnumDAdvise(platform::IEnumSTATDATA** advises) override;
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(platform::IEnumConnectionPoints** points) override;
     HRESULT FindConnectionPoint(const platform::IID& iid, platform::IConnectionPoint** point) override;
@@ -300,6 +329,9 @@ private:
     platform::LRESULT OnMessage(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                 platform::LPARAM lParam);
     void OnWindowCreated(platform::HWND window);
+    // The view changed: an active window repaints, otherwise the view's
+    // advise sink is told.
+    void FireViewChange();
     HRESULT InPlaceActivate(platform::HWND parent, const platform::RECT* position, bool uiActivate);
     void UIActivate();
     void TellSiteOfFocus(bool gotFocus);
@@ -307,7 +339,13 @@ private:
     std::atomic<platform::ULONG> refs_{1};
     platform::ComPtr<platform::IOleClientSite> clientSite_;
     platform::ComPtr<platform::IOleInPlaceSite> inPlaceSite_;   // while active in place
+    // The extent in HIMETRIC units, saved as "_cx" and "_cy".
     platform::SIZEL extent_{kInitialExtent, kInitialExtent};
+    platform::AdviseHolder oleAdvise_;    // IOleObject::Advise
+    platform::AdviseHolder dataAdvise_;   // IDataObject::DAdvise
+    platform::ComPtr<platform::IAdviseSink> viewSink_;   // IViewObject::SetAdvise
+    platform::DWORD viewAspects_ = 0;
+    platform::DWORD viewFlags_ = 0;
     bool uiActive_ = false;
     FrameHooks frameHooks_;
     PluginLibrary& library_;
@@ -317,9 +355,6 @@ private:
     platform::ConnectionPoint events_;
     platform::HWND window_ = nullptr;
     DocumentStreams streams_{library_, instance_, *this};
-    // The extent in HIMETRIC units, saved as "_cx" and "_cy".
-    std::uint32_t extentWidth_ = 5080;
-    std::uint32_t extentHeight_ = 5080;
     bool requiresSave_ = false;
     platform::DWORD safetyEnabled_ = 0;
 };

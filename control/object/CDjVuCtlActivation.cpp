@@ -85,7 +85,15 @@ HRESULT CDjVuCtl::GetClientSite(IOleClientSite** site) {
 
 HRESULT CDjVuCtl::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
 
-HRESULT CDjVuCtl::Close(DWORD) { return InPlaceDeactivate(); }
+HRESULT CDjVuCtl::Close(DWORD saveOption) {
+    InPlaceDeactivate();
+    if (saveOption == OLECLOSE_SAVEIFDIRTY && requiresSave_ && clientSite_) {
+        clientSite_->SaveObject();
+        requiresSave_ = false;
+    }
+    oleAdvise_.SendOnClose();
+    return S_OK;
+}
 
 HRESULT CDjVuCtl::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
 HRESULT CDjVuCtl::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
@@ -134,7 +142,14 @@ HRESULT CDjVuCtl::GetUserType(DWORD, LPOLESTR* type) {
 HRESULT CDjVuCtl::SetExtent(DWORD aspect, SIZEL* size) {
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (!size) return E_POINTER;
+    bool changed = size->cx != extent_.cx || size->cy != extent_.cy;
     extent_ = *size;
+    // The control recomposes on resize: its data and view change with it.
+    if (changed) {
+        ComPtr<IUnknown> hold(static_cast<IDjVuCtl*>(this));
+        dataAdvise_.SendOnDataChange(static_cast<IDataObject*>(this));
+        FireViewChange();
+    }
     return S_OK;
 }
 
@@ -143,16 +158,6 @@ HRESULT CDjVuCtl::GetExtent(DWORD aspect, SIZEL* size) {
     if (!size) return E_POINTER;
     *size = extent_;
     return S_OK;
-}
-
-HRESULT CDjVuCtl::Advise(IAdviseSink*, DWORD* connection) {
-    if (connection) *connection = 0;
-    return E_NOTIMPL;
-}
-HRESULT CDjVuCtl::Unadvise(DWORD) { return OLE_E_NOCONNECTION; }
-HRESULT CDjVuCtl::EnumAdvise(IEnumSTATDATA** advises) {
-    if (advises) *advises = nullptr;
-    return E_NOTIMPL;
 }
 
 HRESULT CDjVuCtl::GetMiscStatus(DWORD, DWORD* status) {
@@ -243,12 +248,6 @@ HRESULT CDjVuCtl::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALET
 }
 HRESULT CDjVuCtl::Freeze(DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
 HRESULT CDjVuCtl::Unfreeze(DWORD) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::SetAdvise(DWORD, DWORD, IAdviseSink*) { return E_NOTIMPL; }
-HRESULT CDjVuCtl::GetAdvise(DWORD*, DWORD*, IAdviseSink** sink) {
-    if (sink) *sink = nullptr;
-    return E_NOTIMPL;
-}
-
 HRESULT CDjVuCtl::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, SIZEL* size) { return GetExtent(aspect, size); }
 
 HRESULT CDjVuCtl::GetRect(DWORD, RECTL*) { return E_NOTIMPL; }

@@ -112,7 +112,7 @@ HRESULT CDjVuCtl::GetMapValue(const PropertyMapEntry& entry, VARIANT* value) {
     VariantClear(value);
     if (entry.value != MapValue::Property) {
         value->vt = VT_UI4;
-        value->ulVal = entry.value == MapValue::ExtentWidth ? extentWidth_ : extentHeight_;
+        value->ulVal = static_cast<ULONG>(entry.value == MapValue::ExtentWidth ? extent_.cx : extent_.cy);
         return S_OK;
     }
     Holder raw;
@@ -128,7 +128,7 @@ HRESULT CDjVuCtl::PutMapValue(const PropertyMapEntry& entry, VARIANT& value) {
         Holder number;
         HRESULT hr = VariantChangeType(&number.value, &value, 0, VT_UI4);
         if (FAILED(hr)) return hr;
-        (entry.value == MapValue::ExtentWidth ? extentWidth_ : extentHeight_) = number.value.ulVal;
+        (entry.value == MapValue::ExtentWidth ? extent_.cx : extent_.cy) = static_cast<LONG>(number.value.ulVal);
         return S_OK;
     }
     DISPID named = DISPID_PROPERTYPUT;
@@ -154,8 +154,8 @@ HRESULT CDjVuCtl::InitNew() {
 HRESULT CDjVuCtl::SaveToStream(IStream* stream) {
     Writer out(stream);
     out.Number<std::uint32_t>(kStreamVersion);
-    out.Number<std::uint32_t>(extentWidth_);
-    out.Number<std::uint32_t>(extentHeight_);
+    out.Number<std::uint32_t>(static_cast<std::uint32_t>(extent_.cx));
+    out.Number<std::uint32_t>(static_cast<std::uint32_t>(extent_.cy));
     for (const PropertyMapEntry& entry : DjVuCtlPropertyMap()) {
         if (entry.value != MapValue::Property) continue;
         Holder value;
@@ -187,8 +187,8 @@ HRESULT CDjVuCtl::LoadFromStream(IStream* stream) {
     if (!in.Number(version) || version > kStreamVersion) return E_FAIL;
     std::uint32_t width = 0, height = 0;
     if (!in.Number(width) || !in.Number(height)) return E_FAIL;
-    extentWidth_ = width;
-    extentHeight_ = height;
+    extent_.cx = static_cast<LONG>(width);
+    extent_.cy = static_cast<LONG>(height);
     for (const PropertyMapEntry& entry : DjVuCtlPropertyMap()) {
         if (entry.value != MapValue::Property) continue;
         std::uint16_t type = 0;
@@ -260,7 +260,11 @@ HRESULT CDjVuCtl::Save(IStorage* storage, BOOL) {
     return Save(stream.get(), TRUE);
 }
 
-HRESULT CDjVuCtl::SaveCompleted(IStorage*) { return S_OK; }
+// The storage holds the saved object now: its advise sinks learn of it.
+HRESULT CDjVuCtl::SaveCompleted(IStorage*) {
+    oleAdvise_.SendOnSave();
+    return S_OK;
+}
 HRESULT CDjVuCtl::HandsOffStorage() { return S_OK; }
 
 HRESULT CDjVuCtl::Load(IPropertyBag* bag, IErrorLog* errors) {

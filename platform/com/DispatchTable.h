@@ -27,6 +27,8 @@ struct DispatchMember {
     // first, as the dispatch convention passes them); null for a property.
     HRESULT (*call)(void* object, DISPPARAMS* params, VARIANT* result, UINT* argError) = nullptr;
     UINT argumentCount = 0;   // a method's in-arguments
+    const VARTYPE* argumentTypes = nullptr;   // their types, first one first
+    VARTYPE resultType = VT_EMPTY;            // a method's result, VT_EMPTY for none
 };
 
 using DispatchTable = std::span<const DispatchMember>;
@@ -200,6 +202,9 @@ struct MethodCaller<Method> {
                                                   std::index_sequence_for<A...>{});
     }
     static constexpr UINT kIn = static_cast<UINT>(sizeof...(A)) - (LastIsOut<A...>::value ? 1 : 0);
+    // Every argument's type, the result's last when there is one.
+    static constexpr VARTYPE kTypes[sizeof...(A) + 1] = {ValueTraits<typename Stored<A>::type>::vt..., VT_EMPTY};
+    static constexpr VARTYPE kResult = LastIsOut<A...>::value ? kTypes[sizeof...(A) - 1] : VT_EMPTY;
 };
 
 }  // namespace dispatch_detail
@@ -209,7 +214,7 @@ struct MethodCaller<Method> {
 template <auto Method>
 constexpr DispatchMember DispMethod(const char16_t* name, DISPID id) {
     using Caller = dispatch_detail::MethodCaller<Method>;
-    return {name, id, VT_EMPTY, nullptr, nullptr, &Caller::Call, Caller::kIn};
+    return {name, id, VT_EMPTY, nullptr, nullptr, &Caller::Call, Caller::kIn, Caller::kTypes, Caller::kResult};
 }
 
 // The VARIANT type that carries a value of type T.

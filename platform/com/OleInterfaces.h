@@ -224,5 +224,146 @@ struct IViewObjectEx : IViewObject2 {
                                      DVEXTENTINFO* info, SIZEL* size) = 0;
 };
 
+// ---- data transfer and advise sinks ----
+
+struct IStream;
+struct IStorage;
+struct IServiceProvider;
+struct IFont;
+struct IOleUndoManager;
+struct IBindHost;
+using CLIPFORMAT = WORD;
+using HPALETTE = void*;
+using OLE_COLOR = ULONG;
+
+inline constexpr IID IID_IDataObject = {0x0000010E, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IAdviseSink = {0x0000010F, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IEnumSTATDATA = {0x00000105, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_ISpecifyPropertyPages = {0xB196B28B, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+inline constexpr IID IID_IQuickActivate = {0xCF51ED10, 0x62FE, 0x11CF, {0xBF, 0x86, 0x00, 0xA0, 0xC9, 0x03, 0x48, 0x36}};
+inline constexpr IID IID_IPropertyNotifySink = {0x9BFBBC02, 0xEFF1, 0x101A, {0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+
+constexpr HRESULT DV_E_FORMATETC = MakeHresult(0x80040064);
+constexpr HRESULT OLE_E_ADVISENOTSUPPORTED = MakeHresult(0x80040003);
+
+constexpr DWORD TYMED_NULL = 0;
+constexpr DWORD ADVF_NODATA = 1;
+constexpr DWORD ADVF_PRIMEFIRST = 2;
+constexpr DWORD ADVF_ONLYONCE = 4;
+
+struct FORMATETC {
+    CLIPFORMAT cfFormat;
+    DVTARGETDEVICE* ptd;
+    DWORD dwAspect;
+    LONG lindex;
+    DWORD tymed;
+};
+
+struct STGMEDIUM {
+    DWORD tymed;
+    union {
+        void* hBitmap;
+        void* hMetaFilePict;
+        void* hEnhMetaFile;
+        void* hGlobal;
+        LPOLESTR lpszFileName;
+        IStream* pstm;
+        IStorage* pstg;
+    };
+    IUnknown* pUnkForRelease;
+};
+
+// Notifications from an object to its container; none of them answers.
+struct IAdviseSink : IUnknown {
+    virtual void OnDataChange(FORMATETC* format, STGMEDIUM* medium) = 0;
+    virtual void OnViewChange(DWORD aspect, LONG index) = 0;
+    virtual void OnRename(IMoniker* moniker) = 0;
+    virtual void OnSave() = 0;
+    virtual void OnClose() = 0;
+};
+
+// One advise connection: what it asked for and the sink (a reference the
+// enumerator's caller releases).
+struct STATDATA {
+    FORMATETC formatetc;
+    DWORD advf;
+    IAdviseSink* pAdvSink;
+    DWORD dwConnection;
+};
+
+struct IEnumSTATDATA : IUnknown {
+    virtual HRESULT Next(ULONG count, STATDATA* items, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumSTATDATA** copy) = 0;
+};
+
+struct IEnumFORMATETC;
+
+struct IDataObject : IUnknown {
+    virtual HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) = 0;
+    virtual HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) = 0;
+    virtual HRESULT QueryGetData(FORMATETC* format) = 0;
+    virtual HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) = 0;
+    virtual HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) = 0;
+    virtual HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) = 0;
+    virtual HRESULT DAdvise(FORMATETC* format, DWORD advf, IAdviseSink* sink, DWORD* connection) = 0;
+    virtual HRESULT DUnadvise(DWORD connection) = 0;
+    virtual HRESULT EnumDAdvise(IEnumSTATDATA** advises) = 0;
+};
+
+// ---- property pages, quick activation ----
+
+struct CAUUID {
+    ULONG cElems;
+    GUID* pElems;   // null when the list is empty
+};
+
+struct ISpecifyPropertyPages : IUnknown {
+    virtual HRESULT GetPages(CAUUID* pages) = 0;
+};
+
+struct IPropertyNotifySink : IUnknown {
+    virtual HRESULT OnChanged(DISPID id) = 0;
+    virtual HRESULT OnRequestEdit(DISPID id) = 0;
+};
+
+// What a container hands over in one call instead of the usual sequence
+// of site, advise and connection calls.
+struct QACONTAINER {
+    ULONG cbSize;
+    IOleClientSite* pClientSite;
+    IAdviseSink* pAdviseSink;
+    IPropertyNotifySink* pPropertyNotifySink;
+    IUnknown* pUnkEventSink;
+    DWORD dwAmbientFlags;
+    OLE_COLOR colorFore;
+    OLE_COLOR colorBack;
+    IFont* pFont;
+    IOleUndoManager* pUndoMgr;
+    DWORD dwAppearance;
+    LONG lcid;
+    HPALETTE hpal;
+    IBindHost* pBindHost;
+    IOleControlSite* pOleControlSite;
+    IServiceProvider* pServiceProvider;
+};
+
+// What the control answers with.
+struct QACONTROL {
+    ULONG cbSize;
+    DWORD dwMiscStatus;
+    DWORD dwViewStatus;
+    DWORD dwEventCookie;
+    DWORD dwPropNotifyCookie;
+    DWORD dwPointerActivationPolicy;
+};
+
+struct IQuickActivate : IUnknown {
+    virtual HRESULT QuickActivate(QACONTAINER* container, QACONTROL* control) = 0;
+    virtual HRESULT SetContentExtent(SIZEL* size) = 0;
+    virtual HRESULT GetContentExtent(SIZEL* size) = 0;
+};
+
 }  // namespace platform
 PLATFORM_API_END

@@ -37,6 +37,10 @@ enum : VARTYPE {
     VT_UI4 = 19,
     VT_INT = 22,
     VT_UINT = 23,
+    VT_VOID = 24,
+    VT_HRESULT = 25,
+    VT_PTR = 26,
+    VT_USERDEFINED = 29,
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF,
 };

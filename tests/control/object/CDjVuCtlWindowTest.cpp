@@ -184,7 +184,9 @@ TEST_F(ControlWindow, QueryInterfaceAnswersTheControlsInterfacesWithOneIdentity)
     const IID answered[] = {IID_IDjVuCtl,  IID_IDispatch,    IID_IViewObjectEx, IID_IViewObject2,
                             IID_IViewObject, IID_IOleInPlaceObjectWindowless, IID_IOleInPlaceObject,
                             IID_IOleWindow, IID_IOleInPlaceActiveObject, IID_IOleControl, IID_IOleObject,
-                            IID_IConnectionPointContainer};
+                            IID_IPersistStreamInit, IID_IPersist, IID_ISpecifyPropertyPages, IID_IQuickActivate,
+                            IID_IPersistStorage, IID_IDataObject, IID_IProvideClassInfo, IID_IProvideClassInfo2,
+                            IID_IPersistPropertyBag, IID_IObjectSafety, IID_IConnectionPointContainer};
     for (const IID& iid : answered) {
         void* object = nullptr;
         ASSERT_EQ(control_->QueryInterface(iid, &object), S_OK) << GuidToString(iid);

@@ -61,7 +61,7 @@ TEST_F(IDjVuCtlSlots, UnknownAndDispatchComeFirst) {
     object_->Release();
     UINT count = 7;
     EXPECT_EQ(Slot<HRESULT (*)(IDjVuCtl*, UINT*)>(object_, 3)(object_, &count), S_OK);   // GetTypeInfoCount
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(count, 1u);
     OLECHAR name[] = u"Zoom";
     OLECHAR* names[] = {name};
     DISPID id = 0;

@@ -1,0 +1,155 @@
+#include "platform/com/AdviseHolders.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+#include "platform/com/Storage.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD TYMED_ISTREAM = 4;
+constexpr DWORD TYMED_ISTORAGE = 8;
+
+class StatEnumerator final : public IEnumSTATDATA {
+public:
+    explicit StatEnumerator(std::vector<STATDATA> items) : items_(std::move(items)) {
+        for (auto& item : items_)
+            if (item.pAdvSink) item.pAdvSink->AddRef();
+    }
+    ~StatEnumerator() {
+        for (auto& item : items_)
+            if (item.pAdvSink) item.pAdvSink->Release();
+    }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IEnumSTATDATA) return E_NOINTERFACE;
+        *object = static_cast<IEnumSTATDATA*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT Next(ULONG count, STATDATA* items, ULONG* fetched) override {
+        if (!items || (count > 1 && !fetched)) return E_POINTER;
+        ULONG given = 0;
+        while (given < count && at_ < items_.size()) {
+            items[given] = items_[at_++];
+            if (items[given].pAdvSink) items[given].pAdvSink->AddRef();
+            ++given;
+        }
+        if (fetched) *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        size_t left = items_.size() - at_;
+        at_ += std::min<size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        at_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumSTATDATA** copy) override {
+        if (!copy) return E_POINTER;
+        auto* clone = new (std::nothrow) StatEnumerator(items_);
+        if (!clone) return E_OUTOFMEMORY;
+        clone->at_ = at_;
+        *copy = clone;
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> refs_{1};
+    std::vector<STATDATA> items_;
+    size_t at_ = 0;
+};
+
+void ReleaseMedium(STGMEDIUM& medium) {
+    if (medium.tymed == TYMED_ISTREAM && medium.pstm) medium.pstm->Release();
+    if (medium.tymed == TYMED_ISTORAGE && medium.pstg) medium.pstg->Release();
+    if (medium.pUnkForRelease) medium.pUnkForRelease->Release();
+    medium = STGMEDIUM{};
+}
+
+}  // namespace
+
+HRESULT AdviseHolder::Advise(IAdviseSink* sink, const FORMATETC* format, DWORD advf, DWORD* connection) {
+    if (connection) *connection = 0;
+    if (!sink || !connection) return E_INVALIDARG;
+    STATDATA entry{};
+    if (format) entry.formatetc = *format;
+    entry.formatetc.ptd = nullptr;   // a target device is not kept
+    entry.advf = advf;
+    entry.pAdvSink = sink;
+    entry.dwConnection = next_++;
+    sink->AddRef();
+    connections_.push_back(entry);
+    *connection = entry.dwConnection;
+    return S_OK;
+}
+
+HRESULT AdviseHolder::Unadvise(DWORD connection) {
+    auto it = std::find_if(connections_.begin(), connections_.end(),
+                           [&](const STATDATA& entry) { return entry.dwConnection == connection; });
+    if (it == connections_.end()) return OLE_E_NOCONNECTION;
+    IAdviseSink* sink = it->pAdvSink;
+    connections_.erase(it);
+    sink->Release();
+    return S_OK;
+}
+
+HRESULT AdviseHolder::Enumerate(IEnumSTATDATA** advises) const {
+    if (!advises) return E_POINTER;
+    *advises = new (std::nothrow) StatEnumerator(connections_);
+    return *advises ? S_OK : E_OUTOFMEMORY;
+}
+
+void AdviseHolder::Clear() {
+    std::vector<STATDATA> gone;
+    gone.swap(connections_);
+    for (auto& entry : gone) entry.pAdvSink->Release();
+}
+
+template <class Call>
+void AdviseHolder::Send(Call call) {
+    // A snapshot with references of its own: a sink may change the holder.
+    std::vector<STATDATA> snapshot = connections_;
+    for (auto& entry : snapshot) entry.pAdvSink->AddRef();
+    for (auto& entry : snapshot) {
+        bool stillConnected = std::any_of(connections_.begin(), connections_.end(), [&](const STATDATA& c) {
+            return c.dwConnection == entry.dwConnection;
+        });
+        if (!stillConnected) continue;
+        if (entry.advf & ADVF_ONLYONCE) Unadvise(entry.dwConnection);
+        call(entry);
+    }
+    for (auto& entry : snapshot) entry.pAdvSink->Release();
+}
+
+void AdviseHolder::SendOnSave() {
+    Send([](STATDATA& entry) { entry.pAdvSink->OnSave(); });
+}
+
+void AdviseHolder::SendOnClose() {
+    Send([](STATDATA& entry) { entry.pAdvSink->OnClose(); });
+}
+
+void AdviseHolder::SendOnDataChange(IDataObject* data) {
+    Send([data](STATDATA& entry) {
+        STGMEDIUM medium{};
+        FORMATETC format = entry.formatetc;
+        if (!(entry.advf & ADVF_NODATA) && data && FAILED(data->GetData(&format, &medium))) medium = STGMEDIUM{};
+        entry.pAdvSink->OnDataChange(&format, &medium);
+        ReleaseMedium(medium);
+    });
+}
+
+}  // namespace platform
