@@ -1,5 +1,6 @@
 #include "control/host/BrowserFunctions.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "control/host/PluginHost.h"
@@ -9,6 +10,13 @@ namespace vellora {
 namespace {
 
 constexpr char kUserAgent[] = "Mozilla/3.0 (compatible; MSIE 3.0; Windows NT)";
+
+// The size field counts the table's bytes, so that a plug-in reads exactly
+// the entries the table holds: 68 where pointers take 4 bytes, 136 where
+// they take 8. A fixed 68 would hide the user agent and memory functions
+// from a plug-in built for 8-byte pointers.
+static_assert(sizeof(void*) != 4 || sizeof(NPNetscapeFuncs) == 68);
+static_assert(sizeof(NPNetscapeFuncs) == offsetof(NPNetscapeFuncs, posturlnotify) + sizeof(void*));
 
 constexpr NPNetscapeFuncs kTable = {
     sizeof(NPNetscapeFuncs),

@@ -20,6 +20,7 @@
 #include "platform/com/OleInterfaces.h"
 #include "platform/com/Persistence.h"
 #include "platform/com/TypeInfo.h"
+#include "platform/com/WebBrowser.h"
 #include "platform/window/Window.h"
 
 namespace vellora {
@@ -308,6 +309,12 @@ private:
     HRESULT LoadFromStream(platform::IStream* stream);
 
     NPError GetUrl(const char* url, const char* target);
+    NPError GetUrlInBrowser(platform::IWebBrowserApp& browser, const std::u16string& resolved,
+                            const std::u16string& address, const std::optional<std::u16string>& frame);
+    // The hosting browser and the page's window, asked anew of the client
+    // site's service provider; null in a host that is no browser.
+    platform::ComPtr<platform::IWebBrowserApp> HostingBrowser() const;
+    platform::ComPtr<platform::IHTMLWindow2> PageWindow() const;
     // djvup_OpenDlgCommand with a command name.
     HRESULT OpenDialog(const char* command);
     // Whether the path may be written: an existing writable file or folder,
@@ -357,6 +364,8 @@ private:
     DocumentStreams streams_{library_, instance_, *this};
     bool requiresSave_ = false;
     platform::DWORD safetyEnabled_ = 0;
+    // The hosting page's address as last read, for the status line's check.
+    std::optional<std::u16string> baseAddress_;
 };
 
 }  // namespace vellora

@@ -71,5 +71,63 @@ struct IWebBrowserApp : IDispatch {
     virtual HRESULT put_FullScreen(VARIANT_BOOL value) = 0;
 };
 
+// The page a control sits in, as the hosting browser offers it through the
+// service provider: its window and the window's location.
+inline constexpr IID IID_IHTMLWindow2 = {0x332C4427, 0x26CB, 0x11D0, {0xB4, 0x83, 0x00, 0xC0, 0x4F, 0xD9, 0x01, 0x19}};
+inline constexpr IID IID_IHTMLLocation = {0x163BB1E0, 0x6E00, 0x11CF, {0x83, 0x7A, 0x48, 0xDC, 0x04, 0xC1, 0x00, 0x00}};
+
+struct IHTMLLocation : IDispatch {
+    virtual HRESULT put_href(BSTR value) = 0;
+    virtual HRESULT get_href(BSTR* value) = 0;
+    virtual HRESULT put_protocol(BSTR value) = 0;
+    virtual HRESULT get_protocol(BSTR* value) = 0;
+    virtual HRESULT put_host(BSTR value) = 0;
+    virtual HRESULT get_host(BSTR* value) = 0;
+    virtual HRESULT put_hostname(BSTR value) = 0;
+    virtual HRESULT get_hostname(BSTR* value) = 0;
+    virtual HRESULT put_port(BSTR value) = 0;
+    virtual HRESULT get_port(BSTR* value) = 0;
+    virtual HRESULT put_pathname(BSTR value) = 0;
+    virtual HRESULT get_pathname(BSTR* value) = 0;
+    virtual HRESULT put_search(BSTR value) = 0;
+    virtual HRESULT get_search(BSTR* value) = 0;
+    virtual HRESULT put_hash(BSTR value) = 0;
+    virtual HRESULT get_hash(BSTR* value) = 0;
+    virtual HRESULT reload(VARIANT_BOOL flag) = 0;
+    virtual HRESULT replace(BSTR url) = 0;
+    virtual HRESULT assign(BSTR url) = 0;
+    virtual HRESULT toString(BSTR* text) = 0;
+};
+
+// A page window's slots up to open, the last one a control calls; the
+// interface goes on after it with members no control here uses.
+struct IHTMLWindow2 : IDispatch {
+    // IHTMLFramesCollection2
+    virtual HRESULT item(VARIANT* index, VARIANT* result) = 0;
+    virtual HRESULT get_length(LONG* length) = 0;
+    // IHTMLWindow2
+    virtual HRESULT get_frames(IDispatch** frames) = 0;
+    virtual HRESULT put_defaultStatus(BSTR value) = 0;
+    virtual HRESULT get_defaultStatus(BSTR* value) = 0;
+    virtual HRESULT put_status(BSTR value) = 0;
+    virtual HRESULT get_status(BSTR* value) = 0;
+    virtual HRESULT setTimeout(BSTR expression, LONG milliseconds, VARIANT* language, LONG* timer) = 0;
+    virtual HRESULT clearTimeout(LONG timer) = 0;
+    virtual HRESULT alert(BSTR message) = 0;
+    virtual HRESULT confirm(BSTR message, VARIANT_BOOL* answer) = 0;
+    virtual HRESULT prompt(BSTR message, BSTR proposed, VARIANT* answer) = 0;
+    virtual HRESULT get_Image(IDispatch** factory) = 0;
+    virtual HRESULT get_location(IHTMLLocation** location) = 0;
+    virtual HRESULT get_history(IDispatch** history) = 0;
+    virtual HRESULT close() = 0;
+    virtual HRESULT put_opener(VARIANT value) = 0;
+    virtual HRESULT get_opener(VARIANT* value) = 0;
+    virtual HRESULT get_navigator(IDispatch** navigator) = 0;
+    virtual HRESULT put_name(BSTR value) = 0;
+    virtual HRESULT get_name(BSTR* value) = 0;
+    virtual HRESULT get_parent(IHTMLWindow2** parent) = 0;
+    virtual HRESULT open(BSTR url, BSTR name, BSTR features, VARIANT_BOOL replace, IHTMLWindow2** opened) = 0;
+};
+
 }  // namespace platform
 PLATFORM_API_END
