@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #include "control/host/PluginHost.h"
 
@@ -30,9 +32,27 @@ constexpr NPNetscapeFuncs kTable = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
+// The blocks NPN_MemAlloc gave out and the plug-in still holds, with
+// their sizes.
+std::mutex g_blocksLock;
+std::unordered_map<void*, std::uint32_t>& PluginBlocks() {
+    static auto* blocks = new std::unordered_map<void*, std::uint32_t>();   // outlives every module's exit
+    return *blocks;
+}
+
 }  // namespace
 
 NPNetscapeFuncs BrowserFunctionTable() { return kTable; }
+
+std::optional<std::uint32_t> TakePluginBlock(void* block) {
+    if (!block) return std::nullopt;
+    std::lock_guard<std::mutex> hold(g_blocksLock);
+    auto it = PluginBlocks().find(block);
+    if (it == PluginBlocks().end()) return std::nullopt;
+    std::uint32_t size = it->second;
+    PluginBlocks().erase(it);
+    return size;
+}
 
 extern "C" {
 
@@ -48,9 +68,30 @@ void NPN_Status(NPP instance, const char* message) {
 
 const char* NPN_UserAgent(NPP) { return kUserAgent; }
 
-void* NPN_MemAlloc(std::uint32_t size) { return std::malloc(size); }
+void* NPN_MemAlloc(std::uint32_t size) {
+    void* block = std::malloc(size);
+    if (!block) return nullptr;
+    std::lock_guard<std::mutex> hold(g_blocksLock);
+    try {
+        PluginBlocks().emplace(block, size);
+    } catch (...) {
+        std::free(block);
+        return nullptr;
+    }
+    return block;
+}
 
-void NPN_MemFree(void* block) { std::free(block); }
+void NPN_MemFree(void* block) {
+    if (!block) return;
+    {
+        std::lock_guard<std::mutex> hold(g_blocksLock);
+        // Only a block the plug-in holds from NPN_MemAlloc is freed: one it
+        // freed already, one it handed over to the host, or memory that was
+        // never such a block stays untouched.
+        if (PluginBlocks().erase(block) == 0) return;
+    }
+    std::free(block);
+}
 
 void VelloraErrorCallback(NPP instance, const char* message) {
     if (IPluginHost* host = HostOf(instance)) host->OnPluginError(message);

@@ -3,12 +3,20 @@
 // NP_Initialize, and the callbacks registered with the plug-in's private
 // registration exports.
 
+#include <optional>
+
 #include "plugin/contract/PluginContract.h"
 
 namespace vellora {
 
 // A copy of the constant table (size and version 0.9 filled in).
 NPNetscapeFuncs BrowserFunctionTable();
+
+// Takes over a block the plug-in allocated with NPN_MemAlloc: from now on
+// the host frees it (with free), and the plug-in's NPN_MemFree of it does
+// nothing. Answers the block's size, or nothing when the pointer is no
+// block the plug-in holds.
+std::optional<std::uint32_t> TakePluginBlock(void* block);
 
 extern "C" {
 NPError NPN_GetURL(NPP instance, const char* url, const char* target);

@@ -1,6 +1,8 @@
 #include "control/host/PluginLibrary.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "control/host/BrowserFunctions.h"
@@ -79,13 +81,32 @@ void PluginLibrary::Release(bool unloadAllowed, bool fromUnloadQuery, bool held)
 void PluginLibrary::ReplaceSharedSavedData(NPSavedData* data) {
     if (data == savedData_) return;
     FreeSavedData();
-    savedData_ = data;
+    if (!data) return;
+    // The host keeps a record of its own: the plug-in's record is taken over
+    // when it came from NPN_MemAlloc and left alone otherwise, and so is its
+    // buffer. A buffer that is no such block is not kept, and the length
+    // never claims more than the buffer holds.
+    auto* kept = static_cast<NPSavedData*>(std::malloc(sizeof(NPSavedData)));
+    if (!kept) return;
+    kept->len = data->len;
+    kept->buf = data->buf;
+    if (TakePluginBlock(data)) std::free(data);
+    std::optional<std::uint32_t> size = TakePluginBlock(kept->buf);
+    if (!size) {
+        kept->buf = nullptr;
+        kept->len = 0;
+    } else if (kept->len < 0) {
+        kept->len = 0;
+    } else if (static_cast<std::uint32_t>(kept->len) > *size) {
+        kept->len = static_cast<std::int32_t>(*size);
+    }
+    savedData_ = kept;
 }
 
 void PluginLibrary::FreeSavedData() {
     if (!savedData_) return;
-    NPN_MemFree(savedData_->buf);
-    NPN_MemFree(savedData_);
+    std::free(savedData_->buf);
+    std::free(savedData_);
     savedData_ = nullptr;
 }
 
