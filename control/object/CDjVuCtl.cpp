@@ -413,8 +413,11 @@ VELLORA_DJVUCTL_PROPERTIES(VELLORA_PROPERTY_SLOT_BODIES)
 HRESULT CDjVuCtl::PutAddress(BSTR value) {
     bool windowExists = WindowExists();
     bool hadAddress = !IsEmpty(settings_.address);
-    // Outside a web page the address is used as given.
+    // Inside a web page a relative address is taken from the page's;
+    // outside one the address is used as given. An empty address stays
+    // empty, so that it still clears the document in a page.
     settings_.address = FromBstr(value);
+    if (!IsEmpty(settings_.address)) settings_.address = ResolveAgainstPage(*settings_.address);
     settings_.page = std::u16string();
     settings_.rotate = std::u16string(u"0");
     settings_.layout = std::u16string();

@@ -315,6 +315,9 @@ private:
     // site's service provider; null in a host that is no browser.
     platform::ComPtr<platform::IWebBrowserApp> HostingBrowser() const;
     platform::ComPtr<platform::IHTMLWindow2> PageWindow() const;
+    // A new document address resolved against the hosting page's address,
+    // which becomes the base address; unchanged outside a web page.
+    std::u16string ResolveAgainstPage(std::u16string_view text);
     // djvup_OpenDlgCommand with a command name.
     HRESULT OpenDialog(const char* command);
     // Whether the path may be written: an existing writable file or folder,

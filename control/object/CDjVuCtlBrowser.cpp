@@ -100,6 +100,16 @@ ComPtr<IHTMLWindow2> CDjVuCtl::PageWindow() const {
     return window;
 }
 
+std::u16string CDjVuCtl::ResolveAgainstPage(std::u16string_view text) {
+    ComPtr<IHTMLWindow2> page = PageWindow();
+    if (!page) return std::u16string(text);
+    PageLocation location(page.get());
+    std::optional<std::u16string> base;
+    std::u16string resolved = ResolveSrc(text, &location, &base);
+    if (base) baseAddress_ = std::move(base);
+    return resolved;
+}
+
 NPError CDjVuCtl::OnGetURL(const char* url, const char* target) {
     // The request may replace the document, or a sink may let the control go.
     AddRef();
@@ -112,12 +122,7 @@ NPError CDjVuCtl::GetUrl(const char* url, const char* target) {
     std::u16string address = url ? ToWide(CP_THREAD_ACP, url).value_or(std::u16string()) : std::u16string();
     std::optional<std::u16string> frame;
     if (target) frame = ToWide(CP_THREAD_ACP, target).value_or(std::u16string());
-    ComPtr<IHTMLWindow2> page = PageWindow();
-    std::optional<PageLocation> location;
-    if (page) location.emplace(page.get());
-    std::optional<std::u16string> base;
-    std::u16string resolved = ResolveSrc(address, location ? &*location : nullptr, &base);
-    if (base) baseAddress_ = base;
+    std::u16string resolved = ResolveAgainstPage(address);
 
     if (ComPtr<IWebBrowserApp> browser = HostingBrowser())
         return GetUrlInBrowser(*browser.get(), resolved, address, frame);

@@ -9,6 +9,7 @@
 #include "tests/control/object/ContainerSite.h"
 #include "tests/control/object/ControlFixture.h"
 #include "tests/control/object/EventSink.h"
+#include "tests/control/object/HostingBrowser.h"
 
 using namespace vellora;
 using namespace platform;
@@ -468,6 +469,39 @@ TEST_F(ContainerTest, TheExtentSavedIsTheExtentSetAndLoadingSetsIt) {
     EXPECT_EQ(read.cx, 1234);
     EXPECT_EQ(read.cy, 567);
     other->Release();
+}
+
+TEST_F(ContainerTest, InAWebPageTheDocumentAddressIsResolvedAgainstThePage) {
+    FakeBrowser browser;
+    FakePageWindow page;
+    page.location.href = u"http://host/docs/page.htm?x=1";
+    BrowserSite site(&browser, &page);
+    ASSERT_EQ(control_->SetClientSite(&site), S_OK);
+    struct Case {
+        const char16_t* put;
+        HRESULT result;
+        const char16_t* stored;
+    };
+    const Case cases[] = {
+        {u"book.djvu", S_OK, u"http://host/docs/book.djvu"},
+        {u"/root.djvu", S_OK, u"http://host/root.djvu"},
+        {u"sub/dir/b.djvu", S_OK, u"http://host/docs/sub/dir/b.djvu"},
+        {u"file:///Z:/tmp/a.djvu", S_OK, u"file:///Z:/tmp/a.djvu"},   // absolute: unchanged
+        {u"C:\\docs\\a.djvu", S_OK, u"C:\\docs\\a.djvu"},
+        {u"", S_FALSE, u""},   // an empty address clears, rather than naming the page's folder
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PutText(1, c.put), c.result);
+        EXPECT_EQ(Get(1), std::u16string(c.stored));
+    }
+    // A page whose address cannot be read leaves a relative address nowhere.
+    page.location.href.clear();
+    EXPECT_EQ(PutText(1, u"book.djvu"), S_OK);
+    EXPECT_EQ(Get(1), std::u16string(u"book.djvu"));
+    control_->SetClientSite(nullptr);
+    EXPECT_EQ(PutText(1, u"book.djvu"), S_OK);
+    EXPECT_EQ(Get(1), std::u16string(u"book.djvu"));
+    EXPECT_TRUE(browser.calls.empty());
 }
 
 }  // namespace
