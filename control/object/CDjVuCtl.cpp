@@ -79,8 +79,9 @@ bool TruthWord(const Text& text) {
 
 long CDjVuCtl::LiveObjects() { return g_liveObjects.load(); }
 
-CDjVuCtl::CDjVuCtl(PluginLibrary& library)
-    : frameHooks_([this] {
+CDjVuCtl::CDjVuCtl(PluginLibrary& library, IUnknown* outer)
+    : outer_(outer),
+      frameHooks_([this] {
           if (library_.Ready() && library_.Entries().OpenDlgCommand && instance_.Exists())
               library_.Entries().OpenDlgCommand(&instance_.record, "CmdPrint");
       }),
@@ -111,8 +112,19 @@ CDjVuCtl::~CDjVuCtl() {
 // ---- IUnknown, IDispatch, connection points ----
 
 HRESULT CDjVuCtl::QueryInterface(const IID& iid, void** object) {
+    if (outer_) return outer_->QueryInterface(iid, object);
+    return InnerQueryInterface(iid, object);
+}
+
+HRESULT CDjVuCtl::InnerQueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
+    // Aggregated, the control's own IUnknown is the inner one.
+    if (outer_ && iid == IID_IUnknown) {
+        *object = &inner_;
+        inner_.AddRef();
+        return S_OK;
+    }
     // The interfaces answered, in the order they are looked up: where two
     // parts could answer (IOleWindow, IPersist), the first one listed does.
     struct Answer {
@@ -157,13 +169,21 @@ HRESULT CDjVuCtl::QueryInterface(const IID& iid, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG CDjVuCtl::AddRef() { return ++refs_; }
+ULONG CDjVuCtl::AddRef() { return outer_ ? outer_->AddRef() : InnerAddRef(); }
 
-ULONG CDjVuCtl::Release() {
+ULONG CDjVuCtl::Release() { return outer_ ? outer_->Release() : InnerRelease(); }
+
+ULONG CDjVuCtl::InnerRelease() {
     ULONG left = --refs_;
     if (left == 0) delete this;
     return left;
 }
+
+HRESULT CDjVuCtl::Inner::QueryInterface(const IID& iid, void** object) {
+    return owner_->InnerQueryInterface(iid, object);
+}
+ULONG CDjVuCtl::Inner::AddRef() { return owner_->InnerAddRef(); }
+ULONG CDjVuCtl::Inner::Release() { return owner_->InnerRelease(); }
 
 HRESULT CDjVuCtl::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;

@@ -46,14 +46,19 @@ class CDjVuCtl final : public IDjVuCtl,
                        public IPluginHost,
                        private IDocumentHost {
 public:
-    // Takes one hold of the plug-in library for its lifetime.
-    explicit CDjVuCtl(PluginLibrary& library = PluginLibrary::Process());
+    // Takes one hold of the plug-in library for its lifetime. With an outer
+    // object the control is aggregated: every interface's IUnknown delegates
+    // to the outer object, which holds the control through InnerUnknown.
+    explicit CDjVuCtl(PluginLibrary& library = PluginLibrary::Process(), platform::IUnknown* outer = nullptr);
     ~CDjVuCtl();
     CDjVuCtl(const CDjVuCtl&) = delete;
     CDjVuCtl& operator=(const CDjVuCtl&) = delete;
 
     // Live control objects in this process.
     static long LiveObjects();
+    // The control's own IUnknown, which never delegates; the one reference
+    // the constructor gives is on it.
+    platform::IUnknown* InnerUnknown() { return &inner_; }
 
     // IUnknown
     HRESULT QueryInterface(const platform::IID& iid, void** object) override;
@@ -346,7 +351,24 @@ private:
     void UIActivate();
     void TellSiteOfFocus(bool gotFocus);
 
+    // The non-delegating IUnknown of an aggregated control.
+    class Inner final : public platform::IUnknown {
+    public:
+        explicit Inner(CDjVuCtl* owner) : owner_(owner) {}
+        HRESULT QueryInterface(const platform::IID& iid, void** object) override;
+        platform::ULONG AddRef() override;
+        platform::ULONG Release() override;
+
+    private:
+        CDjVuCtl* owner_;
+    };
+    HRESULT InnerQueryInterface(const platform::IID& iid, void** object);
+    platform::ULONG InnerAddRef() { return ++refs_; }
+    platform::ULONG InnerRelease();
+
     std::atomic<platform::ULONG> refs_{1};
+    platform::IUnknown* outer_ = nullptr;   // not held: it holds the control
+    Inner inner_{this};
     platform::ComPtr<platform::IOleClientSite> clientSite_;
     platform::ComPtr<platform::IOleInPlaceSite> inPlaceSite_;   // while active in place
     // The extent in HIMETRIC units, saved as "_cx" and "_cy".

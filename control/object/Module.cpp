@@ -30,9 +30,14 @@ public:
     HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* control = new (std::nothrow) CDjVuCtl();
+        // An outer object may only ask for the control's own IUnknown.
+        if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+        auto* control = new (std::nothrow) CDjVuCtl(PluginLibrary::Process(), outer);
         if (!control) return E_OUTOFMEMORY;
+        if (outer) {
+            *object = control->InnerUnknown();   // with the constructor's reference
+            return S_OK;
+        }
         HRESULT hr = control->QueryInterface(iid, object);
         control->Release();
         return hr;

@@ -504,4 +504,69 @@ TEST_F(ContainerTest, InAWebPageTheDocumentAddressIsResolvedAgainstThePage) {
     EXPECT_TRUE(browser.calls.empty());
 }
 
+// An outer object that aggregates the control and passes on the control's
+// interface and its object interface, nothing else of it.
+class Outer final : public IUnknown {
+public:
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid == IID_IUnknown) {
+            *object = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (inner && (iid == IID_IDjVuCtl || iid == IID_IDispatch || iid == IID_IOleObject))
+            return inner->QueryInterface(iid, object);
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }   // lives on the test's stack
+
+    IUnknown* inner = nullptr;
+    long refs = 1;
+};
+
+TEST_F(ContainerTest, AnAggregatedControlDelegatesItsIdentityAndReferences) {
+    Outer outer;
+    long before = CDjVuCtl::LiveObjects();
+    auto* control = new CDjVuCtl(library_, &outer);
+    outer.inner = control->InnerUnknown();
+
+    ComPtr<IDjVuCtl> typed;
+    ASSERT_EQ(outer.QueryInterface(IID_IDjVuCtl, typed.OutVoid()), S_OK);
+    EXPECT_EQ(outer.refs, 2);   // the reference is the outer object's
+    void* identity = nullptr;
+    ASSERT_EQ(typed->QueryInterface(IID_IUnknown, &identity), S_OK);
+    EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
+    outer.Release();
+    void* hidden = reinterpret_cast<void*>(1);
+    EXPECT_EQ(typed->QueryInterface(IID_IQuickActivate, &hidden), E_NOINTERFACE);   // the outer object decides
+    EXPECT_EQ(hidden, nullptr);
+    void* own = nullptr;
+    ASSERT_EQ(control->InnerUnknown()->QueryInterface(IID_IUnknown, &own), S_OK);
+    EXPECT_EQ(own, control->InnerUnknown());
+    control->InnerUnknown()->Release();
+
+    // Events hold the aggregate, not the control alone, while they run.
+    RecordingSink sink("sink");
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(control->FindConnectionPoint(DIID__IDjVuCtlEvents, point.Out()), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    long during = 0;
+    sink.action = [&](DISPID, DISPPARAMS*) { during = outer.refs; };
+    control->OnPluginEvent("PageChange", nullptr, 4, 0);
+    EXPECT_GT(during, outer.refs);
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+    point.Reset();
+    typed.Reset();
+    EXPECT_EQ(outer.refs, 1);
+
+    EXPECT_EQ(CDjVuCtl::LiveObjects(), before + 1);
+    outer.inner = nullptr;
+    control->InnerUnknown()->Release();
+    EXPECT_EQ(CDjVuCtl::LiveObjects(), before);
+}
+
 }  // namespace

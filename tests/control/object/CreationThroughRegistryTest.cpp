@@ -76,4 +76,31 @@ TEST_F(CreationThroughRegistry, ContainerCreatesTheControlAndSetsProperties) {
     EXPECT_EQ(registerServer(), S_OK);
 }
 
+TEST_F(CreationThroughRegistry, AnOuterObjectGetsTheControlsOwnUnknownOnly) {
+    const std::string clsidKey = "CLSID\\" + GuidToString(vellora::CLSID_DjVuCtl) + "\\InprocServer32";
+    ASSERT_EQ(RegWriteString(HKEY_CLASSES_ROOT, clsidKey, "", WindowsForm(VELLORA_LIBRARY_PATH)), ERROR_SUCCESS);
+    struct Outer final : IUnknown {
+        HRESULT QueryInterface(const IID&, void** object) override {
+            if (object) *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        ULONG AddRef() override { return ++refs; }
+        ULONG Release() override { return --refs; }
+        long refs = 1;
+    } outer;
+    ComPtr<IDispatch> refused;
+    EXPECT_EQ(CoCreateInstance(vellora::CLSID_DjVuCtl, &outer, CLSCTX_INPROC_SERVER, IID_IDispatch, refused.OutVoid()),
+              CLASS_E_NOAGGREGATION);
+    EXPECT_FALSE(refused);
+    ComPtr<IUnknown> inner;
+    ASSERT_EQ(CoCreateInstance(vellora::CLSID_DjVuCtl, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, inner.OutVoid()),
+              S_OK);
+    ASSERT_TRUE(inner);
+    ComPtr<IDispatch> typed;
+    ASSERT_EQ(inner->QueryInterface(IID_IDispatch, typed.OutVoid()), S_OK);
+    EXPECT_EQ(outer.refs, 2);
+    typed.Reset();
+    EXPECT_EQ(outer.refs, 1);
+}
+
 }  // namespace
