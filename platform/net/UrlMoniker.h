@@ -1,8 +1,9 @@
 #pragma once
 // URL monikers: an address bound asynchronously to a stream of its bytes.
 // The transfer runs on a worker thread (libcurl); every notification reaches
-// the bind callback on the thread that started the bind, through that
-// thread's task queue (ThreadTasks.h), which the thread must drain.
+// the bind callback on the thread that started the bind, as a message posted
+// to that thread's task window (ThreadTasks.h): the thread's message loop
+// delivers them, one notification a message.
 //
 // Only the members this system uses are declared: IMoniker has
 // BindToStorage, IBindCtx holds the callback registered with it.

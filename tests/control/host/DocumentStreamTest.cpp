@@ -347,10 +347,21 @@ TEST_F(DocumentStreamsTest, TheDataSinkDeliversThenEndsOnce) {
 
 // ---- downloads from a server on this machine ----
 
+#include <thread>
+
 #include "platform/net/ThreadTasks.h"
+#include "platform/window/Window.h"
 #include "tests/control/host/LocalHttpServer.h"
 
 namespace {
+
+// One turn of this thread's message loop: waits up to the time for a posted
+// message, then dispatches what is queued. Download notifications arrive
+// this way, on the thread that started the download.
+void PumpMessages(int milliseconds) {
+    platform::WaitForPostedMessage(static_cast<platform::DWORD>(milliseconds));
+    platform::DrainPostedMessages();
+}
 
 // A host that starts real downloads through the streams it serves.
 class DownloadingHost final : public IDocumentHost {
@@ -374,8 +385,7 @@ protected:
         // Let the transfers that were cut off report their end, so nothing
         // they hold is left behind.
         for (int i = 0; i < 50; ++i) {
-            platform::net::WaitThreadTasks(std::chrono::milliseconds(20));
-            platform::net::RunThreadTasks();
+            PumpMessages(20);
         }
         DocumentStreamsTest::TearDown();
     }
@@ -387,8 +397,7 @@ protected:
         const dataDownLoad& document = *downloads_.Documents().back();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (document.active && std::chrono::steady_clock::now() < deadline) {
-            platform::net::WaitThreadTasks(std::chrono::milliseconds(50));
-            platform::net::RunThreadTasks();
+            PumpMessages(50);
         }
         return !document.active;
     }
@@ -438,6 +447,24 @@ TEST_F(DownloadTest, EveryKindOfServerEndsTheStreamOnceAfterWhatArrived) {
     }
 }
 
+TEST_F(DownloadTest, ATransferFasterThanTheThreadWaitsForItAndArrivesWhole) {
+    // More than the transfer holds for a thread that does not turn its loop.
+    const std::uint64_t size = 24000000;
+    std::string url = server_.Url("/whole/" + std::to_string(size));
+    downloads_.Open(std::u16string(url.begin(), url.end()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // However much arrived meanwhile, the thread has at most one notification
+    // waiting, not one per piece received.
+    EXPECT_LE(platform::net::PendingThreadTasks(platform::net::CurrentThreadTasks()), 1u);
+    EXPECT_TRUE(recorder_.Lines("NPP_Write").empty());
+    const dataDownLoad& document = *downloads_.Documents().back();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (document.active && std::chrono::steady_clock::now() < deadline) PumpMessages(50);
+    ASSERT_FALSE(document.active);
+    EXPECT_EQ(CheckedWrites(), size);
+    EXPECT_EQ(recorder_.Lines("NPP_DestroyStream").size(), 1u);
+}
+
 TEST_F(DownloadTest, AWindowsPathIsReadThroughTheMonikerToo) {
     std::string path = documents_.Make("local.djvu", 70000);
     std::string windowsPath = WindowsForm(path);
@@ -454,13 +481,11 @@ TEST_F(DownloadTest, ClearingAbortsARunningDownloadAndHearsNothingMore) {
     downloads_.Open(u"http://127.0.0.1:1/");   // nothing listens there
     std::string url = server_.Url("/slow/100000");
     downloads_.Open(std::u16string(url.begin(), url.end()));
-    platform::net::WaitThreadTasks(std::chrono::milliseconds(100));
-    platform::net::RunThreadTasks();
+    PumpMessages(100);
     downloads_.Clear();
     recorder_.Clear();
     for (int i = 0; i < 20; ++i) {
-        platform::net::WaitThreadTasks(std::chrono::milliseconds(20));
-        platform::net::RunThreadTasks();
+        PumpMessages(20);
     }
     EXPECT_TRUE(recorder_.Log().empty());
 }
