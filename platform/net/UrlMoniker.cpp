@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -21,6 +22,9 @@
 namespace platform::net {
 
 namespace {
+
+constexpr std::uint64_t kLargestAnnounced = 0xFFFFFFFFu;
+std::atomic<std::uint64_t> g_largestTransfer{kLargestAnnounced};
 
 template <class Base>
 class RefCounted : public Base {
@@ -193,12 +197,19 @@ public:
 
 private:
     // Worker side.
-    // False when the transfer was aborted meanwhile.
+    // False when the transfer must stop: aborted meanwhile, or grown past
+    // what can be announced (the bytes that fit are kept).
     bool Received(const char* bytes, std::size_t count) {
-        if (!pipe_->Append(bytes, count)) return false;
-        received_ += count;
-        if (!notifyPending_.exchange(true)) Post([this] { Announce(0); });
-        return true;
+        const std::uint64_t room = largest_ - received_;
+        const bool tooLarge = count > room;
+        if (tooLarge) count = static_cast<std::size_t>(room);
+        if (count > 0) {
+            if (!pipe_->Append(bytes, count)) return false;
+            received_ += count;
+            if (!notifyPending_.exchange(true)) Post([this] { Announce(0); });
+        }
+        if (tooLarge) tooLarge_ = true;
+        return !tooLarge;
     }
     void Post(std::function<void()> task) {
         AddRef();
@@ -248,6 +259,7 @@ private:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
+        if (tooLarge_) return E_TRANSFER_TOO_LARGE;
         if (aborted_) return E_ABORT;
         if (code == CURLE_OK) return S_OK;
         return code == CURLE_HTTP_RETURNED_ERROR ? INET_E_RESOURCE_NOT_FOUND : INET_E_DOWNLOAD_FAILURE;
@@ -262,6 +274,7 @@ private:
             if (got > 0 && !Received(buffer.data(), static_cast<std::size_t>(got))) break;
             if (!in) break;
         }
+        if (tooLarge_) return E_TRANSFER_TOO_LARGE;
         return aborted_ ? E_ABORT : (in.bad() ? INET_E_DOWNLOAD_FAILURE : S_OK);
     }
 
@@ -294,6 +307,8 @@ private:
     ThreadTasksId owner_;
     DataPipe* pipe_;
     std::atomic<bool> aborted_{false};
+    std::atomic<bool> tooLarge_{false};
+    const std::uint64_t largest_ = g_largestTransfer.load();
     std::atomic<bool> notifyPending_{false};
     std::atomic<std::uint64_t> received_{0};
     std::uint64_t announced_ = 0;
@@ -350,6 +365,8 @@ HRESULT CreateURLMoniker(IMoniker* base, LPCOLESTR address, IMoniker** moniker) 
     *moniker = new (std::nothrow) UrlMoniker(address);
     return *moniker ? S_OK : E_OUTOFMEMORY;
 }
+
+void SetLargestTransfer(std::uint64_t bytes) { g_largestTransfer = std::min(bytes, kLargestAnnounced); }
 
 HRESULT CreateBindCtx(DWORD, IBindCtx** context) {
     if (!context) return E_POINTER;

@@ -350,6 +350,7 @@ TEST_F(DocumentStreamsTest, TheDataSinkDeliversThenEndsOnce) {
 #include <thread>
 
 #include "platform/net/ThreadTasks.h"
+#include "platform/net/UrlMoniker.h"
 #include "platform/window/Window.h"
 #include "tests/control/host/LocalHttpServer.h"
 
@@ -367,7 +368,8 @@ void PumpMessages(int milliseconds) {
 class DownloadingHost final : public IDocumentHost {
 public:
     void FailedToOpen(const std::string&) override {}
-    void ReportError(const std::string&) override {}
+    void ReportError(const std::string& message) override { errors.push_back(message); }
+    std::vector<std::string> errors;
     bool StartDownload(dataDownLoad& document, const std::u16string& address) override {
         return streams->StartDownload(document, address);
     }
@@ -432,11 +434,13 @@ TEST_F(DownloadTest, EveryKindOfServerEndsTheStreamOnceAfterWhatArrived) {
         {"/chunked/25500", 25500},
         {"/fail", 0},               // a failed transfer still ends the stream
         {"/vanish/40000", 20000},   // cut off half-way: what came is delivered
+        {"/hangup", 0},             // the server closes without a word
+        {"refused", 0},             // nobody listens
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         recorder_.Clear();
-        std::string url = server_.Url(c.path);
+        std::string url = c.path == "refused" ? LocalHttpServer::RefusingUrl("/x.djvu") : server_.Url(c.path);
         ASSERT_TRUE(Download(url));
         EXPECT_EQ(CheckedWrites(), c.bytes);
         EXPECT_EQ(recorder_.Lines("NPP_NewStream"),
@@ -463,6 +467,49 @@ TEST_F(DownloadTest, ATransferFasterThanTheThreadWaitsForItAndArrivesWhole) {
     ASSERT_FALSE(document.active);
     EXPECT_EQ(CheckedWrites(), size);
     EXPECT_EQ(recorder_.Lines("NPP_DestroyStream").size(), 1u);
+}
+
+TEST_F(DownloadTest, ATransferPastThe32BitSizesIsRefusedNotWrapped) {
+    // The largest transfer lowered, so that the end past it shows without
+    // moving 4 GiB; transfers of the largest size and below are whole.
+    struct Case {
+        std::string path;
+        std::uint64_t written;
+        int reason;
+    };
+    const Case cases[] = {
+        {"/whole/100000", 60000, 1},
+        {"/chunked/60000", 60000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        recorder_.Clear();
+        host_.errors.clear();
+        platform::net::SetLargestTransfer(60000);
+        std::string url = server_.Url(c.path);
+        bool ended = Download(url);
+        platform::net::SetLargestTransfer(~0ull);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(CheckedWrites(), c.written);
+        EXPECT_EQ(recorder_.Lines("NPP_DestroyStream"),
+                  std::vector<std::string>{"NPP_DestroyStream url=\"" + url + "\" reason=" + std::to_string(c.reason)});
+        if (c.reason == 0) {
+            EXPECT_TRUE(host_.errors.empty());
+        } else {
+            EXPECT_EQ(host_.errors, std::vector<std::string>{"The document is too large to be opened: " + url});
+        }
+        EXPECT_EQ(downloads_.Documents().back()->download, nullptr);
+    }
+    // A local file read through the moniker ends the same way.
+    recorder_.Clear();
+    host_.errors.clear();
+    std::string path = documents_.Make("local.djvu", 70000);
+    platform::net::SetLargestTransfer(65536);
+    bool ended = Download(WindowsForm(path));
+    platform::net::SetLargestTransfer(~0ull);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(CheckedWrites(), 65536u);
+    EXPECT_EQ(host_.errors.size(), 1u);
 }
 
 TEST_F(DownloadTest, AWindowsPathIsReadThroughTheMonikerToo) {
