@@ -1,25 +1,30 @@
-// Documents pushed into the recording plug-in, each beside its baseline in
-// the same run:
-//   LocalFile: a file (1 GiB by default, VELLORA_BENCH_FILE_BYTES to change)
+// Documents pushed into the recording plug-in, each beside its baseline,
+// the two run in alternation in one process and printed with their ratio:
+//   a local file (1 GiB by default, VELLORA_BENCH_FILE_BYTES to change)
 //     streamed through the control's 4096-byte reads, against a bare
-//     4096-byte read loop over the same cached file. Target: at most 1.10x.
-//   Download: 100 MB (VELLORA_BENCH_DOWNLOAD_BYTES) from a server on
-//     127.0.0.1 through the URL moniker into the plug-in, against a bare
-//     libcurl transfer of the same file to memory. Target: at least 0.9x the
-//     speed. The counter max_block_ms is the longest the control's thread
-//     spent in one notification.
-#include <benchmark/benchmark.h>
+//     4096-byte read loop over the same cached file. Goal: at most 1.10x;
+//   a download of 100 MB (VELLORA_BENCH_DOWNLOAD_BYTES) from a server on
+//     127.0.0.1 through the URL moniker into the plug-in, the notifications
+//     delivered by this thread's message loop, against a bare libcurl
+//     transfer of the same file to memory. Goal: at least 0.9x the speed,
+//     that is at most 1.11x the time;
+//   the longest the control's thread was held by one message of the
+//     transfer (one notification) during the downloads. Goal: at most 10 ms.
+// BENCH_RUNS sets the number of paired runs (default 5).
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
+#include <string>
 
+#include "bench/SideBySide.h"
 #include "control/host/DocumentStream.h"
-#include "platform/net/ThreadTasks.h"
+#include "platform/window/Window.h"
 #include "tests/control/host/LocalHttpServer.h"
 #include "tests/control/host/RecordingPluginAccess.h"
 
@@ -33,16 +38,18 @@ std::uint64_t BytesFromEnvironment(const char* name, std::uint64_t fallback) {
     return value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-// The recording plug-in loaded and an instance created, once per process.
+// The recording plug-in loaded and an instance created.
 struct Plugin : IDocumentHost {
     Plugin() {
-        ::setenv("VIEWER_DRIVES", "Z=/", 1);
-        std::string registry = "/tmp/vellora-bench-registry-" + std::to_string(::getpid());
-        ::setenv("VELLORA_REGISTRY", registry.c_str(), 1);
         library.Acquire();
         instance.mimeType = "image/vnd.djvu";
         instance.Create(library, {});
         recorder.Answer("quiet", "1");
+    }
+    ~Plugin() {
+        streams.Clear();
+        instance.Destroy(library);
+        library.Release(false, false);
     }
     void FailedToOpen(const std::string& path) override { failed = path; }
     void ReportError(const std::string&) override {}
@@ -58,63 +65,23 @@ struct Plugin : IDocumentHost {
     std::string failed;
 };
 
-Plugin& SharedPlugin() {
-    static Plugin plugin;
-    return plugin;
+std::string MakeFile(std::uint64_t size) {
+    std::string name = "/tmp/vellora-bench-document-" + std::to_string(::getpid());
+    std::ofstream out(name, std::ios::binary);
+    std::string block(1 << 20, '\x5A');
+    for (std::uint64_t written = 0; written < size; written += block.size())
+        out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), size - written)));
+    return name;
 }
 
-const std::string& BenchFile() {
-    static std::string path = [] {
-        std::string name = "/tmp/vellora-bench-document-" + std::to_string(::getpid());
-        std::uint64_t size = BytesFromEnvironment("VELLORA_BENCH_FILE_BYTES", 1ull << 30);
-        std::ofstream out(name, std::ios::binary);
-        std::string block(1 << 20, '\x5A');
-        for (std::uint64_t written = 0; written < size; written += block.size())
-            out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), size - written)));
-        return name;
-    }();
-    return path;
-}
-
-void BM_LocalFile_BareReadLoop(benchmark::State& state) {
-    const std::string& path = BenchFile();
+std::uint64_t BareReadLoop(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    char buffer[4096];
     std::uint64_t total = 0;
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        char buffer[4096];
-        ssize_t got;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
-            benchmark::DoNotOptimize(buffer[0]);
-            total += static_cast<std::uint64_t>(got);
-        }
-        ::close(fd);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(total));
-}
-
-void BM_LocalFile_IntoPlugin(benchmark::State& state) {
-    const std::string& path = BenchFile();
-    Plugin& plugin = SharedPlugin();
-    std::string url = "file:///Z:" + path;
-    std::u16string address(url.begin(), url.end());
-    std::uint64_t total = 0;
-    for (auto _ : state) {
-        plugin.recorder.Clear();
-        plugin.recorder.Answer("quiet", "1");
-        plugin.streams.Open(address);
-        total += plugin.recorder.Written();
-    }
-    if (!plugin.failed.empty()) state.SkipWithError("the file could not be opened");
-    state.SetBytesProcessed(static_cast<std::int64_t>(total));
-}
-
-LocalHttpServer& Server() {
-    static LocalHttpServer server;
-    return server;
-}
-
-std::string DownloadUrl() {
-    return Server().Url("/whole/" + std::to_string(BytesFromEnvironment("VELLORA_BENCH_DOWNLOAD_BYTES", 100000000)));
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) total += static_cast<std::uint64_t>(got);
+    ::close(fd);
+    return total;
 }
 
 std::size_t AppendTo(char* data, std::size_t size, std::size_t count, void* target) {
@@ -122,62 +89,97 @@ std::size_t AppendTo(char* data, std::size_t size, std::size_t count, void* targ
     return size * count;
 }
 
-void BM_Download_BareCurlToMemory(benchmark::State& state) {
-    std::string url = DownloadUrl();
-    std::uint64_t total = 0;
-    for (auto _ : state) {
-        std::string body;
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendTo);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-        curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-        total += body.size();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(total));
+std::uint64_t BareCurl(const std::string& url) {
+    std::string body;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return body.size();
 }
 
-void BM_Download_IntoPlugin(benchmark::State& state) {
-    Plugin& plugin = SharedPlugin();
-    std::string url = DownloadUrl();
-    std::u16string address(url.begin(), url.end());
-    std::uint64_t total = 0;
-    double longest = 0;
-    for (auto _ : state) {
-        plugin.recorder.Clear();
-        plugin.recorder.Answer("quiet", "1");
-        plugin.streams.Open(address);
-        const dataDownLoad& document = *plugin.streams.Documents().back();
-        while (document.active) {
-            platform::net::WaitThreadTasks(std::chrono::milliseconds(100));
-            // Each task is one notification: the time the thread is held.
-            for (;;) {
-                auto start = std::chrono::steady_clock::now();
-                if (platform::net::RunThreadTasks(1) == 0) break;
-                double held =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                longest = std::max(longest, held);
-            }
+// Runs this thread's message loop until the document's download has ended;
+// every message is timed, and the longest kept in *longest.
+void LoopUntilEnded(const dataDownLoad& document, double* longest) {
+    while (document.active) {
+        platform::WaitForPostedMessage(100);
+        platform::MSG message{};
+        while (platform::PeekMessageA(&message, nullptr, 0, 0, platform::PM_REMOVE)) {
+            auto start = std::chrono::steady_clock::now();
+            platform::DispatchMessageA(&message);
+            double held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            *longest = std::max(*longest, held);
         }
-        total += plugin.recorder.Written();
     }
-    state.counters["max_block_ms"] = longest;
-    state.SetBytesProcessed(static_cast<std::int64_t>(total));
 }
 
 }  // namespace
 
-BENCHMARK(BM_LocalFile_BareReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LocalFile_IntoPlugin)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Download_BareCurlToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Download_IntoPlugin)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv) {
+int main() {
+    ::setenv("VIEWER_DRIVES", "Z=/", 1);
+    std::string registry = "/tmp/vellora-bench-registry-" + std::to_string(::getpid());
+    ::setenv("VELLORA_REGISTRY", registry.c_str(), 1);
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ::unlink(BenchFile().c_str());
+    const int runs = bench::EnvCount("BENCH_RUNS", 5);
+    bench::PrintHeader();
+    {
+        Plugin plugin;
+        if (!plugin.recorder.Loaded()) {
+            std::fprintf(stderr, "the recording plug-in cannot be loaded\n");
+            return 2;
+        }
+
+        const std::uint64_t fileBytes = BytesFromEnvironment("VELLORA_BENCH_FILE_BYTES", 1ull << 30);
+        const std::string path = MakeFile(fileBytes);
+        const std::string url = "file:///Z:" + path;
+        const std::u16string address(url.begin(), url.end());
+        std::uint64_t pushed = 0, read = 0;
+        bench::Pair file = bench::SideBySide(
+            runs,
+            [&] {
+                plugin.recorder.Clear();
+                plugin.recorder.Answer("quiet", "1");
+                plugin.streams.Open(address);
+                pushed = plugin.recorder.Written();
+            },
+            [&] { read = BareReadLoop(path); });
+        ::unlink(path.c_str());
+        if (!plugin.failed.empty() || pushed != fileBytes || read != fileBytes)
+            std::fprintf(stderr, "the file did not arrive whole: %llu pushed, %llu read of %llu\n",
+                         static_cast<unsigned long long>(pushed), static_cast<unsigned long long>(read),
+                         static_cast<unsigned long long>(fileBytes));
+        bench::PrintRow("local file " + std::to_string(fileBytes >> 20) + " MiB into the plug-in / bare 4096 reads",
+                        file, "<= 1.10");
+
+        LocalHttpServer server;
+        const std::uint64_t downloadBytes = BytesFromEnvironment("VELLORA_BENCH_DOWNLOAD_BYTES", 100000000);
+        const std::string downloadUrl = server.Url("/whole/" + std::to_string(downloadBytes));
+        const std::u16string downloadAddress(downloadUrl.begin(), downloadUrl.end());
+        double longest = 0;
+        std::uint64_t delivered = 0, fetched = 0;
+        bench::Pair download = bench::SideBySide(
+            runs,
+            [&] {
+                plugin.recorder.Clear();
+                plugin.recorder.Answer("quiet", "1");
+                plugin.streams.Open(downloadAddress);
+                LoopUntilEnded(*plugin.streams.Documents().back(), &longest);
+                delivered = plugin.recorder.Written();
+            },
+            [&] { fetched = BareCurl(downloadUrl); });
+        if (delivered != downloadBytes || fetched != downloadBytes)
+            std::fprintf(stderr, "the download did not arrive whole: %llu delivered, %llu fetched of %llu\n",
+                         static_cast<unsigned long long>(delivered), static_cast<unsigned long long>(fetched),
+                         static_cast<unsigned long long>(downloadBytes));
+        bench::PrintRow("download " + std::to_string(downloadBytes / 1000000) + " MB into the plug-in / bare libcurl",
+                        download, "<= 1.11 (speed >= 0.9x)");
+        std::printf("%-58s %10s %10s %7.2f  %s\n", "download speed, ours / bare libcurl", "", "",
+                    download.ours > 0 ? download.floor / download.ours : 0.0, ">= 0.90");
+        std::printf("%-58s %10.2f %10s %7s  %s\n", "longest message of a download on the control's thread", longest, "",
+                    "", "<= 10 ms");
+    }
+    ::unlink(registry.c_str());
     return 0;
 }

@@ -106,9 +106,16 @@ HRESULT xCBindStatusCallback::OnDataAvailable(DWORD flags, DWORD size, FORMATETC
     return S_OK;
 }
 
-HRESULT xCBindStatusCallback::OnStopBinding(HRESULT, LPCOLESTR) {
+HRESULT xCBindStatusCallback::OnStopBinding(HRESULT result, LPCOLESTR) {
     AddRef();
-    if (streams_ && document_) streams_->DataSink(*document_, nullptr, 0);
+    if (streams_ && document_) {
+        // A transfer past the 32-bit sizes is no document: it is refused
+        // rather than ended as if whole.
+        if (result == E_TRANSFER_TOO_LARGE)
+            streams_->RefuseTooLarge(*document_);
+        else
+            streams_->DataSink(*document_, nullptr, 0);
+    }
     Let(binding_);
     Let(context_);
     Let(moniker_);

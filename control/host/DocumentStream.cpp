@@ -233,6 +233,10 @@ void DocumentStreams::DataSink(dataDownLoad& document, const char* bytes, std::u
     }
     if (!document.active) return;
     if (plugin.writeready) EndStream(document, NPRES_DONE);
+    Finished(document);
+}
+
+void DocumentStreams::Finished(dataDownLoad& document) {
     // The callback is let go even when the plug-in cannot take data, so a
     // finished transfer never stays behind.
     document.active = 0;
@@ -241,6 +245,14 @@ void DocumentStreams::DataSink(dataDownLoad& document, const char* bytes, std::u
         download->Detach();
         download->Release();
     }
+}
+
+void DocumentStreams::RefuseTooLarge(dataDownLoad& document) {
+    if (!document.active) return;
+    const std::string address = document.urlText;
+    if (library_.PluginFunctions().writeready) EndStream(document, NPRES_NETWORK_ERR);
+    Finished(document);
+    host_.ReportError("The document is too large to be opened: " + address);
 }
 
 void DocumentStreams::Clear() {

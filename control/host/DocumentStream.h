@@ -118,6 +118,10 @@ public:
     // Where a download's data arrives; no bytes (null, 0) when the transfer
     // stopped.
     void DataSink(dataDownLoad& document, const char* bytes, std::uint32_t count);
+    // A download that outgrew the stream's 32-bit offsets: the stream ends
+    // as failed after the bytes that fit, and the error names the address.
+    // The report comes last: whoever hears it may let the control go.
+    void RefuseTooLarge(dataDownLoad& document);
 
     const std::list<std::unique_ptr<dataDownLoad>>& Documents() const { return documents_; }
     // Downloads the address (as passed in, not decoded) into the document
@@ -130,6 +134,8 @@ public:
 private:
     void ReadFile(dataDownLoad& document, std::string path);
     void EndStream(dataDownLoad& document, NPReason reason);
+    // Clears active and lets the bind callback go.
+    void Finished(dataDownLoad& document);
     // Whether the plug-in's instance is still the one a call started with.
     bool SameInstance(std::uint64_t generation) const;
 

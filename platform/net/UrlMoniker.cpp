@@ -2,9 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -18,6 +22,9 @@
 namespace platform::net {
 
 namespace {
+
+constexpr std::uint64_t kLargestAnnounced = 0xFFFFFFFFu;
+std::atomic<std::uint64_t> g_largestTransfer{kLargestAnnounced};
 
 template <class Base>
 class RefCounted : public Base {
@@ -36,10 +43,16 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
-// The bytes of one transfer: appended by the worker, read on the owner's
-// thread. Read bytes are let go, so the pipe holds only what is unread.
+// The bytes of one transfer: appended by the worker in the pieces it
+// receives, read on the owner's thread. Read pieces are let go at once, and
+// no piece is ever moved or copied inside the pipe, so a read costs only the
+// bytes it takes, however much is waiting. The worker waits while the owner
+// is far behind, so a fast transfer into a slow thread holds a bounded
+// amount of memory.
 class DataPipe final : public RefCounted<IStream> {
 public:
+    static constexpr std::size_t kMostUnread = 16u << 20;
+
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
@@ -48,26 +61,44 @@ public:
         AddRef();
         return S_OK;
     }
-    void Append(const char* bytes, std::size_t count) {
-        std::lock_guard<std::mutex> hold(lock_);
-        unread_.append(bytes, count);
+    // Worker side; false once the pipe is closed (the transfer was aborted).
+    bool Append(const char* bytes, std::size_t count) {
+        std::unique_lock<std::mutex> hold(lock_);
+        room_.wait(hold, [&] { return unread_ < kMostUnread || closed_; });
+        if (closed_) return false;
+        pieces_.emplace_back(bytes, count);
+        unread_ += count;
+        return true;
+    }
+    // Wakes a waiting worker for good: nothing more is appended.
+    void Close() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            closed_ = true;
+        }
+        room_.notify_all();
     }
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
         if (read) *read = 0;
         if (!buffer && count) return STG_E_INVALIDPOINTER;
-        std::lock_guard<std::mutex> hold(lock_);
-        std::size_t available = unread_.size() - start_;
-        std::size_t n = std::min<std::size_t>(count, available);
-        std::memcpy(buffer, unread_.data() + start_, n);
-        start_ += n;
-        // Compact once the read part dominates, so the pipe stays small.
-        if (start_ == unread_.size()) {
-            unread_.clear();
-            start_ = 0;
-        } else if (start_ > (1u << 20) && start_ > unread_.size() / 2) {
-            unread_.erase(0, start_);
-            start_ = 0;
+        std::size_t n = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            auto* out = static_cast<char*>(buffer);
+            while (n < count && !pieces_.empty()) {
+                const std::string& piece = pieces_.front();
+                std::size_t take = std::min<std::size_t>(count - n, piece.size() - start_);
+                std::memcpy(out + n, piece.data() + start_, take);
+                n += take;
+                start_ += take;
+                if (start_ == piece.size()) {
+                    pieces_.pop_front();
+                    start_ = 0;
+                }
+            }
+            unread_ -= n;
         }
+        if (n > 0) room_.notify_all();
         if (read) *read = static_cast<ULONG>(n);
         return n == count ? S_OK : S_FALSE;
     }
@@ -89,8 +120,11 @@ public:
 
 private:
     std::mutex lock_;
-    std::string unread_;
-    std::size_t start_ = 0;
+    std::condition_variable room_;
+    std::deque<std::string> pieces_;
+    std::size_t start_ = 0;     // read bytes of the first piece
+    std::size_t unread_ = 0;
+    bool closed_ = false;
 };
 
 class BindContext final : public RefCounted<IBindCtx> {
@@ -118,7 +152,7 @@ private:
 };
 
 // One transfer. The worker thread holds a reference until it is done; the
-// notifications it posts hold one each until they have run.
+// notifications it posts hold one each until they have run or are dropped.
 class Binding final : public RefCounted<IBinding> {
 public:
     Binding(IBindStatusCallback* callback, ThreadTasksId owner) : callback_(callback), owner_(owner) {
@@ -139,6 +173,7 @@ public:
     }
     HRESULT Abort() override {
         aborted_ = true;
+        pipe_->Close();
         return S_OK;
     }
     HRESULT Suspend() override { return E_NOTIMPL; }
@@ -162,17 +197,24 @@ public:
 
 private:
     // Worker side.
-    void Received(const char* bytes, std::size_t count) {
-        pipe_->Append(bytes, count);
-        received_ += count;
-        if (!notifyPending_.exchange(true)) Post([this] { Announce(0); });
+    // False when the transfer must stop: aborted meanwhile, or grown past
+    // what can be announced (the bytes that fit are kept).
+    bool Received(const char* bytes, std::size_t count) {
+        const std::uint64_t room = largest_ - received_;
+        const bool tooLarge = count > room;
+        if (tooLarge) count = static_cast<std::size_t>(room);
+        if (count > 0) {
+            if (!pipe_->Append(bytes, count)) return false;
+            received_ += count;
+            if (!notifyPending_.exchange(true)) Post([this] { Announce(0); });
+        }
+        if (tooLarge) tooLarge_ = true;
+        return !tooLarge;
     }
     void Post(std::function<void()> task) {
         AddRef();
-        PostThreadTask(owner_, [this, task = std::move(task)] {
-            task();
-            Release();
-        });
+        std::shared_ptr<Binding> hold(this, [](Binding* binding) { binding->Release(); });
+        PostThreadTask(owner_, [hold = std::move(hold), task = std::move(task)] { task(); });
     }
     void Finish(HRESULT result) {
         Post([this, result] { Stop(result); });
@@ -194,8 +236,7 @@ private:
     }
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
         auto* binding = static_cast<Binding*>(self);
-        if (binding->aborted_) return 0;
-        binding->Received(data, size * count);
+        if (binding->aborted_ || !binding->Received(data, size * count)) return 0;
         return size * count;
     }
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -218,6 +259,7 @@ private:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
+        if (tooLarge_) return E_TRANSFER_TOO_LARGE;
         if (aborted_) return E_ABORT;
         if (code == CURLE_OK) return S_OK;
         return code == CURLE_HTTP_RETURNED_ERROR ? INET_E_RESOURCE_NOT_FOUND : INET_E_DOWNLOAD_FAILURE;
@@ -229,13 +271,14 @@ private:
         while (!aborted_) {
             in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             std::streamsize got = in.gcount();
-            if (got > 0) Received(buffer.data(), static_cast<std::size_t>(got));
+            if (got > 0 && !Received(buffer.data(), static_cast<std::size_t>(got))) break;
             if (!in) break;
         }
+        if (tooLarge_) return E_TRANSFER_TOO_LARGE;
         return aborted_ ? E_ABORT : (in.bad() ? INET_E_DOWNLOAD_FAILURE : S_OK);
     }
 
-    static constexpr std::uint64_t kAnnounceStep = 1u << 20;
+    static constexpr std::uint64_t kAnnounceStep = 256u << 10;
 
     // Owner side: tells the callback how much has arrived in all.
     void Announce(DWORD last) {
@@ -264,6 +307,8 @@ private:
     ThreadTasksId owner_;
     DataPipe* pipe_;
     std::atomic<bool> aborted_{false};
+    std::atomic<bool> tooLarge_{false};
+    const std::uint64_t largest_ = g_largestTransfer.load();
     std::atomic<bool> notifyPending_{false};
     std::atomic<std::uint64_t> received_{0};
     std::uint64_t announced_ = 0;
@@ -320,6 +365,8 @@ HRESULT CreateURLMoniker(IMoniker* base, LPCOLESTR address, IMoniker** moniker) 
     *moniker = new (std::nothrow) UrlMoniker(address);
     return *moniker ? S_OK : E_OUTOFMEMORY;
 }
+
+void SetLargestTransfer(std::uint64_t bytes) { g_largestTransfer = std::min(bytes, kLargestAnnounced); }
 
 HRESULT CreateBindCtx(DWORD, IBindCtx** context) {
     if (!context) return E_POINTER;

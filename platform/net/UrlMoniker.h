@@ -1,11 +1,14 @@
 #pragma once
 // URL monikers: an address bound asynchronously to a stream of its bytes.
 // The transfer runs on a worker thread (libcurl); every notification reaches
-// the bind callback on the thread that started the bind, through that
-// thread's task queue (ThreadTasks.h), which the thread must drain.
+// the bind callback on the thread that started the bind, as a message posted
+// to that thread's task window (ThreadTasks.h): the thread's message loop
+// delivers them, one notification a message.
 //
 // Only the members this system uses are declared: IMoniker has
 // BindToStorage, IBindCtx holds the callback registered with it.
+
+#include <cstdint>
 
 #include "platform/PlatformApi.h"
 #include "platform/com/Storage.h"
@@ -19,6 +22,8 @@ inline constexpr IID IID_IBindStatusCallback = {0x79EAC9C1, 0xBAF9, 0x11CE, {0x8
 constexpr HRESULT MK_S_ASYNCHRONOUS = 0x000401E8;
 constexpr HRESULT INET_E_DOWNLOAD_FAILURE = MakeHresult(0x800C0008);
 constexpr HRESULT INET_E_RESOURCE_NOT_FOUND = MakeHresult(0x800C0005);
+// A transfer that outgrew the 32-bit sizes its notifications announce.
+constexpr HRESULT E_TRANSFER_TOO_LARGE = HRESULT_FROM_WIN32(223);   // ERROR_FILE_TOO_LARGE
 
 constexpr DWORD BINDF_ASYNCHRONOUS = 0x1;
 constexpr DWORD BINDF_ASYNCSTORAGE = 0x2;
@@ -99,6 +104,12 @@ HRESULT CreateURLMoniker(IMoniker* base, LPCOLESTR address, IMoniker** moniker);
 HRESULT CreateBindCtx(DWORD reserved, IBindCtx** context);
 HRESULT RegisterBindStatusCallback(IBindCtx* context, IBindStatusCallback* callback, IBindStatusCallback** previous,
                                    DWORD reserved);
+
+// Sizes reach the callback in 32 bits, so a transfer ends, after the bytes
+// that fit, with E_TRANSFER_TOO_LARGE rather than announce a size that has
+// wrapped. The largest total is 0xFFFFFFFF bytes; a test may lower it (for
+// binds started afterwards) to see that end without moving 4 GiB.
+void SetLargestTransfer(std::uint64_t bytes);
 
 }  // namespace platform::net
 PLATFORM_API_END

@@ -1,6 +1,8 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -41,6 +43,7 @@ struct WindowRecord {
     Bitmap surface;
     std::vector<TimerRecord> timers;
     void* backendData = nullptr;
+    bool messageOnly = false;   // created under HWND_MESSAGE: no backend, no picture
 };
 
 namespace {
@@ -62,6 +65,7 @@ std::recursive_mutex g_mutex;
 std::map<std::string, ClassRecord> g_classes;
 std::vector<std::unique_ptr<WindowRecord>> g_windows;   // kept so that stale handles stay safe to test
 std::map<std::thread::id, ThreadQueue> g_queues;
+std::condition_variable_any g_posted;   // a message landed in some thread's queue
 ATOM g_nextAtom = 0xC000;
 unsigned g_generated = 0;
 HWND g_focus = nullptr;
@@ -98,6 +102,13 @@ RECT ClientOf(HWND window) { return RECT{0, 0, Width(window->rect), Height(windo
 IWindowBackend* Backend() {
     std::lock_guard lock(g_mutex);
     return g_backend;
+}
+
+// The backend to tell of a window's showing, placing and painting: none for
+// a message-only window, which nothing shows. Called outside the lock.
+IWindowBackend* ShowingBackend(HWND window) {
+    std::lock_guard lock(g_mutex);
+    return window && window->messageOnly ? nullptr : g_backend;
 }
 
 // Marks part of the client area for painting; true when the backend should hear of it.
@@ -175,11 +186,14 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
+        const bool messageOnly = parent == HWND_MESSAGE;
+        if (messageOnly) parent = nullptr;
         if (parent && !Alive(parent)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
         auto record = std::make_unique<WindowRecord>();
+        record->messageOnly = messageOnly;
         record->className = className;
         record->procedure = it->second.procedure;
         record->classStyle = it->second.style;
@@ -189,19 +203,22 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         record->exStyle = exStyle;
         record->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
         record->thread = std::this_thread::get_id();
-        record->surface = Bitmap(Width(record->rect), Height(record->rect));
-        AddUpdate(record.get(), nullptr, true);
+        if (!messageOnly) {
+            record->surface = Bitmap(Width(record->rect), Height(record->rect));
+            AddUpdate(record.get(), nullptr, true);
+        }
         window = record.get();
         g_windows.push_back(std::move(record));
     }
-    if (auto* backend = Backend()) backend->Created(window);
+    auto* backend = ShowingBackend(window);
+    if (backend) backend->Created(window);
     CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                          className, exStyle};
     if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(window);
         return nullptr;
     }
-    if (auto* backend = Backend()) backend->Invalidated(window);
+    if (backend) backend->Invalidated(window);
     return window;
 }
 
@@ -232,7 +249,7 @@ BOOL DestroyWindow(HWND window) {
     }
     if (auto* backend = Backend()) {
         for (const TimerRecord& t : timers) backend->TimerKilled(window, t.id);
-        backend->Destroyed(window);
+        if (ShowingBackend(window)) backend->Destroyed(window);
     }
     return TRUE;
 }
@@ -263,7 +280,7 @@ HWND SetParent(HWND window, HWND parent) {
         old = window->parent;
         window->parent = parent;
     }
-    if (auto* backend = Backend()) backend->Placed(window);
+    if (auto* backend = ShowingBackend(window)) backend->Placed(window);
     return old;
 }
 
@@ -394,6 +411,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         queue.messages.push_back(MSG{window, message, wParam, lParam, static_cast<DWORD>(queue.clock), POINT{}});
         waker = queue.waker;
     }
+    g_posted.notify_all();
     if (waker) waker();
     return TRUE;
 }
@@ -441,6 +459,16 @@ std::size_t DrainPostedMessages() {
     return dispatched;
 }
 
+BOOL WaitForPostedMessage(DWORD milliseconds) {
+    std::unique_lock lock(g_mutex);
+    const std::thread::id me = std::this_thread::get_id();
+    auto waiting = [&] {
+        auto it = g_queues.find(me);
+        return it != g_queues.end() && !it->second.messages.empty();
+    };
+    return g_posted.wait_for(lock, std::chrono::milliseconds(milliseconds), waiting) ? TRUE : FALSE;
+}
+
 void SetPostedMessageWaker(std::function<void()> waker) {
     std::lock_guard lock(g_mutex);
     g_queues[std::this_thread::get_id()].waker = std::move(waker);
@@ -483,7 +511,7 @@ BOOL MoveWindow(HWND window, INT x, INT y, INT width, INT height, BOOL repaint) 
         }
         if (repaint && !resized) invalidated = AddUpdate(window, nullptr, true);
     }
-    auto* backend = Backend();
+    auto* backend = ShowingBackend(window);
     if (backend) backend->Placed(window);
     if (resized) SendMessageA(window, WM_SIZE, 0, MAKELPARAM(width, height));
     if (backend && invalidated) backend->Invalidated(window);
@@ -504,7 +532,7 @@ BOOL ShowWindow(HWND window, INT command) {
     }
     bool visible = command != SW_HIDE;
     if (visible != wasVisible) SendMessageA(window, WM_SHOWWINDOW, visible ? 1 : 0, 0);
-    if (auto* backend = Backend()) {
+    if (auto* backend = ShowingBackend(window)) {
         backend->Placed(window);
         if (visible) backend->Invalidated(window);
     }
@@ -535,7 +563,7 @@ HWND SetFocus(HWND window) {
     }
     if (previous) SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window) SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    if (auto* backend = Backend(); backend && window) backend->FocusSet(window);
+    if (auto* backend = ShowingBackend(window); backend && window) backend->FocusSet(window);
     return previous;
 }
 
@@ -553,7 +581,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
         if (!Alive(window)) return FALSE;
         added = AddUpdate(window, rect, erase != FALSE);
     }
-    if (auto* backend = Backend(); backend && added) backend->Invalidated(window);
+    if (auto* backend = ShowingBackend(window); backend && added) backend->Invalidated(window);
     return TRUE;
 }
 

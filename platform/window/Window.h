@@ -175,6 +175,11 @@ constexpr INT GET_Y_LPARAM(LPARAM value) { return static_cast<std::int16_t>((val
 constexpr WORD LOWORD(UINT_PTR value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(UINT_PTR value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
 
+// The parent that makes a message-only window: it is never shown, painted
+// or told to a backend, and serves only to receive posted messages on the
+// thread that created it.
+inline HWND const HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-3));
+
 // Registers a class; 0 with ERROR_CLASS_ALREADY_EXISTS for a name in use.
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 BOOL UnregisterClassA(const char* className, HINSTANCE instance);
@@ -227,6 +232,10 @@ LRESULT DispatchMessageA(const MSG* message);
 // first; messages posted meanwhile wait for the next drain. Returns how many
 // were dispatched. Messages for windows destroyed since are dropped.
 std::size_t DrainPostedMessages();
+// Waits until the calling thread's queue holds a message or the time is up;
+// TRUE when a message is waiting. A message loop without a backend sleeps
+// here between drains.
+BOOL WaitForPostedMessage(DWORD milliseconds);
 // Called, on the posting thread, whenever a message lands in the calling
 // thread's queue, so that the thread's event loop can schedule a drain.
 // An empty function removes it.

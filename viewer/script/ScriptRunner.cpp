@@ -8,6 +8,7 @@
 #include "viewer/shell/TextRules.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/WindowBackend.h"
 #include "viewer/panes/ControlRegistration.h"
@@ -128,6 +129,7 @@ ScriptRunner::~ScriptRunner() {
     djvu_.reset();
     if (formWindow_) platform::DestroyWindow(formWindow_);
     platform::SetMessageBoxService(nullptr);
+    if (processFilesSet_) platform::SetFileSystem(nullptr);
 }
 
 void ScriptRunner::Fail(const std::string& message) {
@@ -151,6 +153,22 @@ void ScriptRunner::RunText(std::string_view text) {
             for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + value.size()))
                 line.replace(at, name.size(), value);
         }
+        // ${NAME} stands for the driver's own environment variable NAME.
+        bool unset = false;
+        for (std::size_t at = line.find("${"); at != std::string::npos; at = line.find("${", at)) {
+            std::size_t end = line.find('}', at + 2);
+            if (end == std::string::npos) break;
+            const std::string name = line.substr(at + 2, end - at - 2);
+            const char* value = std::getenv(name.c_str());
+            if (!value) {
+                Fail("no environment variable " + name);
+                unset = true;
+                break;
+            }
+            line.replace(at, end + 1 - at, value);
+            at += std::string_view(value).size();
+        }
+        if (unset) continue;
         try {
             RunLine(line);
         } catch (const std::exception& e) {
@@ -221,6 +239,22 @@ void ScriptRunner::RunLine(std::string_view line) {
         std::ofstream o(path, std::ios::binary | std::ios::trunc);
         o.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!o) Fail("cannot write " + path.string());
+        return;
+    }
+    if (command == "link") {
+        // A symbolic link; its target need not exist.
+        auto [link, target] = Word(args);
+        std::error_code ec;
+        fs::create_symlink(fs::path(std::string(Trim(target))), fs::path(std::string(link)), ec);
+        if (ec) Fail("cannot link " + std::string(link) + ": " + ec.message());
+        return;
+    }
+    if (command == "registry") {
+        // registry HKEY_...\KEY\PATH = VALUE: the key's default value.
+        std::size_t eq = args.find(" = ");
+        if (eq == std::string_view::npos || eq == 0) return Fail("registry needs KEY = VALUE");
+        if (root_) return Fail("registry values are set before start");
+        registryValues_.emplace_back(std::string(args.substr(0, eq)), std::string(args.substr(eq + 3)));
         return;
     }
     if (command == "copy") {
@@ -336,6 +370,18 @@ void ScriptRunner::Start() {
     }
     std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
     fs_ = std::make_unique<platform::HostFileSystem>(drives);
+    // The control and the module loader reach files through the process's
+    // file system: the run's drives, and under the letters the run leaves
+    // free the machine's usual ones, so that the library beside the driver
+    // can still be named.
+    std::vector<platform::DriveEntry> processDrives = drives;
+    for (const platform::DriveEntry& usual : platform::DefaultDriveMap().drives) {
+        auto same = [&](const platform::DriveEntry& d) { return d.letter == usual.letter; };
+        if (std::none_of(processDrives.begin(), processDrives.end(), same)) processDrives.push_back(usual);
+    }
+    std::sort(processDrives.begin(), processDrives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
+    platform::SetFileSystem(std::make_shared<platform::HostFileSystem>(processDrives));
+    processFilesSet_ = true;
     pictures_ = std::make_unique<platform::ui::QtPictureLoader>(*fs_);
     drawing_ = std::make_unique<platform::ui::QtPictureDrawing>(*fs_);
     panes_.UseFiles(*fs_, *pictures_);
@@ -408,6 +454,26 @@ void ScriptRunner::HostDjVuControl() {
     // The run has a registry of its own, in which the program registers the
     // control from beside itself as it does at a first start.
     setenv("VELLORA_REGISTRY", (options_.scratch / "registry.txt").c_str(), 1);
+    for (const auto& [path, value] : registryValues_) {
+        static const std::pair<std::string_view, platform::HKEY> kRoots[] = {
+            {"HKEY_LOCAL_MACHINE\\", platform::HKEY_LOCAL_MACHINE},
+            {"HKEY_CURRENT_USER\\", platform::HKEY_CURRENT_USER},
+            {"HKEY_CLASSES_ROOT\\", platform::HKEY_CLASSES_ROOT},
+        };
+        platform::HKEY root = nullptr;
+        std::string subKey;
+        for (const auto& [prefix, key] : kRoots)
+            if (path.rfind(prefix, 0) == 0) root = key, subKey = path.substr(prefix.size());
+        platform::HKEY key = nullptr;
+        if (!root || platform::RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, platform::KEY_WRITE, nullptr, &key,
+                                               nullptr) != 0) {
+            Fail("start: cannot write the registry key " + path);
+            continue;
+        }
+        platform::RegSetValueExA(key, "", 0, platform::REG_SZ, reinterpret_cast<const platform::BYTE*>(value.c_str()),
+                                 static_cast<platform::DWORD>(value.size() + 1));
+        platform::RegCloseKey(key);
+    }
     platform::SetMessageBoxService(&dialogs_);
     std::error_code ec;
     fs::path programFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();

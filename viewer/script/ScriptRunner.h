@@ -95,9 +95,13 @@ private:
     std::vector<platform::DriveEntry> drives_;
     std::optional<std::filesystem::path> programFolder_;
     platform::FakeEnvironment env_;
+    // Default values of registry keys (full key paths), written into the
+    // run's registry at start.
+    std::vector<std::pair<std::string, std::string>> registryValues_;
 
     // The running program.
     std::unique_ptr<platform::IFileSystem> fs_;
+    bool processFilesSet_ = false;   // the process's file system is the run's
     platform::ui::FakeDialogs dialogs_;
     platform::ui::FakeClipboard clipboard_;
     platform::panes::FakePaneMaker paneMaker_;

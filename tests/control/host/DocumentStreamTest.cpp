@@ -347,16 +347,29 @@ TEST_F(DocumentStreamsTest, TheDataSinkDeliversThenEndsOnce) {
 
 // ---- downloads from a server on this machine ----
 
+#include <thread>
+
 #include "platform/net/ThreadTasks.h"
+#include "platform/net/UrlMoniker.h"
+#include "platform/window/Window.h"
 #include "tests/control/host/LocalHttpServer.h"
 
 namespace {
+
+// One turn of this thread's message loop: waits up to the time for a posted
+// message, then dispatches what is queued. Download notifications arrive
+// this way, on the thread that started the download.
+void PumpMessages(int milliseconds) {
+    platform::WaitForPostedMessage(static_cast<platform::DWORD>(milliseconds));
+    platform::DrainPostedMessages();
+}
 
 // A host that starts real downloads through the streams it serves.
 class DownloadingHost final : public IDocumentHost {
 public:
     void FailedToOpen(const std::string&) override {}
-    void ReportError(const std::string&) override {}
+    void ReportError(const std::string& message) override { errors.push_back(message); }
+    std::vector<std::string> errors;
     bool StartDownload(dataDownLoad& document, const std::u16string& address) override {
         return streams->StartDownload(document, address);
     }
@@ -374,8 +387,7 @@ protected:
         // Let the transfers that were cut off report their end, so nothing
         // they hold is left behind.
         for (int i = 0; i < 50; ++i) {
-            platform::net::WaitThreadTasks(std::chrono::milliseconds(20));
-            platform::net::RunThreadTasks();
+            PumpMessages(20);
         }
         DocumentStreamsTest::TearDown();
     }
@@ -387,8 +399,7 @@ protected:
         const dataDownLoad& document = *downloads_.Documents().back();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (document.active && std::chrono::steady_clock::now() < deadline) {
-            platform::net::WaitThreadTasks(std::chrono::milliseconds(50));
-            platform::net::RunThreadTasks();
+            PumpMessages(50);
         }
         return !document.active;
     }
@@ -423,11 +434,13 @@ TEST_F(DownloadTest, EveryKindOfServerEndsTheStreamOnceAfterWhatArrived) {
         {"/chunked/25500", 25500},
         {"/fail", 0},               // a failed transfer still ends the stream
         {"/vanish/40000", 20000},   // cut off half-way: what came is delivered
+        {"/hangup", 0},             // the server closes without a word
+        {"refused", 0},             // nobody listens
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         recorder_.Clear();
-        std::string url = server_.Url(c.path);
+        std::string url = c.path == "refused" ? LocalHttpServer::RefusingUrl("/x.djvu") : server_.Url(c.path);
         ASSERT_TRUE(Download(url));
         EXPECT_EQ(CheckedWrites(), c.bytes);
         EXPECT_EQ(recorder_.Lines("NPP_NewStream"),
@@ -436,6 +449,67 @@ TEST_F(DownloadTest, EveryKindOfServerEndsTheStreamOnceAfterWhatArrived) {
                   std::vector<std::string>{"NPP_DestroyStream url=\"" + url + "\" reason=0"});
         EXPECT_EQ(downloads_.Documents().back()->download, nullptr);
     }
+}
+
+TEST_F(DownloadTest, ATransferFasterThanTheThreadWaitsForItAndArrivesWhole) {
+    // More than the transfer holds for a thread that does not turn its loop.
+    const std::uint64_t size = 24000000;
+    std::string url = server_.Url("/whole/" + std::to_string(size));
+    downloads_.Open(std::u16string(url.begin(), url.end()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // However much arrived meanwhile, the thread has at most one notification
+    // waiting, not one per piece received.
+    EXPECT_LE(platform::net::PendingThreadTasks(platform::net::CurrentThreadTasks()), 1u);
+    EXPECT_TRUE(recorder_.Lines("NPP_Write").empty());
+    const dataDownLoad& document = *downloads_.Documents().back();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (document.active && std::chrono::steady_clock::now() < deadline) PumpMessages(50);
+    ASSERT_FALSE(document.active);
+    EXPECT_EQ(CheckedWrites(), size);
+    EXPECT_EQ(recorder_.Lines("NPP_DestroyStream").size(), 1u);
+}
+
+TEST_F(DownloadTest, ATransferPastThe32BitSizesIsRefusedNotWrapped) {
+    // The largest transfer lowered, so that the end past it shows without
+    // moving 4 GiB; transfers of the largest size and below are whole.
+    struct Case {
+        std::string path;
+        std::uint64_t written;
+        int reason;
+    };
+    const Case cases[] = {
+        {"/whole/100000", 60000, 1},
+        {"/chunked/60000", 60000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        recorder_.Clear();
+        host_.errors.clear();
+        platform::net::SetLargestTransfer(60000);
+        std::string url = server_.Url(c.path);
+        bool ended = Download(url);
+        platform::net::SetLargestTransfer(~0ull);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(CheckedWrites(), c.written);
+        EXPECT_EQ(recorder_.Lines("NPP_DestroyStream"),
+                  std::vector<std::string>{"NPP_DestroyStream url=\"" + url + "\" reason=" + std::to_string(c.reason)});
+        if (c.reason == 0) {
+            EXPECT_TRUE(host_.errors.empty());
+        } else {
+            EXPECT_EQ(host_.errors, std::vector<std::string>{"The document is too large to be opened: " + url});
+        }
+        EXPECT_EQ(downloads_.Documents().back()->download, nullptr);
+    }
+    // A local file read through the moniker ends the same way.
+    recorder_.Clear();
+    host_.errors.clear();
+    std::string path = documents_.Make("local.djvu", 70000);
+    platform::net::SetLargestTransfer(65536);
+    bool ended = Download(WindowsForm(path));
+    platform::net::SetLargestTransfer(~0ull);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(CheckedWrites(), 65536u);
+    EXPECT_EQ(host_.errors.size(), 1u);
 }
 
 TEST_F(DownloadTest, AWindowsPathIsReadThroughTheMonikerToo) {
@@ -454,13 +528,11 @@ TEST_F(DownloadTest, ClearingAbortsARunningDownloadAndHearsNothingMore) {
     downloads_.Open(u"http://127.0.0.1:1/");   // nothing listens there
     std::string url = server_.Url("/slow/100000");
     downloads_.Open(std::u16string(url.begin(), url.end()));
-    platform::net::WaitThreadTasks(std::chrono::milliseconds(100));
-    platform::net::RunThreadTasks();
+    PumpMessages(100);
     downloads_.Clear();
     recorder_.Clear();
     for (int i = 0; i < 20; ++i) {
-        platform::net::WaitThreadTasks(std::chrono::milliseconds(20));
-        platform::net::RunThreadTasks();
+        PumpMessages(20);
     }
     EXPECT_TRUE(recorder_.Log().empty());
 }

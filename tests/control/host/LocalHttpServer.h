@@ -6,6 +6,7 @@
 //   /chunked/N   N bytes in chunked transfer encoding, pieces of 1000
 //   /fail        status 500
 //   /vanish/N    announces N bytes, sends half, then closes
+//   /hangup      closes the connection without answering
 // Body byte i is i % 251, so that offsets show in the content.
 
 #include <arpa/inet.h>
@@ -47,6 +48,19 @@ public:
         for (auto& worker : workers_) worker.join();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // An address on this machine where nothing listens: a port taken and
+    // given back at once.
+    static std::string RefusingUrl(const std::string& path) {
+        int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(probe);
+        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+    }
     static std::string Body(size_t size) {
         std::string pattern(251, '\0');
         for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i);
@@ -94,7 +108,9 @@ private:
         size_t size = slash == std::string::npos ? 0 : std::strtoul(path.c_str() + slash + 1, nullptr, 10);
         std::string body = Body(size);
         std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-        if (mode == "whole") {
+        if (mode == "hangup") {
+            // nothing at all
+        } else if (mode == "whole") {
             Send(client, head + "Content-Length: " + std::to_string(size) + "\r\n\r\n");
             Send(client, body);
         } else if (mode == "slow") {

@@ -92,8 +92,10 @@ long Answer(const std::string& key, long fallback) {
 }
 
 // With the answer "quiet" set, stream writes are counted but not logged,
-// so that benchmarks measure the host rather than the log.
-bool Quiet() { return g_answers.count("quiet") != 0; }
+// so that benchmarks measure the host rather than the log. A flag of its
+// own, kept with the answers, so that a quiet write costs no look-up.
+bool g_quiet = false;
+bool Quiet() { return g_quiet; }
 
 [[maybe_unused]] std::int32_t WriteReady(NPP, NPStream*) {
     if (Quiet()) return 0x0FFFFFFF;
@@ -138,6 +140,7 @@ EXPORT void recorder_Clear() {
     g_log.clear();
     g_written = 0;
     g_answers.clear();
+    g_quiet = false;
 }
 EXPORT unsigned long long recorder_Written() { return g_written; }
 // Keys: "reenter:url" and "reenter:target" (the next NPP_Write calls
@@ -145,7 +148,10 @@ EXPORT unsigned long long recorder_Written() { return g_written; }
 // and per property name "text:<name>", "real:<name>", "i32:<name>",
 // "i16:<name>", "flag:<name>" for djvup_GetProperty, and "textlength:<name>"
 // for the length it claims for its text.
-EXPORT void recorder_SetAnswer(const char* key, const char* value) { g_answers[key] = value ? value : ""; }
+EXPORT void recorder_SetAnswer(const char* key, const char* value) {
+    g_answers[key] = value ? value : "";
+    g_quiet = g_answers.count("quiet") != 0;
+}
 EXPORT void recorder_FireError(const char* message) {
     if (g_onError) g_onError(g_lastInstance, message);
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/modules/LastError.h"
+#include "platform/window/WindowBackend.h"
 
 using namespace platform;
 
@@ -93,7 +96,7 @@ struct Logged {
                         std::to_string(wParam));
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    static HWND Make(LONG_PTR tag, HWND parent = nullptr) {
+    static const char* ClassName() {
         static std::string name = [] {
             std::string n = GenerateClassName("Logged:");
             WNDCLASSA windowClass{};
@@ -102,7 +105,10 @@ struct Logged {
             RegisterClassA(&windowClass);
             return n;
         }();
-        HWND window = CreateWindowExA(0, name.c_str(), "", parent ? WS_CHILD | WS_VISIBLE : WS_VISIBLE, 0, 0, 40, 30,
+        return name.c_str();
+    }
+    static HWND Make(LONG_PTR tag, HWND parent = nullptr) {
+        HWND window = CreateWindowExA(0, ClassName(), "", parent ? WS_CHILD | WS_VISIBLE : WS_VISIBLE, 0, 0, 40, 30,
                                       parent, nullptr, nullptr, nullptr);
         SetWindowLongPtrA(window, GWLP_USERDATA, tag);
         return window;
@@ -162,6 +168,66 @@ TEST(PostedMessages, DrainStopsAtWhatWasQueuedAndDropsDestroyedWindows) {
     EXPECT_EQ(message.wParam, 9u);
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+// A backend that only notes which windows it was told about.
+class NotingBackend final : public IWindowBackend {
+public:
+    void Created(HWND window) override { told.push_back(window); }
+    void Destroyed(HWND window) override { told.push_back(window); }
+    void Placed(HWND window) override { told.push_back(window); }
+    void Invalidated(HWND window) override { told.push_back(window); }
+    void FocusSet(HWND window) override { told.push_back(window); }
+    void TimerSet(HWND window, UINT_PTR, UINT) override { told.push_back(window); }
+    void TimerKilled(HWND window, UINT_PTR) override { told.push_back(window); }
+    std::vector<HWND> told;
+};
+
+TEST(PostedMessages, AMessageOnlyWindowTakesPostsButIsNeverShownOrPainted) {
+    Logged::Log().clear();
+    NotingBackend backend;
+    SetWindowBackend(&backend);
+    HWND shown = Logged::Make(1);
+    HWND hidden = CreateWindowExA(0, Logged::ClassName(), "", WS_VISIBLE, 0, 0, 40, 30, HWND_MESSAGE, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    SetWindowLongPtrA(hidden, GWLP_USERDATA, 2);
+    EXPECT_EQ(GetParent(hidden), nullptr);   // a top-level window of nobody
+    EXPECT_TRUE(PostMessageA(hidden, WM_USER, 5, 0));
+    EXPECT_EQ(DrainPostedMessages(), 1u);
+    PaintPendingWindows();
+    // The shown window is painted, the message-only one only took its post.
+    EXPECT_EQ(Logged::Log(), (std::vector<std::string>{"user 2 5", "paint 1 0"}));
+    DestroyWindow(hidden);
+    DestroyWindow(shown);
+    SetWindowBackend(nullptr);
+    EXPECT_FALSE(backend.told.empty());
+    EXPECT_EQ(std::count(backend.told.begin(), backend.told.end(), hidden), 0);
+    EXPECT_GT(std::count(backend.told.begin(), backend.told.end(), shown), 0);
+}
+
+TEST(PostedMessages, AWaitEndsWhenAMessageArrivesForThisThreadOrTheTimeIsUp) {
+    Logged::Log().clear();
+    HWND window = Logged::Make(3);
+    EXPECT_FALSE(WaitForPostedMessage(20));   // nothing comes
+    std::thread other([] {
+        // A message for another thread's window does not wake this one.
+        PostMessageA(nullptr, WM_USER, 0, 0);
+    });
+    other.join();
+    EXPECT_FALSE(WaitForPostedMessage(20));
+    std::thread worker([window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        PostMessageA(window, WM_USER, 8, 0);
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitForPostedMessage(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    worker.join();
+    EXPECT_TRUE(WaitForPostedMessage(0));   // still queued until drained
+    EXPECT_EQ(DrainPostedMessages(), 1u);
+    EXPECT_EQ(Logged::Log(), (std::vector<std::string>{"user 3 8"}));
+    DestroyWindow(window);
 }
 
 // A subclass that takes WM_USER itself and hands everything else on.

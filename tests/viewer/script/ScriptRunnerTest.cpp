@@ -108,3 +108,37 @@ TEST(ScriptRunner, ReachesTheControlsOfEveryOpenWindowByWindowAndControl) {
 
 }  // namespace
 }  // namespace viewer::script
+
+namespace viewer::script {
+namespace {
+
+TEST(ScriptRunner, SetUpLinesTakeTheEnvironmentLinksAndRegistryValues) {
+    ScratchFolder scratch;
+    std::ostringstream out;
+    ScriptRunner::Options options;
+    options.scratch = scratch.path();
+    ScriptRunner runner(options, out);
+    setenv("SCRIPT_TEST_WORD", "folder", 1);
+    unsetenv("SCRIPT_TEST_UNSET");
+    runner.RunText("mkdir $SCRATCH/${SCRIPT_TEST_WORD}/inner\n"
+                   "link $SCRATCH/gone.djvu $SCRATCH/nowhere.djvu\n"
+                   "registry HKEY_LOCAL_MACHINE\\SOFTWARE\\A B\\C = C:\\x y\\z.exe");
+    EXPECT_EQ(runner.failed(), 0) << out.str();
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.path() / "folder" / "inner"));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path() / "gone.djvu"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "gone.djvu"));   // its target is not there
+
+    // Faulty lines are reported and change nothing.
+    runner.RunText("mkdir $SCRATCH/${SCRIPT_TEST_UNSET}/x\n"
+                   "registry HKEY_LOCAL_MACHINE\\SOFTWARE\\A\n"
+                   "link $SCRATCH/gone.djvu $SCRATCH/other\n");
+    EXPECT_EQ(runner.failed(), 3);
+    EXPECT_NE(out.str().find("line 4: no environment variable SCRIPT_TEST_UNSET"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("line 5: registry needs KEY = VALUE"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("line 6: cannot link"), std::string::npos) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "x"));
+    unsetenv("SCRIPT_TEST_WORD");
+}
+
+}  // namespace
+}  // namespace viewer::script
