@@ -12,6 +12,7 @@
 
 #include "plugin/npdjvu/BackgroundRenderer.h"
 #include "plugin/npdjvu/Contract.h"
+#include "plugin/npdjvu/InstanceWindow.h"
 #include "plugin/npdjvu/PageCache.h"
 #include "plugin/npdjvu/PageMarks.h"
 #include "plugin/npdjvu/PageView.h"
@@ -36,7 +37,7 @@ struct HostCallbacks {
 // The navigation steps of djvup_NavView.
 enum class NavStep : std::int32_t { First = 0, Previous = 1, Next = 2, Last = 3 };
 
-class Instance {
+class Instance final : private IWindowClient {
 public:
     // The callbacks are read at each use, so a later registration reaches
     // instances that exist already.
@@ -45,8 +46,14 @@ public:
     // Creation parameters, as name/value texts.
     void ApplyParameters(int count, const char* const* names, const char* const* values);
 
+    // A handle that is a window of this process is taken over: the view is
+    // painted into it, follows its size and answers its wheel and keys, and
+    // pages are rendered off the window's thread. Any other handle (or
+    // none) only gives the view its size.
     void SetWindow(void* handle, std::int64_t width, std::int64_t height);
     void* WindowHandle() const { return window_; }
+    // Whether the instance draws into its window.
+    bool ShowsInWindow() const { return shown_ != nullptr; }
 
     // The document stream. A new stream starts a new document.
     NPError NewStream(NPStream* stream);
@@ -84,14 +91,20 @@ public:
     // pixels, origin bottom-left), or all of them.
     void SelectText(PagePoint from, PagePoint to);
     void SelectAllText();
-    void UnselectText() { selection_.Clear(); }
+    void UnselectText() {
+        selection_.Clear();
+        Repaint();
+    }
     // Hands the selected text to the clipboard; answers whether it went.
     bool CopySelectedText();
     // The information texts of the current page and of the document.
     std::string PageInformation();
     std::string DocumentInformation();
     void RestoreDefaults();
-    void ClearCache() { cache_.Clear(); }
+    void ClearCache() {
+        cache_.Clear();
+        Repaint();
+    }
     void ShowMagnifier(bool show) { magnifier_ = show; }
 
     // Pages are rendered on a thread of their own from now on: a page not
@@ -122,6 +135,23 @@ public:
     const TextSelection& Selection() const { return selection_; }
 
 private:
+    // The window's side.
+    void PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) override;
+    void ViewResized(int width, int height) override;
+    bool TakeRenderings() override;
+    bool Wheel(int delta, bool zoom) override;
+    bool Key(unsigned virtualKey) override;
+    bool Character(unsigned character) override;
+
+    // Scrolls up or down; one page alone turns to its neighbour at its ends.
+    void ScrollOrTurn(std::int64_t dy);
+    // The next zoom step in (1) or out (-1) from the zoom shown now.
+    void StepZoom(int direction);
+    void SetZoom(const Zoom& zoom);
+
+    // Tells the control what changed and paints the window again.
+    void Changed();
+    void Repaint();
     void Relayout();
     // Learns the sizes of pages that have arrived; answers whether any did.
     bool LearnPageSizes(bool everyPage);
@@ -170,6 +200,9 @@ private:
         int scrollX = -1;
         int scrollY = -1;
     } reported_;
+    // Last, so that it goes first: the window gets its procedure back before
+    // anything it shows is gone.
+    std::unique_ptr<InstanceWindow> shown_;
 };
 
 }  // namespace npdjvu
