@@ -242,10 +242,12 @@ BENCHMARK(BM_PluginNextPageFromPrefetch)->Iterations(200)->Unit(benchmark::kMill
 
 // Reading forward at fit width in a window: the page-down key sent to the
 // window the instance shows in, then the window painted, until the new
-// page is on it (wall time: a page not prefetched would wait for its
-// rendering). Against the floor of showing that page at all: its bitmap
+// page is on it. Against the floor of showing that page at all: its bitmap
 // turned into the window's pixel format and put into the window
-// (SetDIBitsToDevice). ratio_vs_copy is the goal's figure (under 1.2).
+// (SetDIBitsToDevice). ratio_vs_copy is the goal's figure (under 1.2), in
+// the window thread's processor time, which a shared machine's load does
+// not blur; "placeholders" counts pages that were not prefetched in time
+// (the thread would have waited for them). Wall times are given too.
 void BM_PluginNextPageInWindow(benchmark::State& state) {
     using namespace platform;
     using Wall = std::chrono::steady_clock;
@@ -281,9 +283,15 @@ void BM_PluginNextPageInWindow(benchmark::State& state) {
         }
         return waited;
     };
+    // The reader reads: the work a paint left for later starts, and the
+    // neighbours it renders are taken in.
+    auto settle = [&] {
+        DrainPostedMessages();
+        instance.WaitForRenderings();
+        DrainPostedMessages();
+    };
     showCurrent();
-    instance.WaitForRenderings();
-    DrainPostedMessages();
+    settle();
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -293,28 +301,37 @@ void BM_PluginNextPageInWindow(benchmark::State& state) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(kViewWidth) * kViewHeight * 4);
-    double shown = 0, copied = 0;
+    double shown = 0, copied = 0, shownWall = 0, copiedWall = 0;
     int page = 0;
     for (auto _ : state) {
         if (++page >= 500) {
             state.PauseTiming();
             instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::First));
             showCurrent();
-            instance.WaitForRenderings();
-            DrainPostedMessages();
+            settle();
             page = 0;
             state.ResumeTiming();
             continue;
         }
-        const auto t0 = Wall::now();
+        const auto t0 = Clock::now();
+        const auto w0 = Wall::now();
         SendMessageA(window, WM_KEYDOWN, kPageDown, 1);
         if (showCurrent()) ++placeholders;
-        shown += std::chrono::duration<double>(Wall::now() - t0).count();
+        shown += Seconds(t0);
+        shownWall += std::chrono::duration<double>(Wall::now() - w0).count();
 
-        // The floor: the page's bitmap into the window.
+        // The reader reads the page while the next one is prefetched; the
+        // floor is measured after that, so the rendering thread does not
+        // compete with it for the processor.
         npdjvu::PageCache& cache = const_cast<npdjvu::PageCache&>(instance.Cache());
-        if (auto image = cache.Find(instance.View().VisibleKeys().front())) {
-            const auto t1 = Wall::now();
+        auto image = cache.Find(instance.View().VisibleKeys().front());
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+        // The floor: the page's bitmap into the window.
+        if (image) {
+            const auto t1 = Clock::now();
+            const auto w1 = Wall::now();
             const int w = std::min(image->width, kViewWidth), h = std::min(image->height, kViewHeight);
             for (int y = 0; y < h; ++y) {
                 const std::uint8_t* in = image->at(0, y);
@@ -330,13 +347,9 @@ void BM_PluginNextPageInWindow(benchmark::State& state) {
             SetDIBitsToDevice(dc, 0, 0, kViewWidth, kViewHeight, 0, 0, 0, kViewHeight, bgra.data(), &info,
                               DIB_RGB_COLORS);
             ReleaseDC(window, dc);
-            copied += std::chrono::duration<double>(Wall::now() - t1).count();
+            copied += Seconds(t1);
+            copiedWall += std::chrono::duration<double>(Wall::now() - w1).count();
         }
-        // The reader reads the page while the next one is prefetched.
-        state.PauseTiming();
-        instance.WaitForRenderings();
-        DrainPostedMessages();
-        state.ResumeTiming();
     }
     reader.reset();
     DestroyWindow(window);
@@ -344,6 +357,8 @@ void BM_PluginNextPageInWindow(benchmark::State& state) {
     state.counters["key_to_paint_ms"] = shown / n * 1000;
     state.counters["copy_to_window_ms"] = copied / n * 1000;
     state.counters["ratio_vs_copy"] = shown / std::max(copied, 1e-9);
+    state.counters["wall_key_to_paint_ms"] = shownWall / n * 1000;
+    state.counters["wall_copy_ms"] = copiedWall / n * 1000;
     state.counters["placeholders"] = placeholders;
 }
 BENCHMARK(BM_PluginNextPageInWindow)->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -89,8 +89,10 @@ void Instance::SetWindow(void* handle, std::int64_t width, std::int64_t height) 
 }
 
 void Instance::PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) {
-    Draw(Surface{width, height, 4, stride, pixels});
+    DrawVisible(Surface{width, height, 4, stride, pixels});
 }
+
+void Instance::ViewPainted() { RenderAhead(); }
 
 void Instance::ViewResized(int width, int height) {
     width_ = std::clamp(width, 0, kMaxViewSide);
@@ -533,6 +535,17 @@ void Instance::Prefetch() {
 }
 
 void Instance::Draw(const Surface& surface) {
+    DrawVisible(surface);
+    RenderAhead();
+}
+
+void Instance::RenderAhead() {
+    if (!document_) return;
+    Prefetch();
+    ReportProblems();
+}
+
+void Instance::DrawVisible(const Surface& surface) {
     if (!document_) {
         view_.Draw(surface, cache_);
         return;
@@ -547,8 +560,6 @@ void Instance::Draw(const Surface& surface) {
         return cache_.Find(key);
     });
     DrawMarks(surface, view_, pages_, settings_.rotation, Marks());
-    Prefetch();
-    ReportProblems();
 }
 
 std::optional<djvu::RgbImage> Instance::RenderCurrentPage() {

@@ -118,6 +118,9 @@ public:
 
     // Draws the visible part into a bitmap, rendering the pages it needs.
     void Draw(const Surface& surface);
+    // The same without rendering ahead, which RenderAhead then starts.
+    void DrawVisible(const Surface& surface);
+    void RenderAhead();
     // Renders the visible pages and their neighbours not rendered yet.
     void RenderWanted();
     // The current page as the view shows it (zoom, mode, rotation), rendered
@@ -137,6 +140,7 @@ public:
 private:
     // The window's side.
     void PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) override;
+    void ViewPainted() override;
     void ViewResized(int width, int height) override;
     bool TakeRenderings() override;
     bool Wheel(int delta, bool zoom) override;

@@ -127,6 +127,11 @@ bool InstanceWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         case WM_SIZE:
             client->ViewResized(LOWORD(static_cast<UINT_PTR>(lParam)), HIWORD(static_cast<UINT_PTR>(lParam)));
             return false;   // the control keeps its own size handling
+        case kRenderAhead:
+            aheadPosted_ = false;
+            client->ViewPainted();
+            result = 0;
+            return true;
         case kRenderingDone:
             if (client->TakeRenderings()) InvalidateRect(window, nullptr, FALSE);
             result = 0;
@@ -174,9 +179,15 @@ void InstanceWindow::Paint() {
         SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                           static_cast<UINT>(height), picture.data(), &info, DIB_RGB_COLORS);
         EndPaint(window, &paint);
-        std::lock_guard hold(g_lock);
-        auto it = TakenWindows().find(window);
-        if (it != TakenWindows().end() && it->second.owner == this) picture_ = std::move(picture);
+        {
+            std::lock_guard hold(g_lock);
+            auto it = TakenWindows().find(window);
+            if (it == TakenWindows().end() || it->second.owner != this) return;   // the client ended meanwhile
+            picture_ = std::move(picture);
+        }
+        // What can wait starts once the thread is back in its loop, so that
+        // waking the rendering thread never holds up the picture.
+        if (!aheadPosted_) aheadPosted_ = PostMessageA(window, kRenderAhead, 0, 0) != FALSE;
         return;
     }
     EndPaint(window, &paint);

@@ -24,6 +24,9 @@ class IWindowClient {
 public:
     // Draws the view into a 32-bit top-down BGRA picture of the window's size.
     virtual void PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) = 0;
+    // The picture is on the window: work that can wait (rendering ahead)
+    // starts now, so it does not hold up the picture.
+    virtual void ViewPainted() = 0;
     virtual void ViewResized(int width, int height) = 0;
     // Takes in finished renderings; answers whether the picture changed.
     virtual bool TakeRenderings() = 0;
@@ -56,6 +59,8 @@ public:
 
     // The message the rendering thread posts.
     static constexpr platform::UINT kRenderingDone = platform::WM_USER + 0x1D7;
+    // The message a paint posts to start the work that can wait.
+    static constexpr platform::UINT kRenderAhead = platform::WM_USER + 0x1D8;
 
 private:
     InstanceWindow(platform::HWND window, IWindowClient& client) : window_(window), client_(&client) {}
@@ -69,6 +74,7 @@ private:
     platform::HWND window_;
     IWindowClient* client_;
     std::vector<std::uint8_t> picture_;   // reused from paint to paint
+    bool aheadPosted_ = false;
 };
 
 }  // namespace npdjvu
