@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 
 namespace viewer::qt {
@@ -30,9 +31,10 @@ constexpr QRgb kPaper = qRgb(240, 200, 60);
 constexpr QRgb kInk = qRgb(20, 40, 160);
 constexpr QRgb kDesk = qRgb(0x80, 0x80, 0x80);
 
-// One page: yellow paper, and a bar of dark blue ink across the middle, a
-// half of the page wide and an eighth high.
-std::string EncodedPage() {
+// One page: yellow paper, and a bar of dark blue ink a half of the page
+// wide and an eighth high, its middle at `barMiddle` of the page's height
+// from the top.
+djvu::PageSpec Page(double barMiddle) {
     djvu::PageSpec page;
     page.width = kPageWidth;
     page.height = kPageHeight;
@@ -43,7 +45,8 @@ std::string EncodedPage() {
     djvu::Bitmap bar(kPageWidth / 2, kPageHeight / 8);
     std::fill(bar.pixels.begin(), bar.pixels.end(), 1);
     mask.shapes.push_back(bar);
-    mask.blits.push_back({0, kPageWidth / 4, (kPageHeight - kPageHeight / 8) / 2, true});
+    const int barBottom = kPageHeight - static_cast<int>(barMiddle * kPageHeight) - kPageHeight / 16;
+    mask.blits.push_back({0, kPageWidth / 4, barBottom, true});
     page.mask = mask;
     djvu::RgbImage paper((kPageWidth + 2) / 3, (kPageHeight + 2) / 3);
     djvu::RgbImage ink((kPageWidth + 11) / 12, (kPageHeight + 11) / 12);
@@ -59,8 +62,18 @@ std::string EncodedPage() {
         }
     page.background = paper;
     page.foreground = ink;
-    const std::vector<std::uint8_t> bytes = djvu::encodePage(page);
-    return std::string(bytes.begin(), bytes.end());
+    return page;
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The bar across the middle of the page.
+std::string EncodedPage() { return Text(djvu::encodePage(Page(0.5))); }
+
+// Two pages: the bar across the first one's middle, near the second's top.
+std::string EncodedBook() {
+    return Text(djvu::encodeBundle({{"p1.djvu", djvu::ComponentInfo::Kind::Page, djvu::encodePage(Page(0.5), false), ""},
+                                    {"p2.djvu", djvu::ComponentInfo::Kind::Page, djvu::encodePage(Page(0.15), false), ""}}));
 }
 
 bool Near(QRgb a, QRgb b, int tolerance = 12) {
@@ -77,6 +90,7 @@ protected:
         for (std::string_view component : kComponents)
             c.Write("Program Files/Viewer/" + std::string(component), "component");
         c.Write("Data/book.djvu", EncodedPage());
+        c.Write("Data/two.djvu", EncodedBook());
         fs = std::make_unique<platform::HostFileSystem>(std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
         // The control reads the document through the process's file system:
         // the same drive C:, and the host's root as Z: for the program's
@@ -105,6 +119,16 @@ protected:
             return;
         }
         ADD_FAILURE() << "no " << text.toStdString();
+    }
+
+    // Opens Data in the folder list and selects a file in the file list.
+    void Select(const QString& file) {
+        auto* dirs = qobject_cast<QListWidget*>(app->Binder().WidgetOf("Dir1"));
+        auto* files = qobject_cast<QListWidget*>(app->Binder().WidgetOf("File1"));
+        ASSERT_TRUE(dirs && files);
+        Choose(dirs, "C:\\", true);
+        Choose(dirs, "Data", true);
+        Choose(files, file, false);
     }
 
     std::optional<std::string> previous_;
@@ -176,6 +200,51 @@ TEST_F(DjVuPaneDocumentTest, SelectingADjVuFileShowsItsFirstPageInTheDjVuPane) {
     EXPECT_TRUE(Near(at(0.3, 0.5), kInk)) << std::hex << at(0.3, 0.5);
     EXPECT_TRUE(Near(at(0.5, 0.4), kPaper)) << std::hex << at(0.5, 0.4);
     EXPECT_TRUE(Near(at(0.15, 0.5), kPaper)) << std::hex << at(0.15, 0.5);
+}
+
+TEST_F(DjVuPaneDocumentTest, PageDownInTheDjVuPaneShowsTheNextPage) {
+    app->Start();
+    QMainWindow& window = app->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resize(1300, 1000);
+    Select("two.djvu");
+    QWidget* pane = app->Binder().WidgetOf("DjVu1");
+    ASSERT_TRUE(pane && pane->isVisible());
+    const QList<QWidget*> children = pane->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(children.size(), 1);
+    QWidget* control = children.front();
+    const QRect area(pane->mapTo(&window, QPoint(0, 0)), pane->size());
+
+    // The ink at a height of the page (a fraction from its top), in the
+    // middle of its width.
+    auto inkAt = [&](const QImage& shot, const QRect& page, double fy) {
+        const double scale = static_cast<double>(page.width()) / kPageWidth;
+        return Near(shot.pixel(page.center().x(), page.top() + static_cast<int>(fy * kPageHeight * scale)), kInk);
+    };
+    auto grabUntil = [&](const std::function<bool(const QImage&, const QRect&)>& done) {
+        QImage shot;
+        QRect page;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            QTest::qWait(20);
+            shot = window.grab().toImage();
+            page = PageIn(shot, area);
+        } while ((page.isEmpty() || !done(shot, page)) && std::chrono::steady_clock::now() < deadline);
+        return std::pair{shot, page};
+    };
+
+    auto [first, firstPage] = grabUntil([&](const QImage& shot, const QRect& page) { return inkAt(shot, page, 0.5); });
+    ASSERT_FALSE(firstPage.isEmpty());
+    EXPECT_TRUE(inkAt(first, firstPage, 0.5)) << "the first page's bar across its middle";
+    EXPECT_FALSE(inkAt(first, firstPage, 0.15));
+
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_PageDown);
+    auto [second, secondPage] = grabUntil([&](const QImage& shot, const QRect& page) { return inkAt(shot, page, 0.15); });
+    if (const char* keep = std::getenv("DJVU_PANE_GRAB")) second.save(keep);
+    ASSERT_FALSE(secondPage.isEmpty());
+    EXPECT_TRUE(inkAt(second, secondPage, 0.15)) << "the second page's bar near its top";
+    EXPECT_FALSE(inkAt(second, secondPage, 0.5));
 }
 
 }  // namespace
