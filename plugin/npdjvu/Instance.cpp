@@ -145,6 +145,29 @@ bool Instance::Character(unsigned character) {
     }
 }
 
+bool Instance::Press(int x, int y) {
+    drag_ = DragStart{true, x, y, view_.ScrollX(), view_.ScrollY()};
+    return true;
+}
+
+bool Instance::Drag(int x, int y) {
+    if (!drag_.active) return false;
+    // The page follows the hand: dragging down shows what is above.
+    if (!view_.ScrollTo(static_cast<std::int64_t>(drag_.scrollX) - (x - drag_.x),
+                        static_cast<std::int64_t>(drag_.scrollY) - (y - drag_.y)))
+        return true;
+    settings_.page = view_.CurrentPage();
+    Changed();
+    return true;
+}
+
+bool Instance::Release(int x, int y) {
+    if (!drag_.active) return false;
+    Drag(x, y);
+    drag_.active = false;
+    return true;
+}
+
 void Instance::ScrollOrTurn(std::int64_t dy) {
     if (view_.ScrollBy(0, dy)) {
         settings_.page = view_.CurrentPage();

@@ -146,6 +146,9 @@ private:
     bool Wheel(int delta, bool zoom) override;
     bool Key(unsigned virtualKey) override;
     bool Character(unsigned character) override;
+    bool Press(int x, int y) override;
+    bool Drag(int x, int y) override;
+    bool Release(int x, int y) override;
 
     // Scrolls up or down; one page alone turns to its neighbour at its ends.
     void ScrollOrTurn(std::int64_t dy);
@@ -204,6 +207,13 @@ private:
         int scrollX = -1;
         int scrollY = -1;
     } reported_;
+    // A drag of the view with the left button: where it started, and the
+    // view's position then.
+    struct DragStart {
+        bool active = false;
+        int x = 0, y = 0;
+        int scrollX = 0, scrollY = 0;
+    } drag_;
     // Last, so that it goes first: the window gets its procedure back before
     // anything it shows is gone.
     std::unique_ptr<InstanceWindow> shown_;

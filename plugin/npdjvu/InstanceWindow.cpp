@@ -148,6 +148,16 @@ bool InstanceWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         case WM_CHAR:
             result = 0;
             return client->Character(static_cast<unsigned>(wParam));
+        case WM_LBUTTONDOWN:
+            result = 0;
+            return client->Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        case WM_MOUSEMOVE:
+            if (!(wParam & MK_LBUTTON)) return false;
+            result = 0;
+            return client->Drag(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        case WM_LBUTTONUP:
+            result = 0;
+            return client->Release(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         default:
             return false;
     }

@@ -34,6 +34,11 @@ public:
     virtual bool Wheel(int delta, bool zoom) = 0;
     virtual bool Key(unsigned virtualKey) = 0;
     virtual bool Character(unsigned character) = 0;
+    // The left button pressed, moved with it held, and let go, at a point
+    // of the window.
+    virtual bool Press(int x, int y) = 0;
+    virtual bool Drag(int x, int y) = 0;
+    virtual bool Release(int x, int y) = 0;
 
 protected:
     ~IWindowClient() = default;

@@ -541,4 +541,25 @@ TEST_F(PluginInOwnWindow, TheNextPageShowsAfterPageDown) {
     EXPECT_EQ(firstBar(second), 3);
 }
 
+TEST_F(PluginInOwnWindow, DraggingWithTheLeftButtonMovesTheView) {
+    // Five pages one below the other at 100 %: 688 pixels of pages in a
+    // window 500 high, so the view moves up to 188 pixels down.
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 300));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 240));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 100));
+    // Beyond the end the view stays at its end.
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 0));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(150, 130));
+    // A move without the button held moves nothing.
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(150, 400));
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"ScrollEvent 0,60 0", "PageChange  2", "ScrollEvent 0,188 0",
+                                                      "ScrollEvent 0,170 0"}));
+}
+
 }  // namespace
