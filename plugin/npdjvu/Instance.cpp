@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace npdjvu {
@@ -40,6 +42,39 @@ constexpr unsigned kVkDown = 0x28;
 constexpr int kWheelNotch = 120;
 // One line of scrolling, in screen pixels.
 constexpr int kLineStep = 40;
+// How far a press may move and still count as a click.
+constexpr int kClickSlop = 3;
+
+// Whether a link's area holds a point of the page (page pixels, origin at
+// the bottom left, as the areas are given).
+bool AreaContains(const djvu::MapArea& area, int x, int y) {
+    const std::vector<int>& c = area.coords;
+    switch (area.shape) {
+        case djvu::MapArea::Shape::Rect:
+        case djvu::MapArea::Shape::Text:
+            return c.size() == 4 && x >= c[0] && y >= c[1] && static_cast<std::int64_t>(x) < static_cast<std::int64_t>(c[0]) + c[2] &&
+                   static_cast<std::int64_t>(y) < static_cast<std::int64_t>(c[1]) + c[3];
+        case djvu::MapArea::Shape::Oval: {
+            if (c.size() != 4 || c[2] <= 0 || c[3] <= 0) return false;
+            const double rx = c[2] / 2.0, ry = c[3] / 2.0;
+            const double dx = (x - (c[0] + rx)) / rx, dy = (y - (c[1] + ry)) / ry;
+            return dx * dx + dy * dy <= 1;
+        }
+        case djvu::MapArea::Shape::Poly: {
+            // Even-odd rule over the polygon's edges.
+            bool inside = false;
+            const std::size_t n = c.size() / 2;
+            for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+                const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
+                if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            return inside;
+        }
+        case djvu::MapArea::Shape::Line:
+            break;
+    }
+    return false;
+}
 
 bool StillToCome(const djvu::Error& e) {
     return e.kind == djvu::ErrorKind::NotAvailableYet;
@@ -163,9 +198,63 @@ bool Instance::Drag(int x, int y) {
 
 bool Instance::Release(int x, int y) {
     if (!drag_.active) return false;
+    drag_.active = false;
+    // A press let go where it was made is a click: it follows a link there.
+    if (std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) {
+        ClickAt(x, y);
+        return true;
+    }
+    drag_.active = true;
     Drag(x, y);
     drag_.active = false;
     return true;
+}
+
+std::optional<PagePointOnScreen> Instance::PagePointAt(int x, int y) const {
+    const std::int64_t sx = static_cast<std::int64_t>(x) + view_.ScrollX();
+    const std::int64_t sy = static_cast<std::int64_t>(y) + view_.ScrollY();
+    for (const PlacedPage& placed : view_.Placed().pages) {
+        const Rect& r = placed.rect;
+        if (sx < r.x || sy < r.y || sx >= static_cast<std::int64_t>(r.x) + r.width ||
+            sy >= static_cast<std::int64_t>(r.y) + r.height)
+            continue;
+        if (placed.page < 0 || placed.page >= static_cast<int>(pages_.size()) || placed.scale <= 0) return std::nullopt;
+        const PageSize& size = pages_[static_cast<std::size_t>(placed.page)];
+        // Back through the scale and the rotation to the page's own pixels,
+        // counted from its top left, then from its bottom left as the
+        // page's annotations count.
+        const double shownX = static_cast<double>(sx - r.x) / placed.scale;
+        const double shownY = static_cast<double>(sy - r.y) / placed.scale;
+        const double w = size.width, h = size.height;
+        double u = shownX, v = shownY;
+        switch (((size.ownRotation + DecoderRotation(settings_.rotation)) % 360 + 360) % 360) {
+            case 90: u = w - shownY, v = shownX; break;
+            case 180: u = w - shownX, v = h - shownY; break;
+            case 270: u = shownY, v = h - shownX; break;
+            default: break;
+        }
+        return PagePointOnScreen{placed.page, static_cast<int>(u), static_cast<int>(h - v)};
+    }
+    return std::nullopt;
+}
+
+void Instance::ClickAt(int x, int y) {
+    if (!settings_.links || !document_) return;
+    const auto point = PagePointAt(x, y);
+    if (!point || !document_->PageReady(point->page)) return;
+    auto page = document_->Page(point->page);
+    if (!page.ok()) return;
+    auto annotations = (*page)->annotations();
+    if (!annotations.ok()) return;
+    for (const djvu::MapArea& area : annotations->areas) {
+        if (area.url.empty() || !AreaContains(area, point->x, point->y)) continue;
+        // The control asks its container whether and where to follow the
+        // link; the answer comes back through djvup_DoHyperlink.
+        if (callbacks_.complexEvent)
+            callbacks_.complexEvent(record_, "HyperlinkClickEvent", area.url.c_str(), area.target.c_str(),
+                                    area.comment.c_str(), 0, 0, 0, 0, 0, 1);
+        return;
+    }
 }
 
 void Instance::ScrollOrTurn(std::int64_t dy) {

@@ -34,6 +34,13 @@ struct HostCallbacks {
     bool (*copyText)(NPP, const char* utf8) = nullptr;
 };
 
+// A point of a page, in the page's pixels from its bottom left.
+struct PagePointOnScreen {
+    int page = 0;
+    int x = 0;
+    int y = 0;
+};
+
 // The navigation steps of djvup_NavView.
 enum class NavStep : std::int32_t { First = 0, Previous = 1, Next = 2, Last = 3 };
 
@@ -150,6 +157,10 @@ private:
     bool Drag(int x, int y) override;
     bool Release(int x, int y) override;
 
+    // The page point under a point of the window, if a page is there.
+    std::optional<PagePointOnScreen> PagePointAt(int x, int y) const;
+    // Offers the link under a point of the window to the control.
+    void ClickAt(int x, int y);
     // Scrolls up or down; one page alone turns to its neighbour at its ends.
     void ScrollOrTurn(std::int64_t dy);
     // The next zoom step in (1) or out (-1) from the zoom shown now.

@@ -155,7 +155,7 @@ protected:
 
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 300;
-    static constexpr DISPID kSrc = 1, kMode = 12, kZoom = 20;
+    static constexpr DISPID kSrc = 1, kMode = 12, kPage = 13, kZoom = 20;
     BesidePluginEnvironment environment_;
     PluginLibrary library_{environment_};
     testing_support::TempDocuments documents_;
@@ -242,12 +242,16 @@ public:
     void OnPluginEvent(const char* name, const char* text, std::int32_t value1, std::int32_t) override {
         events.push_back(std::string(name) + " " + (text ? text : "") + " " + std::to_string(value1));
     }
-    void OnPluginComplexEvent(const char*, const char*, const char*, const char*, std::int32_t) override {}
+    void OnPluginComplexEvent(const char* name, const char* url, const char* target, const char* comment,
+                              std::int32_t flag) override {
+        links.push_back(std::string(name) + " " + url + "|" + target + "|" + comment + "|" + std::to_string(flag));
+    }
     void OnPasswordRequest(DjvupPasswordRequest*, std::uint32_t*) override {}
     NPError OnGetURL(const char*, const char*) override { return NPERR_NO_ERROR; }
     void OnStatus(const char*) override {}
     std::vector<std::string> errors;
     std::vector<std::string> events;
+    std::vector<std::string> links;
 };
 
 LRESULT CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -560,6 +564,72 @@ TEST_F(PluginInOwnWindow, DraggingWithTheLeftButtonMovesTheView) {
     SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(150, 400));
     EXPECT_EQ(host_.events, (std::vector<std::string>{"ScrollEvent 0,60 0", "PageChange  2", "ScrollEvent 0,188 0",
                                                       "ScrollEvent 0,170 0"}));
+}
+
+// ---- links ----
+
+// Two pages of 300 x 400; the first links its left half to the second page
+// and its top right corner to a web page in a new window.
+std::vector<std::uint8_t> LinkedPages() {
+    djvu::PageSpec first = npdjvu::testing::MakePage(300, 400, 1);
+    first.annotations = "(maparea \"#2\" \"to page two\" (rect 0 0 150 400))"
+                        " (maparea (url \"http://example.org/\" \"_blank\") \"the web\" (rect 250 350 50 50))";
+    std::vector<djvu::BundleEntry> entries{
+        {"p1.djvu", djvu::ComponentInfo::Kind::Page, djvu::encodePage(first, false), ""},
+        {"p2.djvu", djvu::ComponentInfo::Kind::Page, djvu::encodePage(npdjvu::testing::MakePage(300, 400, 2), false), ""}};
+    return djvu::encodeBundle(entries);
+}
+
+struct ClickCase {
+    const char* links;   // the Links parameter
+    int x, y;            // pressed here, in the window
+    int releaseX, releaseY;
+    std::vector<std::string> offered;
+};
+
+class LinkClicks : public PluginInOwnWindow, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(LinkClicks, AClickOnALinkOffersItToTheControl) {
+    const ClickCase c = GetParam();
+    // At 100 % the 300 x 400 page shows 96 x 128, centred in the window of
+    // 300 x 500: from (102, 186) to (198, 314).
+    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}, {"LINKS", c.links}}));
+    const auto file = LinkedPages();
+    Begin();
+    Feed(file, file.size());
+    End();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(c.releaseX, c.releaseY));
+    EXPECT_EQ(host_.links, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, LinkClicks,
+    ::testing::Values(
+        ClickCase{"TRUE", 120, 250, 120, 250, {"HyperlinkClickEvent #2||to page two|1"}},
+        ClickCase{"TRUE", 140, 200, 142, 202, {"HyperlinkClickEvent #2||to page two|1"}},   // a hand's tremor
+        ClickCase{"TRUE", 195, 189, 195, 189, {"HyperlinkClickEvent http://example.org/|_blank|the web|1"}},
+        ClickCase{"TRUE", 170, 250, 170, 250, {}},   // the right half below the corner: no link
+        ClickCase{"TRUE", 20, 250, 20, 250, {}},     // the desk beside the page
+        ClickCase{"TRUE", 120, 250, 120, 290, {}},   // a drag is not a click
+        ClickCase{"FALSE", 120, 250, 120, 250, {}}));
+
+TEST_F(ControlWindow, AClickOnALinkThroughTheControlFollowsIt) {
+    const std::string path = Write("linked.djvu", LinkedPages());
+    ASSERT_EQ(PutText(kZoom, u"100"), S_OK);
+    ASSERT_EQ(PutText(kSrc, testing_support::TempDocuments::WideUrl(path)), S_OK);
+    // The page (96 x 128 at 100 %) centred in the window of 400 x 300.
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(170, 150));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(170, 150));
+    // No container cancels it: the control gives the link back to the
+    // plug-in, which shows the second page.
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(control_->Invoke(kPage, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(result.bstrVal), u"2");
+    VariantClear(&result);
 }
 
 }  // namespace
