@@ -1,6 +1,7 @@
-// Plug-in benchmarks that need no window: the plug-in's instance is fed a
-// 500-page bundle through its stream entry points in 4096-byte chunks (as
-// the control reads a local file) and draws into an in-memory bitmap. Each
+// Plug-in benchmarks: the plug-in's instance is fed a 500-page bundle
+// through its stream entry points in 4096-byte chunks (as the control reads
+// a local file) and draws into an in-memory bitmap, or into a window of the
+// window layer (headless) that it takes over as it does the control's. Each
 // figure is given beside its baseline measured in the same run.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -14,6 +15,8 @@
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/DocumentWriter.h"
 #include "plugin/npdjvu/Instance.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/window/Window.h"
 
 using namespace djvu;
 
@@ -236,6 +239,129 @@ void BM_PluginNextPageFromPrefetch(benchmark::State& state) {
     state.counters["placeholders"] = placeholders;
 }
 BENCHMARK(BM_PluginNextPageFromPrefetch)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Reading forward at fit width in a window: the page-down key sent to the
+// window the instance shows in, then the window painted, until the new
+// page is on it. Against the floor of showing that page at all: its bitmap
+// turned into the window's pixel format and put into the window
+// (SetDIBitsToDevice). ratio_vs_copy is the goal's figure (under 1.2), in
+// the window thread's processor time, which a shared machine's load does
+// not blur; "placeholders" counts pages that were not prefetched in time
+// (the thread would have waited for them). Wall times are given too.
+void BM_PluginNextPageInWindow(benchmark::State& state) {
+    using namespace platform;
+    using Wall = std::chrono::steady_clock;
+    constexpr UINT kPageDown = 0x22;
+    static const std::string className = [] {
+        std::string name = GenerateClassName("BenchWindow");
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &DefWindowProcA;
+        windowClass.lpszClassName = name.c_str();
+        RegisterClassA(&windowClass);
+        return name;
+    }();
+    HWND window = CreateWindowExA(0, className.c_str(), "", WS_VISIBLE, 0, 0, kViewWidth, kViewHeight, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const auto& book = Book();
+    auto reader = std::make_unique<Reader>(Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}});
+    npdjvu::Instance& instance = reader->instance;
+    instance.SetWindow(window, 0, 0);
+    if (!instance.ShowsInWindow()) state.SkipWithError("the instance does not show in the window");
+    reader->Feed(book, 0, [] { return false; });
+    instance.DestroyStream(&reader->stream, NPRES_DONE);
+    // Shows the window until the current page is drawn from a rendering.
+    int placeholders = 0;
+    auto showCurrent = [&] {
+        UpdateWindow(window);
+        const auto key = instance.View().VisibleKeys().front();
+        bool waited = false;
+        while (!instance.Cache().Contains(key)) {
+            waited = true;
+            instance.WaitForRenderings();
+            DrainPostedMessages();
+            UpdateWindow(window);
+        }
+        return waited;
+    };
+    // The reader reads: the work a paint left for later starts, and the
+    // neighbours it renders are taken in.
+    auto settle = [&] {
+        DrainPostedMessages();
+        instance.WaitForRenderings();
+        DrainPostedMessages();
+    };
+    showCurrent();
+    settle();
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kViewWidth;
+    info.bmiHeader.biHeight = -kViewHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(kViewWidth) * kViewHeight * 4);
+    double shown = 0, copied = 0, shownWall = 0, copiedWall = 0;
+    int page = 0;
+    for (auto _ : state) {
+        if (++page >= 500) {
+            state.PauseTiming();
+            instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::First));
+            showCurrent();
+            settle();
+            page = 0;
+            state.ResumeTiming();
+            continue;
+        }
+        const auto t0 = Clock::now();
+        const auto w0 = Wall::now();
+        SendMessageA(window, WM_KEYDOWN, kPageDown, 1);
+        if (showCurrent()) ++placeholders;
+        shown += Seconds(t0);
+        shownWall += std::chrono::duration<double>(Wall::now() - w0).count();
+
+        // The reader reads the page while the next one is prefetched; the
+        // floor is measured after that, so the rendering thread does not
+        // compete with it for the processor.
+        npdjvu::PageCache& cache = const_cast<npdjvu::PageCache&>(instance.Cache());
+        auto image = cache.Find(instance.View().VisibleKeys().front());
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+        // The floor: the page's bitmap into the window.
+        if (image) {
+            const auto t1 = Clock::now();
+            const auto w1 = Wall::now();
+            const int w = std::min(image->width, kViewWidth), h = std::min(image->height, kViewHeight);
+            for (int y = 0; y < h; ++y) {
+                const std::uint8_t* in = image->at(0, y);
+                std::uint8_t* out = bgra.data() + static_cast<std::size_t>(y) * kViewWidth * 4;
+                for (int x = 0; x < w; ++x, in += 3, out += 4) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                    out[3] = 0xFF;
+                }
+            }
+            HDC dc = GetDC(window);
+            SetDIBitsToDevice(dc, 0, 0, kViewWidth, kViewHeight, 0, 0, 0, kViewHeight, bgra.data(), &info,
+                              DIB_RGB_COLORS);
+            ReleaseDC(window, dc);
+            copied += Seconds(t1);
+            copiedWall += std::chrono::duration<double>(Wall::now() - w1).count();
+        }
+    }
+    reader.reset();
+    DestroyWindow(window);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["key_to_paint_ms"] = shown / n * 1000;
+    state.counters["copy_to_window_ms"] = copied / n * 1000;
+    state.counters["ratio_vs_copy"] = shown / std::max(copied, 1e-9);
+    state.counters["wall_key_to_paint_ms"] = shownWall / n * 1000;
+    state.counters["wall_copy_ms"] = copiedWall / n * 1000;
+    state.counters["placeholders"] = placeholders;
+}
+BENCHMARK(BM_PluginNextPageInWindow)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Paging through all 500 pages at fit-width with an 8 MiB cache: the heap
 // the reader holds beyond the document's own bytes, at its peak, against

@@ -53,6 +53,11 @@ void BackgroundRenderer::WaitIdle() {
     idle_.wait(hold, [&] { return !running_ && queue_.empty(); });
 }
 
+void BackgroundRenderer::SetFinishedHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    finished_ = std::move(hook);
+}
+
 void BackgroundRenderer::Run() {
     std::unique_lock<std::mutex> hold(mutex_);
     for (;;) {
@@ -71,8 +76,16 @@ void BackgroundRenderer::Run() {
         job.page.reset();   // its decoded layers go before the next job
         hold.lock();
         current_ = nullptr;
-        running_ = false;
         done_.push_back(std::move(done));
+        // The hook is told before the renderer counts as idle, so whoever
+        // waits for idleness finds the hook's work done too.
+        if (finished_) {
+            std::function<void()> finished = finished_;
+            hold.unlock();
+            finished();
+            hold.lock();
+        }
+        running_ = false;
         if (queue_.empty()) idle_.notify_all();
     }
     running_ = false;

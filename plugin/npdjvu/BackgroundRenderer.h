@@ -3,11 +3,14 @@
 // page of its own (its decoded layers die with it) and the options; it later
 // collects the finished renderings. Jobs not started yet are dropped when
 // the reader has moved on, and everything of an older document when a new
-// one begins. Rendering never calls back: the caller collects.
+// one begins. The caller collects the renderings; a hook, when set, is told
+// on the rendering thread each time one has finished, so the caller can
+// arrange to collect it on its own thread.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,6 +45,9 @@ public:
     std::vector<Done> TakeDone();
     // Waits until nothing is queued or running (for tests and shutdown).
     void WaitIdle();
+    // Called on the rendering thread after each finished rendering; it must
+    // not call back into the renderer.
+    void SetFinishedHook(std::function<void()> hook);
 
 private:
     struct Job {
@@ -60,6 +66,7 @@ private:
     Job* current_ = nullptr;
     std::vector<Done> done_;
     bool stop_ = false;
+    std::function<void()> finished_;
     std::thread thread_;
 };
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace npdjvu {
 
@@ -23,6 +26,54 @@ int ModeCode(djvu::DisplayMode mode) {
         case djvu::DisplayMode::Color: break;
     }
     return 0;
+}
+
+// Keys of the reading view (virtual-key codes) and the wheel's notch.
+constexpr unsigned kVkBack = 0x08;
+constexpr unsigned kVkSpace = 0x20;
+constexpr unsigned kVkPrior = 0x21;
+constexpr unsigned kVkNext = 0x22;
+constexpr unsigned kVkEnd = 0x23;
+constexpr unsigned kVkHome = 0x24;
+constexpr unsigned kVkLeft = 0x25;
+constexpr unsigned kVkUp = 0x26;
+constexpr unsigned kVkRight = 0x27;
+constexpr unsigned kVkDown = 0x28;
+constexpr int kWheelNotch = 120;
+// One line of scrolling, in screen pixels.
+constexpr int kLineStep = 40;
+// How far a press may move and still count as a click.
+constexpr int kClickSlop = 3;
+
+// Whether a link's area holds a point of the page (page pixels, origin at
+// the bottom left, as the areas are given).
+bool AreaContains(const djvu::MapArea& area, int x, int y) {
+    const std::vector<int>& c = area.coords;
+    switch (area.shape) {
+        case djvu::MapArea::Shape::Rect:
+        case djvu::MapArea::Shape::Text:
+            return c.size() == 4 && x >= c[0] && y >= c[1] && static_cast<std::int64_t>(x) < static_cast<std::int64_t>(c[0]) + c[2] &&
+                   static_cast<std::int64_t>(y) < static_cast<std::int64_t>(c[1]) + c[3];
+        case djvu::MapArea::Shape::Oval: {
+            if (c.size() != 4 || c[2] <= 0 || c[3] <= 0) return false;
+            const double rx = c[2] / 2.0, ry = c[3] / 2.0;
+            const double dx = (x - (c[0] + rx)) / rx, dy = (y - (c[1] + ry)) / ry;
+            return dx * dx + dy * dy <= 1;
+        }
+        case djvu::MapArea::Shape::Poly: {
+            // Even-odd rule over the polygon's edges.
+            bool inside = false;
+            const std::size_t n = c.size() / 2;
+            for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+                const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
+                if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            return inside;
+        }
+        case djvu::MapArea::Shape::Line:
+            break;
+    }
+    return false;
 }
 
 bool StillToCome(const djvu::Error& e) {
@@ -46,15 +97,217 @@ void Instance::ApplyParameters(int count, const char* const* names, const char* 
     created_.password.clear();
     ApplyBudget();
     Relayout();
-    Notify();
+    Changed();
 }
 
 void Instance::SetWindow(void* handle, std::int64_t width, std::int64_t height) {
-    window_ = handle;
+    if (handle != window_ || (handle && !shown_)) {
+        shown_.reset();
+        if (renderer_) renderer_->SetFinishedHook({});
+        window_ = handle;
+        if (handle) shown_ = InstanceWindow::Attach(handle, *this);
+        if (shown_) {
+            UseBackgroundDecoding();
+            renderer_->SetFinishedHook([window = shown_->Handle()] { InstanceWindow::PostRenderingDone(window); });
+        }
+    }
+    if (shown_) {
+        // The control gives the handle alone; the window tells its size,
+        // and later sizes come with its messages.
+        width = shown_->Width();
+        height = shown_->Height();
+    }
     width_ = static_cast<int>(std::clamp<std::int64_t>(width, 0, kMaxViewSide));
     height_ = static_cast<int>(std::clamp<std::int64_t>(height, 0, kMaxViewSide));
     Relayout();
+    Changed();
+}
+
+void Instance::PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) {
+    DrawVisible(Surface{width, height, 4, stride, pixels});
+}
+
+void Instance::ViewPainted() { RenderAhead(); }
+
+void Instance::ViewResized(int width, int height) {
+    width_ = std::clamp(width, 0, kMaxViewSide);
+    height_ = std::clamp(height, 0, kMaxViewSide);
+    Relayout();
+    Changed();
+}
+
+bool Instance::TakeRenderings() { return CollectRenderings(); }
+
+bool Instance::Wheel(int delta, bool zoom) {
+    if (delta == 0) return false;
+    if (zoom) {
+        StepZoom(delta > 0 ? 1 : -1);
+        return true;
+    }
+    // Three lines a notch, as wheels scroll text; up the wheel is up the page.
+    ScrollOrTurn(-static_cast<std::int64_t>(delta) * 3 * kLineStep / kWheelNotch);
+    return true;
+}
+
+bool Instance::Key(unsigned virtualKey) {
+    if (!settings_.keyboard) return false;
+    // A screen less a line, so the reader keeps a line of what was shown.
+    const std::int64_t screen = std::max(kLineStep, height_ - kLineStep);
+    switch (virtualKey) {
+        case kVkDown: ScrollOrTurn(kLineStep); return true;
+        case kVkUp: ScrollOrTurn(-kLineStep); return true;
+        case kVkRight: Scroll(kLineStep, 0); return true;
+        case kVkLeft: Scroll(-kLineStep, 0); return true;
+        case kVkSpace: ScrollOrTurn(screen); return true;
+        case kVkBack: ScrollOrTurn(-screen); return true;
+        case kVkNext: Navigate(static_cast<std::int32_t>(NavStep::Next)); return true;
+        case kVkPrior: Navigate(static_cast<std::int32_t>(NavStep::Previous)); return true;
+        case kVkHome: Navigate(static_cast<std::int32_t>(NavStep::First)); return true;
+        case kVkEnd: Navigate(static_cast<std::int32_t>(NavStep::Last)); return true;
+        default: return false;
+    }
+}
+
+bool Instance::Character(unsigned character) {
+    if (!settings_.keyboard) return false;
+    switch (character) {
+        case '+': case '=': StepZoom(1); return true;
+        case '-': case '_': StepZoom(-1); return true;
+        case 'w': case 'W': SetZoom(Zoom{ZoomKind::FitWidth, 100}); return true;
+        case 'p': case 'P': SetZoom(Zoom{ZoomKind::FitPage, 100}); return true;
+        case '1': SetZoom(Zoom{ZoomKind::Percent, 100}); return true;
+        default: return false;
+    }
+}
+
+bool Instance::Press(int x, int y) {
+    drag_ = DragStart{true, x, y, view_.ScrollX(), view_.ScrollY()};
+    return true;
+}
+
+bool Instance::Drag(int x, int y) {
+    if (!drag_.active) return false;
+    // The page follows the hand: dragging down shows what is above.
+    if (!view_.ScrollTo(static_cast<std::int64_t>(drag_.scrollX) - (x - drag_.x),
+                        static_cast<std::int64_t>(drag_.scrollY) - (y - drag_.y)))
+        return true;
+    settings_.page = view_.CurrentPage();
+    Changed();
+    return true;
+}
+
+bool Instance::Release(int x, int y) {
+    if (!drag_.active) return false;
+    drag_.active = false;
+    // A press let go where it was made is a click: it follows a link there.
+    if (std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) {
+        ClickAt(x, y);
+        return true;
+    }
+    drag_.active = true;
+    Drag(x, y);
+    drag_.active = false;
+    return true;
+}
+
+std::optional<PagePointOnScreen> Instance::PagePointAt(int x, int y) const {
+    const std::int64_t sx = static_cast<std::int64_t>(x) + view_.ScrollX();
+    const std::int64_t sy = static_cast<std::int64_t>(y) + view_.ScrollY();
+    for (const PlacedPage& placed : view_.Placed().pages) {
+        const Rect& r = placed.rect;
+        if (sx < r.x || sy < r.y || sx >= static_cast<std::int64_t>(r.x) + r.width ||
+            sy >= static_cast<std::int64_t>(r.y) + r.height)
+            continue;
+        if (placed.page < 0 || placed.page >= static_cast<int>(pages_.size()) || placed.scale <= 0) return std::nullopt;
+        const PageSize& size = pages_[static_cast<std::size_t>(placed.page)];
+        // Back through the scale and the rotation to the page's own pixels,
+        // counted from its top left, then from its bottom left as the
+        // page's annotations count.
+        const double shownX = static_cast<double>(sx - r.x) / placed.scale;
+        const double shownY = static_cast<double>(sy - r.y) / placed.scale;
+        const double w = size.width, h = size.height;
+        double u = shownX, v = shownY;
+        switch (((size.ownRotation + DecoderRotation(settings_.rotation)) % 360 + 360) % 360) {
+            case 90: u = w - shownY, v = shownX; break;
+            case 180: u = w - shownX, v = h - shownY; break;
+            case 270: u = shownY, v = h - shownX; break;
+            default: break;
+        }
+        return PagePointOnScreen{placed.page, static_cast<int>(u), static_cast<int>(h - v)};
+    }
+    return std::nullopt;
+}
+
+void Instance::ClickAt(int x, int y) {
+    if (!settings_.links || !document_) return;
+    const auto point = PagePointAt(x, y);
+    if (!point || !document_->PageReady(point->page)) return;
+    auto page = document_->Page(point->page);
+    if (!page.ok()) return;
+    auto annotations = (*page)->annotations();
+    if (!annotations.ok()) return;
+    for (const djvu::MapArea& area : annotations->areas) {
+        if (area.url.empty() || !AreaContains(area, point->x, point->y)) continue;
+        // The control asks its container whether and where to follow the
+        // link; the answer comes back through djvup_DoHyperlink.
+        if (callbacks_.complexEvent)
+            callbacks_.complexEvent(record_, "HyperlinkClickEvent", area.url.c_str(), area.target.c_str(),
+                                    area.comment.c_str(), 0, 0, 0, 0, 0, 1);
+        return;
+    }
+}
+
+void Instance::ScrollOrTurn(std::int64_t dy) {
+    if (view_.ScrollBy(0, dy)) {
+        settings_.page = view_.CurrentPage();
+        Changed();
+        return;
+    }
+    // One page alone: at its end the reader goes on to the next page's top,
+    // at its top back to the previous page's end.
+    if (settings_.layout != Layout::Single || dy == 0) return;
+    const int target = settings_.page + (dy > 0 ? 1 : -1);
+    if (target < 0 || target >= PageCount()) return;
+    settings_.page = target;
+    Relayout();
+    view_.ShowPage(target);
+    if (dy < 0) view_.ScrollTo(view_.ScrollX(), std::numeric_limits<int>::max());
+    Changed();
+}
+
+void Instance::StepZoom(int direction) {
+    // The zoom shown now in percent, whatever its kind, then the next step
+    // beyond it.
+    const PageSize shown = pages_.empty() ? PageSize{} : pages_[static_cast<std::size_t>(settings_.page)];
+    const double percent = ScaleFor(shown, settings_, width_, height_) * shown.dpi / kScreenDpi * 100;
+    int next = direction > 0 ? kMaxZoomPercent : kMinZoomPercent;
+    if (direction > 0) {
+        for (int step : kZoomSteps)
+            if (step > percent + 0.5) {
+                next = step;
+                break;
+            }
+    } else {
+        for (int step : kZoomSteps)
+            if (step < percent - 0.5) next = step;
+    }
+    SetZoom(Zoom{ZoomKind::Percent, next});
+}
+
+void Instance::SetZoom(const Zoom& zoom) {
+    if (settings_.zoom == zoom) return;
+    settings_.zoom = zoom;
+    Relayout();
+    Changed();
+}
+
+void Instance::Changed() {
+    Repaint();
     Notify();
+}
+
+void Instance::Repaint() {
+    if (shown_) shown_->Invalidate();
 }
 
 NPError Instance::NewStream(NPStream* stream) {
@@ -72,6 +325,7 @@ NPError Instance::NewStream(NPStream* stream) {
     selection_.Clear();
     cache_.Clear();
     Relayout();
+    Repaint();
     return NPERR_NO_ERROR;
 }
 
@@ -90,7 +344,11 @@ std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t
     // so tiny writes to a document of many pages stay cheap.
     const bool everyPage = document_->BytesInOrder() >= scannedBytes_ + kRescanBytes;
     if (everyPage) scannedBytes_ = document_->BytesInOrder();
-    if (LearnPageSizes(everyPage)) view_.Layout(pages_, settings_, width_, height_);
+    // Pages that arrived are shown in place of their placeholders.
+    if (LearnPageSizes(everyPage)) {
+        view_.Layout(pages_, settings_, width_, height_);
+        Repaint();
+    }
     ReportProblems();
     Notify();
     return taken;
@@ -102,7 +360,7 @@ NPError Instance::DestroyStream(NPStream* stream, NPReason reason) {
     stream_ = nullptr;
     Relayout();
     ReportProblems();
-    Notify();
+    Changed();
     return NPERR_NO_ERROR;
 }
 
@@ -142,7 +400,7 @@ void Instance::SetProperty(const char* name, const PropertyValue& value) {
         view_.ShowPage(settings_.page);
     }
     Relayout();
-    Notify();
+    Changed();
 }
 
 std::optional<PropertyAnswer> Instance::GetProperty(const char* name) {
@@ -171,7 +429,7 @@ std::optional<PropertyAnswer> Instance::GetProperty(const char* name) {
 void Instance::Scroll(std::int32_t dx, std::int32_t dy) {
     if (!view_.ScrollBy(dx, dy)) return;
     settings_.page = view_.CurrentPage();
-    Notify();
+    Changed();
 }
 
 void Instance::Navigate(std::int32_t step) {
@@ -189,7 +447,7 @@ void Instance::Navigate(std::int32_t step) {
     settings_.page = std::clamp(target, 0, count - 1);
     Relayout();
     view_.ShowPage(settings_.page);
-    Notify();
+    Changed();
 }
 
 void Instance::FollowLink(const char* url, const char* target) {
@@ -204,7 +462,7 @@ void Instance::FollowLink(const char* url, const char* target) {
         settings_.page = page;
         Relayout();
         view_.ShowPage(page);
-        Notify();
+        Changed();
         return;
     }
     if (callbacks_.getUrl) callbacks_.getUrl(record_, url, target);
@@ -216,7 +474,7 @@ void Instance::RestoreDefaults() {
     cache_.Clear();
     Relayout();
     view_.ShowPage(settings_.page);
-    Notify();
+    Changed();
 }
 
 void Instance::ApplyBudget() {
@@ -389,6 +647,17 @@ void Instance::Prefetch() {
 }
 
 void Instance::Draw(const Surface& surface) {
+    DrawVisible(surface);
+    RenderAhead();
+}
+
+void Instance::RenderAhead() {
+    if (!document_) return;
+    Prefetch();
+    ReportProblems();
+}
+
+void Instance::DrawVisible(const Surface& surface) {
     if (!document_) {
         view_.Draw(surface, cache_);
         return;
@@ -403,8 +672,6 @@ void Instance::Draw(const Surface& surface) {
         return cache_.Find(key);
     });
     DrawMarks(surface, view_, pages_, settings_.rotation, Marks());
-    Prefetch();
-    ReportProblems();
 }
 
 std::optional<djvu::RgbImage> Instance::RenderCurrentPage() {

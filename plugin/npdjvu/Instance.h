@@ -12,6 +12,7 @@
 
 #include "plugin/npdjvu/BackgroundRenderer.h"
 #include "plugin/npdjvu/Contract.h"
+#include "plugin/npdjvu/InstanceWindow.h"
 #include "plugin/npdjvu/PageCache.h"
 #include "plugin/npdjvu/PageMarks.h"
 #include "plugin/npdjvu/PageView.h"
@@ -33,10 +34,17 @@ struct HostCallbacks {
     bool (*copyText)(NPP, const char* utf8) = nullptr;
 };
 
+// A point of a page, in the page's pixels from its bottom left.
+struct PagePointOnScreen {
+    int page = 0;
+    int x = 0;
+    int y = 0;
+};
+
 // The navigation steps of djvup_NavView.
 enum class NavStep : std::int32_t { First = 0, Previous = 1, Next = 2, Last = 3 };
 
-class Instance {
+class Instance final : private IWindowClient {
 public:
     // The callbacks are read at each use, so a later registration reaches
     // instances that exist already.
@@ -45,8 +53,14 @@ public:
     // Creation parameters, as name/value texts.
     void ApplyParameters(int count, const char* const* names, const char* const* values);
 
+    // A handle that is a window of this process is taken over: the view is
+    // painted into it, follows its size and answers its wheel and keys, and
+    // pages are rendered off the window's thread. Any other handle (or
+    // none) only gives the view its size.
     void SetWindow(void* handle, std::int64_t width, std::int64_t height);
     void* WindowHandle() const { return window_; }
+    // Whether the instance draws into its window.
+    bool ShowsInWindow() const { return shown_ != nullptr; }
 
     // The document stream. A new stream starts a new document.
     NPError NewStream(NPStream* stream);
@@ -84,14 +98,20 @@ public:
     // pixels, origin bottom-left), or all of them.
     void SelectText(PagePoint from, PagePoint to);
     void SelectAllText();
-    void UnselectText() { selection_.Clear(); }
+    void UnselectText() {
+        selection_.Clear();
+        Repaint();
+    }
     // Hands the selected text to the clipboard; answers whether it went.
     bool CopySelectedText();
     // The information texts of the current page and of the document.
     std::string PageInformation();
     std::string DocumentInformation();
     void RestoreDefaults();
-    void ClearCache() { cache_.Clear(); }
+    void ClearCache() {
+        cache_.Clear();
+        Repaint();
+    }
     void ShowMagnifier(bool show) { magnifier_ = show; }
 
     // Pages are rendered on a thread of their own from now on: a page not
@@ -105,6 +125,9 @@ public:
 
     // Draws the visible part into a bitmap, rendering the pages it needs.
     void Draw(const Surface& surface);
+    // The same without rendering ahead, which RenderAhead then starts.
+    void DrawVisible(const Surface& surface);
+    void RenderAhead();
     // Renders the visible pages and their neighbours not rendered yet.
     void RenderWanted();
     // The current page as the view shows it (zoom, mode, rotation), rendered
@@ -122,6 +145,31 @@ public:
     const TextSelection& Selection() const { return selection_; }
 
 private:
+    // The window's side.
+    void PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) override;
+    void ViewPainted() override;
+    void ViewResized(int width, int height) override;
+    bool TakeRenderings() override;
+    bool Wheel(int delta, bool zoom) override;
+    bool Key(unsigned virtualKey) override;
+    bool Character(unsigned character) override;
+    bool Press(int x, int y) override;
+    bool Drag(int x, int y) override;
+    bool Release(int x, int y) override;
+
+    // The page point under a point of the window, if a page is there.
+    std::optional<PagePointOnScreen> PagePointAt(int x, int y) const;
+    // Offers the link under a point of the window to the control.
+    void ClickAt(int x, int y);
+    // Scrolls up or down; one page alone turns to its neighbour at its ends.
+    void ScrollOrTurn(std::int64_t dy);
+    // The next zoom step in (1) or out (-1) from the zoom shown now.
+    void StepZoom(int direction);
+    void SetZoom(const Zoom& zoom);
+
+    // Tells the control what changed and paints the window again.
+    void Changed();
+    void Repaint();
     void Relayout();
     // Learns the sizes of pages that have arrived; answers whether any did.
     bool LearnPageSizes(bool everyPage);
@@ -170,6 +218,16 @@ private:
         int scrollX = -1;
         int scrollY = -1;
     } reported_;
+    // A drag of the view with the left button: where it started, and the
+    // view's position then.
+    struct DragStart {
+        bool active = false;
+        int x = 0, y = 0;
+        int scrollX = 0, scrollY = 0;
+    } drag_;
+    // Last, so that it goes first: the window gets its procedure back before
+    // anything it shows is gone.
+    std::unique_ptr<InstanceWindow> shown_;
 };
 
 }  // namespace npdjvu

@@ -35,7 +35,7 @@ void Instance::ShowPage(int page) {
     settings_.page = page;
     Relayout();
     view_.ShowPage(page);
-    Notify();
+    Changed();
 }
 
 void Instance::SearchText(const char* expression, bool matchCase, bool wholeWord, bool allMatches, std::int32_t colour) {
@@ -64,11 +64,13 @@ void Instance::AddHighlight(const djvu::PageRect& rect, std::int32_t colour) {
     mark.page = settings_.page;
     mark.rect = rect;
     highlights_.push_back(mark);
+    Repaint();
 }
 
 void Instance::ClearHighlights() {
     highlights_.clear();
     searchMarks_.clear();
+    Repaint();
 }
 
 std::vector<PageMark> Instance::Marks() const {
@@ -82,11 +84,13 @@ std::vector<PageMark> Instance::Marks() const {
 void Instance::SelectText(PagePoint from, PagePoint to) {
     selection_.Clear();
     if (auto layer = PageTextLayer(settings_.page)) selection_.SelectRange(settings_.page, *layer, from, to);
+    Repaint();
 }
 
 void Instance::SelectAllText() {
     selection_.Clear();
     if (auto layer = PageTextLayer(settings_.page)) selection_.SelectAll(settings_.page, *layer);
+    Repaint();
 }
 
 bool Instance::CopySelectedText() {

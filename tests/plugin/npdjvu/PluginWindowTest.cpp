@@ -1,0 +1,635 @@
+// The plug-in's view in a real window of the window layer (headless
+// backend): the real control opens a document made by our encoder from a
+// file:// address and hands it to the real npdjvu.dll, which paints into the
+// control's window; what the window shows is compared with the decoder's own
+// rendering of the same page at the same zoom and mode. The plug-in driven
+// directly shows placeholders for pages still to come and fills them in.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "control/host/PluginHost.h"
+#include "control/host/PluginInstance.h"
+#include "control/host/PluginLibrary.h"
+#include "control/object/CDjVuCtl.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/window/WindowBackend.h"
+#include "plugin/djvu/Document.h"
+#include "tests/control/host/TempDocument.h"
+#include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
+#include "tests/platform/registry/RegistryTestFixture.h"
+#include "tests/support/HostRootDrive.h"
+
+using namespace vellora;
+using namespace platform;
+
+namespace {
+
+constexpr std::uint32_t kDesk = 0x808080;
+constexpr std::uint32_t kPlaceholder = 0xE8E8E8;
+// 100 % shows a page at its size on a screen of 96 dots per inch.
+constexpr double kScreenDpi = 96;
+
+// The system's services, with the control library's own file placed beside
+// the plug-in, as it is installed.
+class BesidePluginEnvironment : public SystemPluginEnvironment {
+public:
+    BesidePluginEnvironment() : SystemPluginEnvironment(nullptr) {}
+    std::optional<std::string> OwnModulePath() override {
+        const std::string folder = std::filesystem::path(NPDJVU_FILE).parent_path().string();
+        return testsupport::OnHostRoot(folder + "/Vellora.dll");
+    }
+};
+
+// The window as it shows after the posted messages and pending paints.
+Bitmap Shown(HWND window) {
+    DrainPostedMessages();
+    PaintPendingWindows();
+    return CaptureWindow(window);
+}
+
+// Shows the window again until `done` holds (rendering runs on a thread of
+// the plug-in's own), at most a few seconds; the last picture either way.
+Bitmap ShownWhen(HWND window, const std::function<bool(const Bitmap&)>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Bitmap shown = Shown(window);
+    while (!done(shown) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        shown = Shown(window);
+    }
+    return shown;
+}
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;   // right and bottom excluded
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// Where pixels of a colour other than `other` are, as one box.
+std::optional<Box> BoxNotOf(const Bitmap& b, std::uint32_t other) {
+    Box box{b.width, b.height, -1, -1};
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (b.At(x, y) != other) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    if (box.right < 0) return std::nullopt;
+    return box;
+}
+
+std::uint32_t Pixel(const djvu::RgbImage& image, int x, int y) {
+    const std::uint8_t* p = image.at(x, y);
+    return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+}
+
+// The pixels of `expected` where `box` lies in the window; the first that
+// differs, or nothing.
+std::optional<std::string> Mismatch(const Bitmap& shown, const Box& box, const djvu::RgbImage& expected) {
+    if (box.Width() != expected.width || box.Height() != expected.height)
+        return "the page shows " + std::to_string(box.Width()) + "x" + std::to_string(box.Height()) + ", rendered " +
+               std::to_string(expected.width) + "x" + std::to_string(expected.height);
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            if (shown.At(box.left + x, box.top + y) != Pixel(expected, x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return std::nullopt;
+}
+
+djvu::RgbImage DecoderRender(const std::vector<std::uint8_t>& file, int page, double scale, djvu::DisplayMode mode) {
+    auto document = djvu::Document::open(file);
+    auto decoded = document->page(page);
+    EXPECT_TRUE(decoded.ok());
+    djvu::RenderOptions options;
+    options.scale = scale;
+    options.mode = mode;
+    auto image = (*decoded)->render(options);
+    EXPECT_TRUE(image.ok());
+    return image.ok() ? std::move(*image) : djvu::RgbImage();
+}
+
+// ---- the real control feeding the real plug-in ----
+
+class ControlWindow : public TempRegistry {
+protected:
+    void SetUp() override {
+        TempRegistry::SetUp();
+        control_ = new CDjVuCtl(library_);
+        window_ = control_->CreateControlWindow(nullptr, RECT{0, 0, kWidth, kHeight});
+        ASSERT_NE(window_, nullptr);
+        ASSERT_TRUE(library_.Ready()) << library_.Status() << " " << library_.LoadErrorText();
+    }
+    void TearDown() override {
+        if (window_) DestroyWindow(window_);
+        if (control_) control_->Release();
+        library_.Release(true, true);
+        TempRegistry::TearDown();
+    }
+
+    HRESULT PutText(DISPID id, const std::u16string& text) {
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_BSTR;
+        value.bstrVal = SysAllocString(text.c_str());
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{&value, &named, 1, 1};
+        const HRESULT hr = control_->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+        VariantClear(&value);
+        return hr;
+    }
+
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const std::string path = documents_.Folder() + "/" + name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 300;
+    static constexpr DISPID kSrc = 1, kMode = 12, kPage = 13, kZoom = 20;
+    BesidePluginEnvironment environment_;
+    PluginLibrary library_{environment_};
+    testing_support::TempDocuments documents_;
+    CDjVuCtl* control_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+struct ShownCase {
+    const char16_t* zoom;
+    int percent;
+    const char16_t* mode;
+    djvu::DisplayMode decoderMode;
+    bool colour;
+};
+
+class ControlWindowShows : public ControlWindow, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ControlWindowShows, ThePageAsTheDecoderRendersIt) {
+    const ShownCase c = GetParam();
+    const auto file = npdjvu::testing::SinglePage(300, 420, c.colour);
+    const std::string path = Write("page.djvu", file);
+    ASSERT_EQ(PutText(kZoom, c.zoom), S_OK);
+    ASSERT_EQ(PutText(kMode, c.mode), S_OK);
+    ASSERT_EQ(PutText(kSrc, testing_support::TempDocuments::WideUrl(path)), S_OK);
+
+    const djvu::RgbImage expected = DecoderRender(file, 0, c.percent / 100.0 * kScreenDpi / 300, c.decoderMode);
+    ASSERT_GT(expected.width, 0);
+    const Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) {
+        auto box = BoxNotOf(b, kDesk);
+        return box && !Mismatch(b, *box, expected);
+    });
+    ASSERT_EQ(shown.width, kWidth);
+    ASSERT_EQ(shown.height, kHeight);
+    const auto box = BoxNotOf(shown, kDesk);
+    ASSERT_TRUE(box) << "nothing but the desk shows";
+    EXPECT_EQ(Mismatch(shown, *box, expected), std::nullopt);
+    // Around the page the desk: the window's corners.
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{kWidth - 1, 0}, std::pair{0, kHeight - 1}, std::pair{kWidth - 1, kHeight - 1}})
+        if (x < box->left || x >= box->right || y < box->top || y >= box->bottom) {
+            EXPECT_EQ(shown.At(x, y), kDesk);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoomsAndModes, ControlWindowShows,
+                         ::testing::Values(ShownCase{u"100", 100, u"color", djvu::DisplayMode::Color, true},
+                                           ShownCase{u"50", 50, u"bw", djvu::DisplayMode::BW, true},
+                                           ShownCase{u"75", 75, u"back", djvu::DisplayMode::Back, true},
+                                           ShownCase{u"25", 25, u"fore", djvu::DisplayMode::Fore, true},
+                                           ShownCase{u"100", 100, u"color", djvu::DisplayMode::Color, false}));
+
+TEST_F(ControlWindow, FollowsItsWindowsSizeAndGivesTheProcedureBackAtTheEnd) {
+    const auto file = npdjvu::testing::SinglePage(300, 420);
+    ASSERT_EQ(PutText(kSrc, testing_support::TempDocuments::WideUrl(Write("page.djvu", file))), S_OK);
+    // Fit to the width, the default: the page fills the window's width
+    // less its margins, whatever that width becomes.
+    for (int width : {400, 250}) {
+        MoveWindow(window_, 0, 0, width, kHeight, TRUE);
+        const int pageWidth = width - 16;
+        const Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) {
+            auto box = BoxNotOf(b, kDesk);
+            return box && box->Width() == pageWidth && b.At(box->left + 1, box->top + 1) != kPlaceholder;
+        });
+        ASSERT_EQ(shown.width, width);
+        auto box = BoxNotOf(shown, kDesk);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->Width(), pageWidth) << "window " << width;
+        EXPECT_NE(shown.At(box->left + 1, box->top + 1), kPlaceholder);
+    }
+    // A window made empty again: the control's own painting shows through
+    // once the plug-in instance is gone.
+    const LONG_PTR subclassed = GetWindowLongPtrA(window_, GWLP_WNDPROC);
+    PutText(kSrc, u"");
+    DrainPostedMessages();
+    EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), subclassed) << "the new empty instance takes the window again";
+    const Bitmap empty = Shown(window_);
+    EXPECT_EQ(BoxNotOf(empty, kDesk), std::nullopt) << "an instance without a document shows only the desk";
+}
+
+// ---- the plug-in driven directly, in a window of the test's own ----
+
+class RecordingHost : public IPluginHost {
+public:
+    void OnPluginError(const char* message) override { errors.push_back(message ? message : ""); }
+    void OnPluginEvent(const char* name, const char* text, std::int32_t value1, std::int32_t) override {
+        events.push_back(std::string(name) + " " + (text ? text : "") + " " + std::to_string(value1));
+    }
+    void OnPluginComplexEvent(const char* name, const char* url, const char* target, const char* comment,
+                              std::int32_t flag) override {
+        links.push_back(std::string(name) + " " + url + "|" + target + "|" + comment + "|" + std::to_string(flag));
+    }
+    void OnPasswordRequest(DjvupPasswordRequest*, std::uint32_t*) override {}
+    NPError OnGetURL(const char*, const char*) override { return NPERR_NO_ERROR; }
+    void OnStatus(const char*) override {}
+    std::vector<std::string> errors;
+    std::vector<std::string> events;
+    std::vector<std::string> links;
+};
+
+LRESULT CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int g_ownPaints = 0;
+LRESULT CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        ++g_ownPaints;
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class PluginInOwnWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        environment_ = new BesidePluginEnvironment;
+        library_ = new PluginLibrary(*environment_);
+        library_->Acquire();
+    }
+    static void TearDownTestSuite() {
+        library_->Release(true, true);
+        delete library_;
+        delete environment_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(library_->Ready()) << library_->Status() << " " << library_->LoadErrorText();
+        static const std::string className = [] {
+            std::string name = GenerateClassName("PluginTestWindow");
+            WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = &CountingProcedure;
+            windowClass.lpszClassName = name.c_str();
+            RegisterClassA(&windowClass);
+            return name;
+        }();
+        window_ = CreateWindowExA(0, className.c_str(), "", WS_VISIBLE, 0, 0, 300, 500, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        g_ownPaints = 0;
+        instance_.record.ndata = static_cast<IPluginHost*>(&host_);
+        RegisterHostRecord(&instance_.record);
+        instance_.mimeType = "image/vnd.djvu";
+        instance_.window.window = window_;   // the handle alone, as the control gives it
+    }
+    void TearDown() override {
+        instance_.Destroy(*library_);
+        UnregisterHostRecord(&instance_.record);
+        if (window_) DestroyWindow(window_);
+    }
+
+    const NPPluginFuncs& Functions() const { return library_->PluginFunctions(); }
+    NPP Record() { return &instance_.record; }
+
+    void Begin() {
+        stream_ = NPStream{};
+        stream_.url = "file:///doc.djvu";
+        std::uint16_t type = 0;
+        ASSERT_EQ(Functions().newstream(Record(), const_cast<char*>("image/vnd.djvu"), &stream_, 0, &type), NPERR_NO_ERROR);
+        offset_ = 0;
+    }
+    void Feed(const std::vector<std::uint8_t>& file, size_t upTo) {
+        while (offset_ < upTo) {
+            const std::int32_t n = std::min<std::int32_t>(Functions().writeready(Record(), &stream_),
+                                                          static_cast<std::int32_t>(upTo - offset_));
+            const std::int32_t r = Functions().write(Record(), &stream_, static_cast<std::int32_t>(offset_), n,
+                                                     const_cast<std::uint8_t*>(file.data() + offset_));
+            ASSERT_GT(r, 0);
+            offset_ += static_cast<size_t>(r);
+        }
+    }
+    void End() { Functions().destroystream(Record(), &stream_, NPRES_DONE); }
+
+    static inline BesidePluginEnvironment* environment_ = nullptr;
+    static inline PluginLibrary* library_ = nullptr;
+    RecordingHost host_;
+    PluginInstance instance_;
+    NPStream stream_{};
+    size_t offset_ = 0;
+    HWND window_ = nullptr;
+};
+
+// Where the second page's component begins in a bundle: the components
+// are the FORM chunks inside the bundle's own FORM, after its directory.
+size_t SecondComponent(const std::vector<std::uint8_t>& bundle) {
+    int forms = 0;
+    for (size_t at = 16; at + 8 <= bundle.size();) {
+        const std::uint32_t length = static_cast<std::uint32_t>(bundle[at + 4]) << 24 | bundle[at + 5] << 16 |
+                                     bundle[at + 6] << 8 | bundle[at + 7];
+        if (std::equal(bundle.begin() + static_cast<std::ptrdiff_t>(at), bundle.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                       "FORM") &&
+            ++forms == 2)
+            return at;
+        at += 8 + length + (length & 1);
+    }
+    return bundle.size();
+}
+
+TEST_F(PluginInOwnWindow, PagesStillToComeShowAsPlaceholdersAndFillIn) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    const size_t firstPart = SecondComponent(file);
+    ASSERT_LT(firstPart, file.size());
+    Feed(file, firstPart);
+
+    // Continuous at 100 %: both pages (96 x 128 on screen) fit the window.
+    const int pageHeight = 128;
+    auto hasPlaceholder = [](const Bitmap& b) {
+        for (std::uint32_t p : b.pixels)
+            if (p == kPlaceholder) return true;
+        return false;
+    };
+    auto firstDrawn = [&](const Bitmap& b) {
+        auto box = BoxNotOf(b, kDesk);
+        return box && b.At(box->left + 50, box->top + 50) != kPlaceholder;
+    };
+    Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) { return firstDrawn(b) && hasPlaceholder(b); });
+    ASSERT_TRUE(firstDrawn(shown)) << "the first page's bytes are all there";
+    ASSERT_TRUE(hasPlaceholder(shown)) << "the second page waits for its bytes";
+    EXPECT_EQ(g_ownPaints, 0) << "the plug-in paints the window itself";
+
+    Feed(file, file.size());
+    End();
+    shown = ShownWhen(window_, [&](const Bitmap& b) { return !hasPlaceholder(b); });
+    EXPECT_FALSE(hasPlaceholder(shown)) << "the second page filled in";
+    auto box = BoxNotOf(shown, kDesk);
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->Height(), 2 * pageHeight);
+    EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
+}
+
+TEST_F(PluginInOwnWindow, AWindowResizedToNothingAndBackIsSurvived) {
+    ASSERT_TRUE(instance_.Create(*library_, {}));
+    const auto file = npdjvu::testing::SinglePage(200, 200);
+    Begin();
+    Feed(file, file.size());
+    End();
+    MoveWindow(window_, 0, 0, 0, 0, TRUE);
+    EXPECT_EQ(Shown(window_).width, 0);
+    MoveWindow(window_, 0, 0, 120, 90, TRUE);
+    const Bitmap shown = ShownWhen(window_, [](const Bitmap& b) {
+        auto box = BoxNotOf(b, kDesk);
+        return box && b.At(box->left + 2, box->top + 2) != kPlaceholder;
+    });
+    ASSERT_EQ(shown.width, 120);
+    auto box = BoxNotOf(shown, kDesk);
+    ASSERT_TRUE(box);
+    // Fit to the width of a window narrower than the page is tall: the page
+    // fills the width less the margins.
+    EXPECT_EQ(box->Width(), 120 - 16);
+}
+
+TEST_F(PluginInOwnWindow, TheWindowGetsItsOwnProcedureBackWhenTheInstanceEnds) {
+    const LONG_PTR own = GetWindowLongPtrA(window_, GWLP_WNDPROC);
+    ASSERT_TRUE(instance_.Create(*library_, {}));
+    EXPECT_NE(GetWindowLongPtrA(window_, GWLP_WNDPROC), own);
+    instance_.Destroy(*library_);
+    EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), own);
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+    EXPECT_EQ(g_ownPaints, 1);
+}
+
+TEST_F(PluginInOwnWindow, AProcedurePutOverThePluginsKeepsWorkingAfterTheInstanceEnds) {
+    ASSERT_TRUE(instance_.Create(*library_, {}));
+    // Someone subclasses the window after the plug-in did.
+    static WNDPROC below = nullptr;
+    static int seen = 0;
+    seen = 0;
+    below = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window_, GWLP_WNDPROC));
+    auto over = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_PAINT) ++seen;
+        return CallWindowProcA(below, w, m, wp, lp);
+    };
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+over));
+    instance_.Destroy(*library_);
+    // The plug-in's procedure stays below the new one and passes everything
+    // on to the window's own.
+    EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(+over));
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(g_ownPaints, 1);
+}
+
+// ---- the reader's input ----
+
+struct InputCase {
+    const char* layout;
+    UINT message;
+    WPARAM wParam;
+    std::vector<std::string> events;   // what the control is told, in order
+};
+
+class ReaderInput : public PluginInOwnWindow, public ::testing::WithParamInterface<InputCase> {};
+
+constexpr WPARAM Wheel(int delta, WPARAM keys = 0) {
+    return keys | static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16;
+}
+
+TEST_P(ReaderInput, MovesTheViewAndTellsTheControl) {
+    const InputCase c = GetParam();
+    // Three pages of 96 x 128 on screen at 100 %, in a window of 300 x 500:
+    // one page alone fits; all three one below the other do not.
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", c.layout}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    ASSERT_TRUE(instance_.Exists());
+    host_.events.clear();
+    SendMessageA(window_, c.message, c.wParam, 0);
+    EXPECT_EQ(host_.events, c.events);
+    EXPECT_TRUE(host_.errors.empty());
+}
+
+constexpr WPARAM kVkBack = 0x08, kVkSpace = 0x20, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24,
+                 kVkDown = 0x28;
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysAndWheel, ReaderInput,
+    ::testing::Values(
+        // One page at a time: a page that fits turns at once.
+        InputCase{"single", WM_KEYDOWN, kVkNext, {"PageChange  2"}},
+        InputCase{"single", WM_KEYDOWN, kVkEnd, {"PageChange  5"}},
+        InputCase{"single", WM_KEYDOWN, kVkPrior, {}},   // already on the first page
+        InputCase{"single", WM_KEYDOWN, kVkHome, {}},
+        InputCase{"single", WM_KEYDOWN, kVkDown, {"PageChange  2"}},
+        InputCase{"single", WM_KEYDOWN, kVkSpace, {"PageChange  2"}},
+        InputCase{"single", WM_KEYDOWN, kVkBack, {}},
+        InputCase{"single", WM_MOUSEWHEEL, Wheel(-120), {"PageChange  2"}},
+        InputCase{"single", WM_MOUSEWHEEL, Wheel(120), {}},
+        // Zoom by Ctrl + wheel and by characters, a step from 100 %.
+        InputCase{"single", WM_MOUSEWHEEL, Wheel(120, MK_CONTROL), {"ZoomChange 125 0"}},
+        InputCase{"single", WM_MOUSEWHEEL, Wheel(-120, MK_CONTROL), {"ZoomChange 75 0"}},
+        InputCase{"single", WM_CHAR, '+', {"ZoomChange 125 0"}},
+        InputCase{"single", WM_CHAR, '-', {"ZoomChange 75 0"}},
+        InputCase{"single", WM_CHAR, 'w', {"ZoomChange width 0"}},
+        InputCase{"single", WM_CHAR, 'p', {"ZoomChange page 0"}},
+        InputCase{"single", WM_CHAR, '1', {}},   // 100 % already
+        InputCase{"single", WM_CHAR, 'x', {}},
+        // All pages one below the other: the wheel and the arrows scroll,
+        // Page Down goes to the next page's top.
+        InputCase{"continuous", WM_MOUSEWHEEL, Wheel(-120), {"ScrollEvent 0,120 0"}},
+        InputCase{"continuous", WM_KEYDOWN, kVkDown, {"ScrollEvent 0,40 0"}},
+        InputCase{"continuous", WM_KEYDOWN, kVkNext, {"PageChange  2", "ScrollEvent 0,136 0"}},
+        InputCase{"continuous", WM_KEYDOWN, kVkEnd, {"PageChange  5", "ScrollEvent 0,188 0"}}));
+
+TEST_F(PluginInOwnWindow, KeysAreLeftToTheWindowWhenTheKeyboardIsOff) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"KEYBOARD", "FALSE"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    host_.events.clear();
+    SendMessageA(window_, WM_KEYDOWN, kVkNext, 0);
+    SendMessageA(window_, WM_CHAR, '+', 0);
+    EXPECT_TRUE(host_.events.empty());
+    // The wheel still reads on.
+    SendMessageA(window_, WM_MOUSEWHEEL, Wheel(-120), 0);
+    EXPECT_EQ(host_.events, std::vector<std::string>{"PageChange  2"});
+}
+
+TEST_F(PluginInOwnWindow, TheNextPageShowsAfterPageDown) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}, {"MODE", "bw"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    const auto firstBar = [](const Bitmap& b) {
+        // The pages differ in their number of black bars, one above the
+        // other: count the runs of rows with black in them.
+        auto box = BoxNotOf(b, kDesk);
+        if (!box) return -1;
+        int bars = 0;
+        bool inBar = false;
+        for (int y = box->top; y < box->bottom; ++y) {
+            bool dark = false;
+            for (int x = box->left; x < box->right && !dark; ++x) dark = b.At(x, y) == 0;
+            if (dark && !inBar) ++bars;
+            inBar = dark;
+        }
+        return bars;
+    };
+    const Bitmap first = ShownWhen(window_, [&](const Bitmap& b) { return firstBar(b) > 0; });
+    const int firstBars = firstBar(first);
+    EXPECT_EQ(firstBars, 2);   // page 1 has two bars, page 2 three
+    SendMessageA(window_, WM_KEYDOWN, kVkNext, 0);
+    const Bitmap second = ShownWhen(window_, [&](const Bitmap& b) { return firstBar(b) == 3; });
+    EXPECT_EQ(firstBar(second), 3);
+}
+
+TEST_F(PluginInOwnWindow, DraggingWithTheLeftButtonMovesTheView) {
+    // Five pages one below the other at 100 %: 688 pixels of pages in a
+    // window 500 high, so the view moves up to 188 pixels down.
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 300));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 240));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 100));
+    // Beyond the end the view stays at its end.
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(150, 0));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(150, 130));
+    // A move without the button held moves nothing.
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(150, 400));
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"ScrollEvent 0,60 0", "PageChange  2", "ScrollEvent 0,188 0",
+                                                      "ScrollEvent 0,170 0"}));
+}
+
+// ---- links ----
+
+// Two pages of 300 x 400; the first links its left half to the second page
+// and its top right corner to a web page in a new window.
+std::vector<std::uint8_t> LinkedPages() {
+    djvu::PageSpec first = npdjvu::testing::MakePage(300, 400, 1);
+    first.annotations = "(maparea \"#2\" \"to page two\" (rect 0 0 150 400))"
+                        " (maparea (url \"http://example.org/\" \"_blank\") \"the web\" (rect 250 350 50 50))";
+    std::vector<djvu::BundleEntry> entries{
+        {"p1.djvu", djvu::ComponentInfo::Kind::Page, djvu::encodePage(first, false), ""},
+        {"p2.djvu", djvu::ComponentInfo::Kind::Page, djvu::encodePage(npdjvu::testing::MakePage(300, 400, 2), false), ""}};
+    return djvu::encodeBundle(entries);
+}
+
+struct ClickCase {
+    const char* links;   // the Links parameter
+    int x, y;            // pressed here, in the window
+    int releaseX, releaseY;
+    std::vector<std::string> offered;
+};
+
+class LinkClicks : public PluginInOwnWindow, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(LinkClicks, AClickOnALinkOffersItToTheControl) {
+    const ClickCase c = GetParam();
+    // At 100 % the 300 x 400 page shows 96 x 128, centred in the window of
+    // 300 x 500: from (102, 186) to (198, 314).
+    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}, {"LINKS", c.links}}));
+    const auto file = LinkedPages();
+    Begin();
+    Feed(file, file.size());
+    End();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(c.releaseX, c.releaseY));
+    EXPECT_EQ(host_.links, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, LinkClicks,
+    ::testing::Values(
+        ClickCase{"TRUE", 120, 250, 120, 250, {"HyperlinkClickEvent #2||to page two|1"}},
+        ClickCase{"TRUE", 140, 200, 142, 202, {"HyperlinkClickEvent #2||to page two|1"}},   // a hand's tremor
+        ClickCase{"TRUE", 195, 189, 195, 189, {"HyperlinkClickEvent http://example.org/|_blank|the web|1"}},
+        ClickCase{"TRUE", 170, 250, 170, 250, {}},   // the right half below the corner: no link
+        ClickCase{"TRUE", 20, 250, 20, 250, {}},     // the desk beside the page
+        ClickCase{"TRUE", 120, 250, 120, 290, {}},   // a drag is not a click
+        ClickCase{"FALSE", 120, 250, 120, 250, {}}));
+
+TEST_F(ControlWindow, AClickOnALinkThroughTheControlFollowsIt) {
+    const std::string path = Write("linked.djvu", LinkedPages());
+    ASSERT_EQ(PutText(kZoom, u"100"), S_OK);
+    ASSERT_EQ(PutText(kSrc, testing_support::TempDocuments::WideUrl(path)), S_OK);
+    // The page (96 x 128 at 100 %) centred in the window of 400 x 300.
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(170, 150));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(170, 150));
+    // No container cancels it: the control gives the link back to the
+    // plug-in, which shows the second page.
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(control_->Invoke(kPage, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(result.bstrVal), u"2");
+    VariantClear(&result);
+}
+
+}  // namespace
