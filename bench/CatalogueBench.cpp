@@ -1,6 +1,8 @@
 // Translating message lines through a catalogue of a few thousand entries
 // (1,000,000 lines by default, BENCH_LINES to change), beside the floor: a
-// hash lookup of the name and a hand-written fill of the entry's marks.
+// hash lookup of the name and a hand-written fill of the entry's marks. A
+// second floor also writes the line the catalogue adds for each parameter
+// its entry has no mark for, so that it gives the catalogue's very output.
 
 #include <charconv>
 #include <cstdio>
@@ -57,6 +59,19 @@ std::string FloorFill(std::string_view text, const std::vector<std::string_view>
     return out;
 }
 
+// The floor's fill, then a parameter line for each value without a mark.
+std::string FloorFillWithParameterLines(std::string_view text, const std::vector<std::string_view>& params) {
+    std::string out = FloorFill(text, params);
+    for (std::size_t n = 1; n <= params.size(); ++n) {
+        const std::string mark = "%" + std::to_string(n) + "!";
+        if (text.find(mark) != std::string_view::npos) continue;
+        out += "\n\t   Parameter: ";
+        out += params[n - 1];
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace
 
 int main() {
@@ -79,27 +94,46 @@ int main() {
     }
 
     std::size_t sink = 0;
-    bench::PrintHeader();
-    const bench::Pair pair = bench::SideBySide(
-        runs,
-        [&] {
-            for (int i = 0; i < lines; ++i) sink += catalogue.TranslateMessage(input[i % input.size()]).size();
-        },
-        [&] {
-            std::vector<std::string_view> params;
-            for (int i = 0; i < lines; ++i) {
-                const std::string_view line = input[i % input.size()];
-                const std::size_t nameEnd = line.find('\t');
-                params.clear();
-                for (std::size_t p = nameEnd; p < line.size();) {
-                    const std::size_t end = std::min(line.find('\t', p + 1), line.size());
-                    params.push_back(line.substr(p + 1, end - p - 1));
-                    p = end;
-                }
-                const auto it = floorEntries.find(line.substr(0, nameEnd));
-                if (it != floorEntries.end()) sink += FloorFill(it->second, params).size();
+    // The floors: the name looked up, the parameters split at tabs, the
+    // entry filled by `fill`.
+    const auto floor = [&](std::string (*fill)(std::string_view, const std::vector<std::string_view>&)) {
+        std::vector<std::string_view> params;
+        for (int i = 0; i < lines; ++i) {
+            const std::string_view line = input[i % input.size()];
+            const std::size_t nameEnd = line.find('\t');
+            params.clear();
+            for (std::size_t p = nameEnd; p < line.size();) {
+                const std::size_t end = std::min(line.find('\t', p + 1), line.size());
+                params.push_back(line.substr(p + 1, end - p - 1));
+                p = end;
             }
-        });
+            const auto it = floorEntries.find(line.substr(0, nameEnd));
+            if (it != floorEntries.end()) sink += fill(it->second, params).size();
+        }
+    };
+    const auto ours = [&] {
+        for (int i = 0; i < lines; ++i) sink += catalogue.TranslateMessage(input[i % input.size()]).size();
+    };
+    // The second floor must say what the catalogue says.
+    for (const std::string& line : input) {
+        const std::size_t nameEnd = line.find('\t');
+        std::vector<std::string_view> params;
+        for (std::size_t p = nameEnd; p < line.size();) {
+            const std::size_t end = std::min(line.find('\t', p + 1), line.size());
+            params.push_back(std::string_view(line).substr(p + 1, end - p - 1));
+            p = end;
+        }
+        const std::string expected = FloorFillWithParameterLines(floorEntries.at(line.substr(0, nameEnd)), params);
+        if (catalogue.TranslateMessage(line) != expected) {
+            std::printf("!! the catalogue and the floor differ on: %s\n", line.c_str());
+            return 1;
+        }
+    }
+
+    bench::PrintHeader();
+    const bench::Pair pair = bench::SideBySide(runs, ours, [&] { floor(FloorFill); });
     bench::PrintRow(std::to_string(lines) + " catalogue lines translated", pair, "<= 1.5x");
+    const bench::Pair same = bench::SideBySide(runs, ours, [&] { floor(FloorFillWithParameterLines); });
+    bench::PrintRow("  the same beside a floor of the same output", same, "<= 1.5x");
     return sink == 0 ? 1 : 0;
 }

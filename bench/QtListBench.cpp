@@ -1,7 +1,8 @@
 // The Qt viewer's folder and file lists opening a folder of many files
 // (100,000 by default, BENCH_FILES to change) until the file list is
 // painted in full, beside the floor: a bare QListWidget given the folder's
-// names read with readdir. Also the longest stretch in which the window
+// names read with readdir. The folder is opened from the folder list, as a
+// double click does. Also the longest stretch in which the window
 // answered no event, measured by a timer that fires on every turn of the
 // event loop. Runs on the offscreen platform unless QT_QPA_PLATFORM names
 // another.
@@ -147,7 +148,15 @@ int main(int argc, char** argv) {
     viewer::qt::FormBinder binder(form, window, host);
     window.show();
     auto* files = qobject_cast<QAbstractItemView*>(binder.WidgetOf("File1"));
-    if (files == nullptr) return 1;
+    auto* dirs = qobject_cast<QListWidget*>(binder.WidgetOf("Dir1"));
+    if (files == nullptr || dirs == nullptr) return 1;
+    // Opens a folder of the folder list as a double click does.
+    const auto open = [dirs](const QString& name) {
+        const QList<QListWidgetItem*> items = dirs->findItems(name, Qt::MatchEndsWith);
+        if (items.isEmpty()) return;
+        dirs->setCurrentItem(items.front());
+        emit dirs->itemDoubleClicked(items.front());
+    };
     PaintWatch oursWatch(*files);
 
     QMainWindow bare;
@@ -161,9 +170,9 @@ int main(int argc, char** argv) {
 
     std::vector<double> oursTotal, oursBlocked, floorTotal, floorBlocked;
     for (int i = 0; i <= runs; ++i) {
-        form.Dir1.SetPath("C:\\small");
+        form.Dir1.SetPath("C:\\");
         Settle(app);
-        const Run ours = Measure(app, oursWatch, count, [&] { form.Dir1.SetPath("C:\\big"); });
+        const Run ours = Measure(app, oursWatch, count, [&] { open("big"); });
         list->clear();
         Settle(app);
         const Run floor = Measure(app, floorWatch, count, [&] {

@@ -1,6 +1,9 @@
 #include "control/base/DjVuMessageLite.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "control/base/BaseError.h"
 #include "control/base/MessageFormat.h"
@@ -16,13 +19,20 @@ constexpr std::string_view kUnrecognizedText =
 constexpr std::string_view kParameterText = "\t   Parameter: %1!s!";
 constexpr std::string_view kFailedToParseText = "Failed to parse XML message file:&#10;&#09;&apos;%1!s!&apos;.";
 
-// Where the next parameter or nested message starts: the first tab or
-// vertical tab from `from`, else the end.
-std::size_t NextSeparator(std::string_view line, std::size_t from) {
-    for (std::size_t i = from; i < line.size(); ++i)
-        if (line[i] == '\t' || line[i] == '\v') return i;
-    return line.size();
-}
+// Where the parameters and nested messages of a line start: each tab, and
+// the first vertical tab, after which the line is one nested message. The
+// line is searched once for the vertical tab, which is rare, and then for
+// each tab.
+class Separators {
+public:
+    explicit Separators(std::string_view line) : line_(line), nested_(std::min(line.find('\v'), line.size())) {}
+    // The first separator from `from`, else the end.
+    std::size_t Next(std::size_t from) const { return std::min(line_.find('\t', from), nested_); }
+
+private:
+    std::string_view line_;
+    std::size_t nested_;
+};
 
 }  // namespace
 
@@ -30,90 +40,138 @@ std::size_t NextSeparator(std::string_view line, std::size_t from) {
 struct DjVuMessageLite::Translation {
     const DjVuMessageLite& catalogue;
     std::size_t budget = kTranslationBudget;
+    // The values of the lines being translated, and the numbers of those
+    // without a mark, outer lines below inner ones: each line pushes its
+    // own and takes them off when done. The thread keeps all three between
+    // translations, so a line costs no allocation of its own.
+    std::vector<std::string_view>& values;
+    std::vector<bool>& occurs;
+    std::vector<std::size_t>& missing;
 
-    std::string Text(std::string_view text, int depth) {
-        std::string out;
+    void Text(std::string_view text, int depth, std::string& out) {
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = std::min(text.find(kLineSeparator, start), text.size());
             // An empty stretch (two line feeds in a row, or one at the end)
             // is not a message and is left empty.
-            if (end > start) out += Line(text.substr(start, end - start), depth);
+            if (end > start) Line(text.substr(start, end - start), depth, out);
             if (end == text.size()) break;
             out += kLineSeparator;
             start = end + 1;
         }
-        return out;
     }
 
-    std::string Line(std::string_view line, int depth) {
-        if (depth > kMaxNesting || budget == 0) return std::string(line);
+    // Appends the translation of one line to out.
+    void Line(std::string_view line, int depth, std::string& out) {
+        if (depth > kMaxNesting || budget == 0) {
+            out += line;
+            return;
+        }
         // Reading the line counts as work too: lines built from long values
         // can be many, each short in what it adds.
         Charge(line.size());
-        const std::size_t nameEnd = NextSeparator(line, 0);
+        const Separators separators(line);
+        const std::size_t nameEnd = separators.Next(0);
         const std::string_view name = line.substr(0, nameEnd);
-
-        std::string text;
-        std::string_view number;
-        const MessageEntry* entry = catalogue.FindEntry(name);
-        if (entry != nullptr && !entry->text.empty()) {
-            text = entry->text;
-            number = entry->number;
-        } else if (name == kUnrecognizedName) {
-            text = kUnrecognizedText;
-        } else if (name == kParameterName) {
-            text = kParameterText;
-        } else if (name == kFailedToParseName) {
-            text = kFailedToParseText;
-        } else {
-            std::string wrapped = kUnrecognizedName;
+        const std::optional<Entry> entry = catalogue.EntryOrFixedText(name);
+        if (!entry) {
+            std::string wrapped(kUnrecognizedName);
             wrapped += kParameterSeparator;
             wrapped += line;
-            return Line(wrapped, depth + 1);
+            Line(wrapped, depth + 1, out);
+            return;
         }
 
-        unsigned n = 1;
+        // Value 0 is the entry's number, then the parameters in order; a
+        // vertical tab makes the rest of the line a nested message whose
+        // translation is the last parameter.
+        const std::size_t first = values.size();
+        values.push_back(entry->number);
+        std::string nested;
         std::size_t pos = nameEnd;
         while (pos < line.size()) {
             if (line[pos] == kParameterSeparator) {
-                const std::size_t end = NextSeparator(line, pos + 1);
-                Fill(text, n++, line.substr(pos + 1, end - pos - 1), depth);
+                const std::size_t end = separators.Next(pos + 1);
+                values.push_back(line.substr(pos + 1, end - pos - 1));
                 pos = end;
             } else {
-                // A vertical tab: the rest of the line is a nested message
-                // whose translation is the next parameter.
-                Fill(text, n++, Line(line.substr(pos + 1), depth + 1), depth);
+                Line(line.substr(pos + 1), depth + 1, nested);
+                values.push_back(nested);
                 break;
             }
         }
-        FillParameter(text, 0, number, Limit(text, number));
-        Charge(text.size());
-        return text;
+        Fill(*entry, first, !nested.empty(), depth, out);
     }
 
-    // Filling may repeat a value as often as the entry asks only while the
-    // budget lasts; after that one copy still fits, so the text grows no
-    // more than by adding up its parts and every parameter stays readable.
-    std::size_t Limit(const std::string& text, std::string_view value) const {
-        return std::max(budget, text.size() + value.size());
+    // Fills the entry's marks with the values from `first` on (number
+    // first), appends the result and a line for each parameter the entry
+    // has no mark for, and takes the values off. Values hold no separator,
+    // except the last when it is a nested message's translation.
+    void Fill(const Entry& entry, std::size_t first, bool lastNested, int depth, std::string& out) {
+        std::size_t size = entry.text.size();
+        for (std::size_t i = first; i < values.size(); ++i) size += values[i].size();
+        // Every mark is filled in one pass over the entry's text, so what a
+        // value holds is never taken for a mark. Filling may repeat a value
+        // as often as the entry asks only while the budget lasts; after that
+        // the text grows no more than by adding up its parts.
+        const std::size_t start = out.size();
+        FillParameters(entry.text, std::span(values).subspan(first), out, occurs, std::max(budget, size));
+        // The parameter lines translate lines of their own, which fill
+        // `occurs` anew: the numbers without a mark are noted first.
+        const std::size_t firstMissing = missing.size();
+        for (std::size_t n = 1; n < occurs.size(); ++n)
+            if (!occurs[n]) missing.push_back(n);
+        const std::size_t last = values.size() - first - 1;
+        for (std::size_t i = firstMissing; i < missing.size(); ++i) {
+            const std::size_t n = missing[i];
+            out += kLineSeparator;
+            ParameterLine(values[first + n], lastNested && n == last, depth + 1, out);
+            out += kLineSeparator;
+        }
+        missing.resize(firstMissing);
+        values.resize(first);
+        Charge(out.size() - start);
     }
 
-    void Fill(std::string& text, unsigned n, std::string_view value, int depth) {
-        if (FillParameter(text, n, value, Limit(text, value)) || n == 0) return;
-        std::string line = kParameterName;
-        line += kParameterSeparator;
-        line += value;
-        text += kLineSeparator;
-        text += Line(line, depth + 1);
-        text += kLineSeparator;
+    // The translation of the line "DjVuMessage.Parameter<tab>value". A value
+    // without separators is one parameter, so the line need not be built
+    // and read again.
+    void ParameterLine(std::string_view value, bool mayHoldSeparators, int depth, std::string& out) {
+        if (mayHoldSeparators) mayHoldSeparators = value.find('\t') != value.npos || value.find('\v') != value.npos;
+        if (depth > kMaxNesting || budget == 0 || mayHoldSeparators) {
+            std::string line(kParameterName);
+            line += kParameterSeparator;
+            line += value;
+            Line(line, depth, out);
+            return;
+        }
+        Charge(std::string_view(kParameterName).size() + 1 + value.size());
+        const std::size_t first = values.size();
+        const Entry& entry = catalogue.ParameterEntry();
+        values.push_back(entry.number);
+        values.push_back(value);
+        Fill(entry, first, false, depth, out);
     }
 
     void Charge(std::size_t produced) { budget -= std::min(budget, std::max<std::size_t>(produced, 1)); }
 };
 
 DjVuMessageLite::DjVuMessageLite(MessageMap entries, std::string pendingErrors)
-    : entries_(std::move(entries)), pending_(std::move(pendingErrors)) {}
+    : entries_(std::move(entries)), pending_(std::move(pendingErrors)), hasPending_(!pending_.empty()) {}
+
+std::optional<DjVuMessageLite::Entry> DjVuMessageLite::EntryOrFixedText(std::string_view name) const {
+    const MessageEntry* entry = FindEntry(name);
+    if (entry != nullptr && !entry->text.empty()) return Entry{entry->text, entry->number};
+    if (name == kUnrecognizedName) return Entry{kUnrecognizedText, {}};
+    if (name == kParameterName) return Entry{kParameterText, {}};
+    if (name == kFailedToParseName) return Entry{kFailedToParseText, {}};
+    return std::nullopt;
+}
+
+const DjVuMessageLite::Entry& DjVuMessageLite::ParameterEntry() const {
+    std::call_once(parameterOnce_, [this] { parameter_ = *EntryOrFixedText(kParameterName); });
+    return parameter_;
+}
 
 const MessageEntry* DjVuMessageLite::FindEntry(std::string_view name) const {
     const auto it = entries_.find(name);
@@ -129,22 +187,36 @@ void DjVuMessageLite::AddPendingError(std::string_view line) {
     std::lock_guard lock(mutex_);
     if (!pending_.empty()) pending_ += kLineSeparator;
     pending_ += line;
+    hasPending_.store(true, std::memory_order_release);
 }
 
 std::string DjVuMessageLite::TranslateMessage(std::string_view messageText) const {
     std::string pending;
-    {
+    if (hasPending_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
         pending.swap(pending_);
+        hasPending_.store(false, std::memory_order_release);
     }
+    thread_local std::vector<std::string_view> values;
+    thread_local std::vector<bool> occurs;
+    thread_local std::vector<std::size_t> missing;
+    values.clear();
+    missing.clear();
     std::string out;
+    // Most translations are a little longer than the message.
+    out.reserve(pending.size() + 2 * messageText.size() + 64);
     if (!pending.empty()) {
-        Translation first{*this};
-        out = first.Text(pending, 0);
+        Translation first{*this, kTranslationBudget, values, occurs, missing};
+        first.Text(pending, 0, out);
         out += kLineSeparator;
     }
-    Translation translation{*this};
-    out += translation.Text(messageText, 0);
+    Translation translation{*this, kTranslationBudget, values, occurs, missing};
+    translation.Text(messageText, 0, out);
+    // A message of very many parameters leaves no large buffers behind.
+    constexpr std::size_t kKeptValues = 1024;
+    if (values.capacity() > kKeptValues) std::vector<std::string_view>().swap(values);
+    if (occurs.capacity() > kKeptValues) std::vector<bool>().swap(occurs);
+    if (missing.capacity() > kKeptValues) std::vector<std::size_t>().swap(missing);
     return out;
 }
 

@@ -8,10 +8,12 @@
 // translation: a DjVuMessage when UseFullCatalogue was called before, a
 // DjVuMessageLite otherwise, and it stays as it was made.
 
+#include <atomic>
 #include <cstddef>
 #include <unordered_map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,8 +85,25 @@ protected:
 
 private:
     struct Translation;
+    // The text and number a name translates with.
+    struct Entry {
+        std::string_view text;
+        std::string_view number;
+    };
+    // The name's entry, else the fixed text of the names that have one;
+    // empty for any other name.
+    std::optional<Entry> EntryOrFixedText(std::string_view name) const;
+    // The entry of parameter lines, looked up once: entries do not change
+    // once the catalogue translates.
+    const Entry& ParameterEntry() const;
+    mutable std::once_flag parameterOnce_;
+    mutable Entry parameter_;
+
     mutable std::mutex mutex_;
     mutable std::string pending_;
+    // Whether pending_ holds anything, read without the lock: most
+    // translations have nothing pending.
+    mutable std::atomic<bool> hasPending_{false};
 };
 
 }  // namespace control::base

@@ -1,5 +1,6 @@
 #include "control/base/MessageFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -183,6 +184,31 @@ std::string FormatValue(std::string_view format, std::string_view value) {
     }
 }
 
+namespace {
+
+// Appends a value formatted by the format that follows its mark. A format of
+// a byte outside ASCII puts the value in as it is, and so does plain "s",
+// the usual one; plain "d" and "i" skip printf as well: these run for every
+// parameter of every line.
+void AppendFormatted(std::string& out, std::string_view format, std::string_view value) {
+    if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") {
+        out += value;
+    } else if (format == "d" || format == "i") {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, IntegerValue(value)).ptr);
+    } else {
+        out += FormatValue(format, value);
+    }
+}
+
+// Where the format of a mark ending at formatStart closes: the next "!"
+// after the format's first character; npos when there is none.
+std::size_t FormatClose(std::string_view text, std::size_t formatStart) {
+    return formatStart < text.size() ? text.find('!', formatStart + 1) : std::string_view::npos;
+}
+
+}  // namespace
+
 bool FillParameter(std::string& text, unsigned n, std::string_view value, std::size_t maxSize) {
     // "%N!", written by hand: this runs for every parameter of every line.
     char markText[16];
@@ -197,22 +223,10 @@ bool FillParameter(std::string& text, unsigned n, std::string_view value, std::s
     std::size_t copied = 0;
     while (pos != std::string::npos) {
         const std::size_t formatStart = pos + mark.size();
-        // The format runs from the character after the mark to the next "!"
-        // after that character.
-        const std::size_t close = formatStart < text.size() ? text.find('!', formatStart + 1) : std::string::npos;
+        const std::size_t close = FormatClose(text, formatStart);
         if (close == std::string::npos) break;  // this and every later occurrence stay as they are
-        const std::string_view format(text.data() + formatStart, close - formatStart);
         out.append(text, copied, pos - copied);
-        // A format of a byte outside ASCII puts the value in as it is, and
-        // so does plain "s", the usual one.
-        if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") {
-            out += value;
-        } else if (format == "d" || format == "i") {
-            char digits[24];
-            out.append(digits, std::to_chars(digits, digits + sizeof digits, IntegerValue(value)).ptr);
-        } else {
-            out += FormatValue(format, value);
-        }
+        AppendFormatted(out, std::string_view(text.data() + formatStart, close - formatStart), value);
         copied = close + 1;
         if (out.size() >= maxSize) break;
         pos = text.find(mark, copied);
@@ -221,6 +235,47 @@ bool FillParameter(std::string& text, unsigned n, std::string_view value, std::s
     if (out.size() > maxSize) out.resize(maxSize);
     text = std::move(out);
     return true;
+}
+
+void FillParameters(std::string_view text, std::span<const std::string_view> values, std::string& out,
+                    std::vector<bool>& occurs, std::size_t maxSize) {
+    occurs.assign(values.size(), false);
+    const std::size_t start = out.size();
+    const std::size_t limit = maxSize > std::string::npos - start ? std::string::npos : start + maxSize;
+    std::size_t copied = 0;
+    // Once a format finds no closing "!", no later one can: from there the
+    // text is only looked through for the marks that occur.
+    bool filling = true;
+    std::size_t pos = text.find('%');
+    while (pos != std::string_view::npos) {
+        // A mark is "%", a number written without leading zeros, and "!".
+        std::size_t i = pos + 1;
+        std::size_t n = 0;
+        while (i < text.size() && IsDigit(text[i]) && i - pos <= 9) n = n * 10 + static_cast<std::size_t>(text[i++] - '0');
+        const std::size_t digits = i - pos - 1;
+        const bool isMark = digits > 0 && digits <= 9 && i < text.size() && text[i] == '!' &&
+                            (digits == 1 || text[pos + 1] != '0') && n < values.size();
+        if (!isMark) {
+            pos = text.find('%', pos + 1);
+            continue;
+        }
+        occurs[n] = true;
+        const std::size_t formatStart = i + 1;
+        const std::size_t close = filling ? FormatClose(text, formatStart) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            filling = false;
+            pos = text.find('%', pos + 1);
+            continue;
+        }
+        if (out.size() < limit) {
+            out.append(text, copied, pos - copied);
+            AppendFormatted(out, text.substr(formatStart, close - formatStart), values[n]);
+        }
+        copied = close + 1;
+        pos = text.find('%', copied);
+    }
+    if (out.size() < limit) out.append(text, copied, std::min(text.size() - copied, limit - out.size()));
+    if (out.size() > limit) out.resize(limit);
 }
 
 }  // namespace control::base

@@ -6,9 +6,12 @@
 // with a few flags, a bounded width and precision, and one of the letters
 // below is accepted; anything else puts the value in as plain text.
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace control::base {
 
@@ -43,5 +46,16 @@ std::optional<double> NumberValue(std::string_view value);
 // holds the mark is never filled again. The result is cut to maxSize bytes.
 bool FillParameter(std::string& text, unsigned n, std::string_view value,
                    std::size_t maxSize = std::string::npos);
+
+// Fills every mark "%N!" of text in one pass and appends the result to out:
+// values[N] goes where "%N!" stands, for every N below values.size(). Marks
+// of other numbers, and occurrences without a closing "!", stay as written.
+// Only the text is searched for marks, never the values put in, so a value
+// that holds a mark of any number comes out as it is. occurs[N] is set for
+// every N below values.size() whose mark occurs in the text (resized to
+// values.size(), earlier contents dropped). What this call appends is cut to
+// maxSize bytes.
+void FillParameters(std::string_view text, std::span<const std::string_view> values, std::string& out,
+                    std::vector<bool>& occurs, std::size_t maxSize = std::string::npos);
 
 }  // namespace control::base

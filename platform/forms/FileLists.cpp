@@ -163,6 +163,13 @@ FsError DirListBox::SetPath(std::string_view text) {
     return FsError::None;
 }
 
+std::optional<std::string> DirListBox::FolderFor(std::string_view text) const {
+    std::optional<std::string> candidate = Resolve(text);
+    std::string folder;
+    if (!candidate || ExistingFolder(fs_, *candidate, &folder) != FsError::None) return std::nullopt;
+    return folder;
+}
+
 void DirListBox::Refresh() { Reload(Reading::Fresh); }
 
 void DirListBox::Reload(Reading reading) {

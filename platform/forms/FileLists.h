@@ -63,6 +63,11 @@ public:
     // change event when the folder differs.
     FsError SetPath(std::string_view text);
     std::function<void()> OnChange;
+    // The folder SetPath(text) would show, in the form Path() gives, without
+    // going there; empty when SetPath would fail. A front end reads that
+    // folder ahead (AdoptReading) so that the change itself reads nothing.
+    std::optional<std::string> FolderFor(std::string_view text) const;
+    const IFileSystem& FileSystem() const { return fs_; }
 
     void Refresh();
     int ListCount() const { return static_cast<int>(subfolders_.size()); }

@@ -50,6 +50,10 @@ FolderEntries ReadFolder(const IFileSystem& fs, std::string_view folder) {
     return Keep(fs, folder, Read(fs, folder));
 }
 
+void AdoptReading(const IFileSystem& fs, std::string_view folder, FolderEntries entries) {
+    Keep(fs, folder, std::move(entries));
+}
+
 FolderEntries RereadFolder(const IFileSystem& fs, std::string_view folder) {
     return Keep(fs, folder, Read(fs, folder));
 }

@@ -37,6 +37,11 @@ FolderEntries ReadFolder(const IFileSystem& fs, std::string_view folder);
 // A new reading whatever the scope holds, which then holds this one: for an
 // explicit refresh.
 FolderEntries RereadFolder(const IFileSystem& fs, std::string_view folder);
+// Hands the open scope a reading of `folder` made beforehand, by
+// fs.ListWithoutLengths, possibly on another thread: the lists of this
+// action use it instead of reading the folder. Without an open scope it is
+// dropped.
+void AdoptReading(const IFileSystem& fs, std::string_view folder, FolderEntries entries);
 
 }  // namespace platform::forms
 PLATFORM_API_END

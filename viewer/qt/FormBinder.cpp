@@ -1,4 +1,5 @@
 #include "viewer/qt/FormBinder.h"
+#include "viewer/qt/FolderReadAhead.h"
 #include "platform/qtwindow/VirtualKeys.h"
 #include "viewer/qt/ListFiller.h"
 #include "viewer/qt/PictureView.h"
@@ -356,7 +357,7 @@ void FormBinder::BindControl(forms::Control& control) {
             dir->RaiseClick();
         });
         connect(w, &QListWidget::itemDoubleClicked, this,
-                [dir, w] { dir->SetPath(dir->List(w->currentRow() + dir->FirstIndex()).value_or("")); });
+                [dir, w] { ChangeFolder(*dir, dir->List(w->currentRow() + dir->FirstIndex()).value_or("")); });
         b.sync = [w, dir](Property p) {
             const QSignalBlocker quiet(w);
             // A new path always comes with a new list.

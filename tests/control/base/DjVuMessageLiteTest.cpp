@@ -56,6 +56,17 @@ TEST_F(DjVuMessageLiteTest, TranslatesLinesWithParametersAndNestedMessages) {
         {"fixed parameter text", "DjVuMessage.Parameter\tq", "\t   Parameter: q"},
         {"fixed parse failure text keeps its references", "DjVuMessage.failed_to_parse_XML\t/p/messages.xml",
          "Failed to parse XML message file:&#10;&#09;&apos;/p/messages.xml&apos;."},
+        // What a value holds is never taken for a mark: not by a later
+        // parameter, not by the entry's number, not in a parameter line.
+        {"value holding a later mark", "Swap\t%2!s!\ty", "y before %2!s!"},
+        {"value holding the number's mark", "Numbered\t%0!03d!", "E012: %0!03d!"},
+        {"parameter line holding a mark", "Plain\t%2!s!\tq", "plain" + ParameterLine("%2!s!") + ParameterLine("q")},
+        {"nested message holding a mark", "Swap\tx\vInner\t%1!s!", "inner %1!s! before x"},
+        {"value holding its own mark", "A\t%1!s!", "said %1!s!"},
+        // A nested translation holding separators, given a parameter line,
+        // is read as a line again.
+        {"nested message with separators as a parameter", "Plain\vPlain\tx",
+         "plain\n\t   Parameter: plain\n" + ParameterLine("   Parameter: x\n") + "\n"},
     };
     for (const TranslateCase& c : cases) EXPECT_EQ(catalogue.TranslateMessage(c.message), c.expected) << c.what;
 }

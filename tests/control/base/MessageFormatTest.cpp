@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string_view>
+#include <vector>
 
 namespace control::base {
 namespace {
@@ -135,6 +137,64 @@ TEST(MessageFormatTest, CutsTheResultToTheLimit) {
     std::string text = "%1!s!%1!s!%1!s!tail";
     EXPECT_TRUE(FillParameter(text, 1, "abcd", 10));
     EXPECT_EQ(text, "abcdabcdab");
+}
+
+struct FillAllCase {
+    std::string text;
+    std::vector<std::string_view> values;  // [0] is "%0!"
+    std::string expected;
+    std::vector<bool> occurs;
+};
+
+TEST(MessageFormatTest, FillsEveryMarkInOnePass) {
+    const FillAllCase cases[] = {
+        {"%2!s! before %1!s!", {"", "x", "y"}, "y before x", {false, true, true}},
+        {"E%0!03d!: %1!s!", {"12", "x"}, "E012: x", {true, true}},
+        {"%1!s! and %1!04d!", {"", "7"}, "7 and 0007", {false, true}},
+        {"plain", {"", "x"}, "plain", {false, false}},
+        // Marks without a value, of a number written with a leading zero, or
+        // too long to be one stay as written.
+        {"%3!s! %1!s!", {"", "a"}, "%3!s! a", {false, true}},
+        {"%01!s! %1!s!", {"", "a"}, "%01!s! a", {false, true}},
+        {"%1234567890!s!", {"", "a"}, "%1234567890!s!", {false, false}},
+        {"%12!s!|%1!s!", {"", "a"}, "%12!s!|a", {false, true}},
+        {"100% of %1!s!", {"", "a"}, "100% of a", {false, true}},
+        // Without a closing "!" an occurrence and all after it stay, yet occur.
+        {"%1!s! then %2!s", {"", "a", "b"}, "a then %2!s", {false, true, true}},
+        {"end %1!", {"", "a"}, "end %1!", {false, true}},
+        // The format runs to the next "!" after its first character, and a
+        // mark inside a format is part of that format.
+        {"%1!!x!", {"", "a"}, "a", {false, true}},
+        {"%1!%2!s!", {"", "a", "b"}, "as!", {false, true, false}},
+        {"%2!s then %1!s!", {"", "a", "b"}, "bs!", {false, false, true}},
+        {"[%1!\xD0\x96!]", {"", "v"}, "[v]", {false, true}},
+    };
+    for (const FillAllCase& c : cases) {
+        std::string out = "<";
+        std::vector<bool> occurs{true, true, true, true, true};
+        FillParameters(c.text, c.values, out, occurs);
+        EXPECT_EQ(out, "<" + c.expected) << c.text;
+        EXPECT_EQ(occurs, c.occurs) << c.text;
+    }
+}
+
+TEST(MessageFormatTest, ValuesHoldingMarksAreNeverFilled) {
+    // Filling one mark at a time would find "%2!s!" in the first value and
+    // fill it with the second.
+    const std::vector<std::string_view> values{"N", "%2!s! %0!s!", "%1!d!"};
+    std::string out;
+    std::vector<bool> occurs;
+    FillParameters("%1!s! / %2!s! / %0!s!", values, out, occurs);
+    EXPECT_EQ(out, "%2!s! %0!s! / %1!d! / N");
+}
+
+TEST(MessageFormatTest, FillingAllMarksIsCutToTheLimit) {
+    const std::vector<std::string_view> values{"", "abcd"};
+    std::string out = "xy";
+    std::vector<bool> occurs;
+    FillParameters("%1!s!%1!s!%1!s!tail%2!s!", values, out, occurs, 10);
+    EXPECT_EQ(out, "xyabcdabcdab");
+    EXPECT_EQ(occurs, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

@@ -231,5 +231,58 @@ TEST(FolderReadingTest, OneActionReadsAFolderOnce) {
     }
 }
 
+TEST(FolderReadingTest, AFolderReadAheadIsWhereTheChangeGoesAndIsNotReadAgain) {
+    MemoryFileSystem mem;
+    mem.AddDrive('C');
+    mem.AddDrive('D');
+    mem.AddFolder("C:\\Photos\\Trips");
+    mem.AddFolder("D:\\Music");
+    mem.AddFile("C:\\Photos\\a.jpg", "a");
+    DirListBox dir("Dir1", mem);
+    FileListBox files("File1", mem);
+    dir.OnChange = [&] { files.SetPath(dir.Path()); };
+    ASSERT_EQ(dir.SetPath("D:\\Music"), FsError::None);
+    ASSERT_EQ(dir.SetPath("C:\\Photos"), FsError::None);
+
+    // Where SetPath would go, as Path() would then read.
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"C:\\Photos", "C:\\Photos"},
+        {"c:\\PHOTOS\\", "C:\\Photos"},
+        {"Trips", "C:\\Photos\\Trips"},
+        {"..", "C:\\"},
+        {"D:", "D:\\Music"},  // the drive's current folder
+        {"C:\\Nope", std::nullopt},
+        {"C:\\Photos\\a.jpg", std::nullopt},
+        {"Q:\\", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(dir.FolderFor(text), expected) << text;
+    EXPECT_EQ(dir.Path(), "C:\\Photos");
+
+    // A reading made ahead, standing in for the disk: the change lists what
+    // it holds and reads nothing.
+    const auto ahead = std::make_shared<const std::vector<DirEntry>>(std::vector<DirEntry>{
+        DirEntry{"Sub", true, false, 0}, DirEntry{"x.jpg", false, false, 0}, DirEntry{"y.txt", false, false, 0}});
+    mem.ClearCalls();
+    {
+        FolderReadingScope change;
+        AdoptReading(mem, *dir.FolderFor("trips"), ahead);
+        ASSERT_EQ(dir.SetPath("trips"), FsError::None);
+    }
+    EXPECT_TRUE(mem.CallsOf(FsOperation::List).empty());
+    EXPECT_EQ(dir.Path(), "C:\\Photos\\Trips");
+    ASSERT_EQ(dir.ListCount(), 1);
+    EXPECT_EQ(dir.List(0), "C:\\Photos\\Trips\\Sub");
+    ASSERT_EQ(files.ListCount(), 2);
+    EXPECT_EQ(files.List(1), "y.txt");
+
+    // Outside a scope a reading made ahead is dropped: the disk is read.
+    AdoptReading(mem, "C:\\Photos", ahead);
+    ASSERT_EQ(dir.SetPath("C:\\Photos"), FsError::None);
+    EXPECT_EQ(mem.CallsOf(FsOperation::List).size(), 1u);
+    EXPECT_EQ(files.ListCount(), 1);
+    EXPECT_EQ(files.List(0), "a.jpg");
+}
+
 }  // namespace
 }  // namespace platform::forms

@@ -1,0 +1,50 @@
+#include "viewer/qt/FolderReadAhead.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <atomic>
+#include <thread>
+
+namespace viewer::qt {
+
+namespace forms = platform::forms;
+
+forms::FolderEntries ReadFolderAhead(const platform::IFileSystem& fs, const std::string& folder) {
+    const auto read = [&]() -> forms::FolderEntries {
+        try {
+            return std::make_shared<const std::vector<platform::DirEntry>>(fs.ListWithoutLengths(folder));
+        } catch (const std::exception&) {
+            // Out of memory for the names: the folder shows empty, as an
+            // unreadable one does.
+            return std::make_shared<const std::vector<platform::DirEntry>>();
+        }
+    };
+    if (QCoreApplication::instance() == nullptr) return read();
+    forms::FolderEntries entries;
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        entries = read();
+        done.store(true);
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    // A quit posted before the loop runs still ends it; one posted after
+    // the worker was seen done is dropped with the loop.
+    if (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return entries;
+}
+
+platform::FsError ChangeFolder(forms::DirListBox& dir, std::string_view text) {
+    const std::optional<std::string> folder = dir.FolderFor(text);
+    if (!folder || *folder == dir.Path()) return dir.SetPath(text);
+    forms::FolderEntries entries = ReadFolderAhead(dir.FileSystem(), *folder);
+    // The folder list and the file list it points share the reading.
+    forms::FolderReadingScope oneReading;
+    forms::AdoptReading(dir.FileSystem(), *folder, std::move(entries));
+    return dir.SetPath(text);
+}
+
+}  // namespace viewer::qt

@@ -1,0 +1,24 @@
+#pragma once
+// Folder changes that read the new folder on a worker thread, so that a
+// folder of many thousands of files does not stop the window: while the
+// worker reads, the event loop keeps turning for everything but user input
+// (the window repaints, timers tick, and no second command starts inside
+// this one). The change itself then runs as before, on the window's thread,
+// from the reading made ahead: its handlers see the whole new list.
+
+#include <string>
+#include <string_view>
+
+#include "platform/forms/FileLists.h"
+#include "platform/forms/FolderReading.h"
+
+namespace viewer::qt {
+
+// The entries of `folder` without their lengths, read on a thread of its own.
+platform::forms::FolderEntries ReadFolderAhead(const platform::IFileSystem& fs, const std::string& folder);
+
+// dir.SetPath(text), with the new folder read ahead. A path that SetPath
+// would refuse, or the folder already shown, goes to SetPath straight away.
+platform::FsError ChangeFolder(platform::forms::DirListBox& dir, std::string_view text);
+
+}  // namespace viewer::qt
