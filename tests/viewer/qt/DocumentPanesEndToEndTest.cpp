@@ -13,7 +13,8 @@
 #include "viewer/qt/LazyDocumentPanes.h"
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPageSize>
@@ -59,20 +60,28 @@ int CountNear(const QImage& image, QColor color, int tolerance = 40) {
 }
 
 // Whether a widget comes to show a colour over at least a share of its
-// area within the time. It looks every 100 ms, and leaves the window's
-// thread free in between: the web engine loads pages on it.
+// area within the time. It looks every 100 ms from a running event loop,
+// as the program's own: the web engine moves what it loads through the
+// window's thread, which a loop of waits and sleeps would slow down.
 bool Shows(QWidget* widget, QColor color, int timeoutMs = 15000, double share = 0.2) {
-    QElapsedTimer sinceLook;
-    bool first = true;
-    return QTest::qWaitFor(
-        [&] {
-            if (!first && sinceLook.elapsed() < 100) return false;
-            first = false;
-            sinceLook.start();
-            const QImage image = widget->grab().toImage();
-            return !image.isNull() && CountNear(image, color) * 4 > share * image.width() * image.height();
-        },
-        timeoutMs);
+    auto looks = [&] {
+        const QImage image = widget->grab().toImage();
+        return !image.isNull() && CountNear(image, color) * 4 > share * image.width() * image.height();
+    };
+    if (looks()) return true;
+    QEventLoop loop;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (looks()) {
+            shown = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(100);
+    loop.exec();
+    return shown;
 }
 
 class DocumentPanesEndToEndTest : public testing::WithApp, public ::testing::Test {
