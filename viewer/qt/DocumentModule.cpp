@@ -1,6 +1,7 @@
 // The document module's entry points.
 #include "viewer/qt/DocumentModule.h"
 
+#include "viewer/qt/QtFlashMovie.h"
 #include "viewer/qt/QtPdfControl.h"
 #include "viewer/qt/QtWebBrowser.h"
 
@@ -14,6 +15,11 @@ __attribute__((visibility("default"))) platform::panes::IWebBrowser* viewer_make
 __attribute__((visibility("default"))) platform::panes::IPdfControl* viewer_make_pdf_control(
     const platform::IFileSystem& fs, QWidget* frame) {
     return new viewer::qt::QtPdfControl(fs, frame);
+}
+
+__attribute__((visibility("default"))) viewer::qt::IFlashMovie* viewer_make_flash_movie(
+    QWidget* frame, const QString& playerFolder) {
+    return new viewer::qt::QtFlashMovie(frame, playerFolder);
 }
 
 }

@@ -11,14 +11,33 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/panes/Panes.h"
 
+#include <filesystem>
+
+class QString;
 class QWidget;
 
 namespace viewer::qt {
 
+// A Flash movie playing in a pane. Play replaces what plays; the movie is
+// read while the window runs, and one the player cannot read shows nothing.
+class IFlashMovie {
+public:
+    virtual ~IFlashMovie() = default;
+    virtual void Play(const std::filesystem::path& movie) = 0;
+    // Stops the movie and lets go of it.
+    virtual void Unload() = 0;
+    // Null until the first movie.
+    virtual QWidget* Widget() const = 0;
+};
+
 using MakeWebBrowserFunction = platform::panes::IWebBrowser* (*)(const platform::IFileSystem& fs, QWidget* frame);
 using MakePdfControlFunction = platform::panes::IPdfControl* (*)(const platform::IFileSystem& fs, QWidget* frame);
 
+// `playerFolder` holds the Flash player's files.
+using MakeFlashMovieFunction = IFlashMovie* (*)(QWidget* frame, const QString& playerFolder);
+
 inline constexpr const char* kMakeWebBrowser = "viewer_make_web_browser";
 inline constexpr const char* kMakePdfControl = "viewer_make_pdf_control";
+inline constexpr const char* kMakeFlashMovie = "viewer_make_flash_movie";
 
 }  // namespace viewer::qt

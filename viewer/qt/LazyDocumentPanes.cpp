@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -15,6 +18,7 @@ struct Module {
     bool loaded = false;
     MakeWebBrowserFunction web = nullptr;
     MakePdfControlFunction pdf = nullptr;
+    MakeFlashMovieFunction flash = nullptr;
 };
 
 // Loaded once and never unloaded: the components it made may live until
@@ -35,7 +39,8 @@ Module& TheModule(bool load) {
         if (!library.load()) continue;
         module.web = reinterpret_cast<MakeWebBrowserFunction>(library.resolve(kMakeWebBrowser));
         module.pdf = reinterpret_cast<MakePdfControlFunction>(library.resolve(kMakePdfControl));
-        module.loaded = module.web != nullptr && module.pdf != nullptr;
+        module.flash = reinterpret_cast<MakeFlashMovieFunction>(library.resolve(kMakeFlashMovie));
+        module.loaded = module.web != nullptr && module.pdf != nullptr && module.flash != nullptr;
         if (module.loaded) break;
     }
     return module;
@@ -52,7 +57,38 @@ void DeleteFrame(QPointer<QWidget>& frame) {
     if (frame && frame->parent() == nullptr) delete frame.data();
 }
 
+bool HasFlashPlayer(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(QDir(folder).filePath("ruffle.js")).isFile();
+}
+
+std::optional<QString>& ChosenFlashPlayerFolder() {
+    static std::optional<QString> folder;
+    return folder;
+}
+
 }  // namespace
+
+QString FlashPlayerFolder() {
+    if (const std::optional<QString>& chosen = ChosenFlashPlayerFolder())
+        return HasFlashPlayer(*chosen) ? *chosen : QString();
+    QStringList candidates;
+    if (QCoreApplication::instance() != nullptr)
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ruffle"));
+    candidates << QStringLiteral(VIEWER_FLASH_PLAYER_BUILT);
+    for (const QString& folder : candidates)
+        if (HasFlashPlayer(folder)) return folder;
+    return QString();
+}
+
+void UseFlashPlayerFrom(std::optional<QString> folder) { ChosenFlashPlayerFolder() = std::move(folder); }
+
+std::unique_ptr<IFlashMovie> MakeFlashMovie(QWidget* frame) {
+    const QString folder = FlashPlayerFolder();
+    if (folder.isEmpty() || frame == nullptr) return nullptr;
+    const Module& module = TheModule(true);
+    if (!module.loaded) return nullptr;
+    return std::unique_ptr<IFlashMovie>(module.flash(frame, folder));
+}
 
 void PrepareDocumentEngines() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

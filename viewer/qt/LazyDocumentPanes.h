@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace viewer::qt {
 
@@ -44,6 +45,19 @@ private:
     QPointer<QWidget> frame_;
     std::unique_ptr<platform::panes::IPdfControl> real_;
 };
+
+class IFlashMovie;
+
+// A Flash movie player showing in `frame`, made through the document module;
+// null when the module or the Flash player's files are missing.
+std::unique_ptr<IFlashMovie> MakeFlashMovie(QWidget* frame);
+
+// The folder holding the Flash player's files: "ruffle" beside the program,
+// else where the build put it; empty when neither has the player.
+QString FlashPlayerFolder();
+// Looks for the Flash player in `folder` from now on: an empty one means no
+// player (movies then show the card of their header), none the places above.
+void UseFlashPlayerFrom(std::optional<QString> folder);
 
 // Settings the web engine needs before the application object is made: a
 // shared graphics context, and, for a program run as root (where the

@@ -1,9 +1,10 @@
 #pragma once
-// The PDF document control over Qt's PDF module: every page of the document
-// one under the other, rendered sharply at the pane's width and only while
-// in view; Ctrl with the mouse wheel or with + and - zooms. It lives in the
-// document module, loaded with the first document (LazyDocumentPanes.h). A document the library cannot open (damaged, encrypted
-// with a password) leaves the pane empty and LoadFile fails.
+// The PDF document control over Qt's PDF library: every page of the
+// document one under the other, rendered sharply at the pane's width and
+// only while in view (PdfPagesView.h). It lives in the document module,
+// loaded with the first document (LazyDocumentPanes.h). A document the
+// library cannot open (damaged, encrypted with a password) leaves the pane
+// empty and LoadFile fails.
 
 #include "platform/fs/FileSystem.h"
 #include "platform/panes/Panes.h"
@@ -12,9 +13,10 @@
 #include <QWidget>
 
 class QPdfDocument;
-class QPdfView;
 
 namespace viewer::qt {
+
+class PdfPagesView;
 
 class QtPdfControl final : public platform::panes::IPdfControl {
 public:
@@ -25,7 +27,7 @@ public:
     bool LoadFile(const std::string& path) override;
 
     // Null until the first document is loaded.
-    QPdfView* View() const;
+    PdfPagesView* View() const;
     QPdfDocument* Document() const;
 
 private:
@@ -33,7 +35,7 @@ private:
 
     const platform::IFileSystem& fs_;
     QPointer<QWidget> frame_;
-    QPointer<QPdfView> view_;
+    QPointer<PdfPagesView> view_;
     QPointer<QPdfDocument> document_;
 };
 

@@ -6,12 +6,15 @@
 #include "viewer/qt/ViewerApp.h"
 
 #include "platform/fs/HostFileSystem.h"
+#include "tests/support/SampleSwf.h"
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
 #include "viewer/panes/RichText.h"
 #include "viewer/qt/LazyDocumentPanes.h"
 
 #include <QAbstractScrollArea>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPageSize>
@@ -57,14 +60,28 @@ int CountNear(const QImage& image, QColor color, int tolerance = 40) {
 }
 
 // Whether a widget comes to show a colour over at least a share of its
-// area within the time.
+// area within the time. It looks every 100 ms from a running event loop,
+// as the program's own: the web engine moves what it loads through the
+// window's thread, which a loop of waits and sleeps would slow down.
 bool Shows(QWidget* widget, QColor color, int timeoutMs = 15000, double share = 0.2) {
-    return QTest::qWaitFor(
-        [&] {
-            const QImage image = widget->grab().toImage();
-            return !image.isNull() && CountNear(image, color) * 4 > share * image.width() * image.height();
-        },
-        timeoutMs);
+    auto looks = [&] {
+        const QImage image = widget->grab().toImage();
+        return !image.isNull() && CountNear(image, color) * 4 > share * image.width() * image.height();
+    };
+    if (looks()) return true;
+    QEventLoop loop;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (looks()) {
+            shown = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(100);
+    loop.exec();
+    return shown;
 }
 
 class DocumentPanesEndToEndTest : public testing::WithApp, public ::testing::Test {
@@ -189,14 +206,21 @@ TEST_F(DocumentPanesEndToEndTest, PdfFillsThePaneScrollsAndOpensFullScreen) {
     }
 }
 
+// Without the Flash player, a movie shows the card of its header.
 TEST_F(DocumentPanesEndToEndTest, FlashShowsItsHeaderCardAndStopsForFullScreen) {
+    UseFlashPlayerFrom(QString());
+    struct Restore {
+        ~Restore() { UseFlashPlayerFrom(std::nullopt); }
+    } restore;
     std::ifstream in(std::filesystem::path(VIEWER_SOURCE_DIR) / "tests/viewer/panes/swf_corpus/zlib.swf",
                      std::ios::binary);
     c.Write("Docs/movie.swf", std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     StartIn("movie.swf");
-    auto* card = qobject_cast<QLabel*>(app->Binder().WidgetOf("Flash1"));
+    ASSERT_FALSE(app->Binder().WidgetOf("Flash1")->isHidden());
+    QLabel* card = app->Panes().Flash1.Card();
     ASSERT_NE(card, nullptr);
-    EXPECT_FALSE(card->isHidden());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_FALSE(app->Panes().Flash1.Playing());
     EXPECT_TRUE(card->text().contains(QString::fromUtf8("Размер кадра: 550 x 400"))) << card->text().toStdString();
     EXPECT_TRUE(card->text().contains(QString::fromUtf8("Частота кадров: 24")));
     app->Form().FULL.RaiseClick();
@@ -207,6 +231,45 @@ TEST_F(DocumentPanesEndToEndTest, FlashShowsItsHeaderCardAndStopsForFullScreen) 
     for (QLabel* label : full->findChildren<QLabel*>())
         found = found || label->text().contains(QString::fromUtf8("550 x 400"));
     EXPECT_TRUE(found);
+}
+
+// With the Flash player the build fetched, the movie plays: a blue stage
+// with a red rectangle in its middle, scaled to fit the pane; "0" unloads
+// it, and full screen plays it there while the main window's pane stops.
+TEST_F(DocumentPanesEndToEndTest, FlashPlaysInThePaneAndFullScreen) {
+    if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
+    const QColor stage(30, 60, 200), red(220, 20, 20);
+    c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
+    StartIn("movie.swf");
+    QWidget* pane = app->Binder().WidgetOf("Flash1");
+    ASSERT_FALSE(pane->isHidden());
+    EXPECT_TRUE(app->Panes().Flash1.Playing());
+    ASSERT_TRUE(Shows(pane, red, 60000, 0.1)) << "the movie played";
+    // 200 x 150 fitted into 1000 x 897: five times larger, 73 pixels from
+    // the top; the rectangle is 500 x 350 in the middle of the stage.
+    QImage shot = pane->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(1000, 897));
+    EXPECT_GT(CountNear(shot.copy(250 + 10, 273 + 10, 480, 330), red), 480 * 330 / 4 * 9 / 10);
+    EXPECT_GT(CountNear(shot.copy(20, 100, 200, 600), stage), 200 * 600 / 4 * 9 / 10) << "the stage left of it";
+    EXPECT_EQ(CountNear(shot.copy(0, 0, 1000, 60), red) + CountNear(shot.copy(0, 0, 1000, 60), stage), 0)
+        << "the band above the stage is the page's";
+
+    // Full screen: the movie there, and stopped in the main window.
+    app->Form().FULL.RaiseClick();
+    QMainWindow* full = app->WindowOf("FullFLASH");
+    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
+    EXPECT_TRUE(Shows(full, red, 60000, 0.1));
+    EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("0"));
+    EXPECT_FALSE(app->Panes().Flash1.Playing());
+    EXPECT_FALSE(Shows(pane, red, 500, 0.01)) << "the main window's movie is unloaded";
+    app->Root().Unload("FullFLASH");
+
+    // Chosen again, it plays again; "0" unloads it.
+    Choose("movie.swf");
+    EXPECT_TRUE(Shows(pane, red, 30000, 0.1));
+    ASSERT_TRUE(app->Panes().Flash1.SetMovie("0"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountNear(pane->grab().toImage(), red) == 0; }, 5000));
 }
 
 TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {

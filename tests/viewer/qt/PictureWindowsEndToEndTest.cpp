@@ -6,6 +6,7 @@
 #include "viewer/qt/ViewerApp.h"
 
 #include "platform/fs/HostFileSystem.h"
+#include "tests/support/SampleWmf.h"
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
 
@@ -172,6 +173,53 @@ TEST_F(PictureWindowsEndToEndTest, TheResizeToolDrawsAndSavesABitmapOfTheTypedSi
     EXPECT_TRUE(drawing->isHidden());
     EXPECT_TRUE(width->isHidden());
     EXPECT_EQ(Widget<QLabel>("Image1")->pixmap().size(), QSize(50, 30));
+}
+
+// A metafile as a drawing program writes it (placeable header, window,
+// outlined and filled shapes) in the picture pane at its natural size and in
+// the full-screen window, centred: the shapes' insides are filled.
+TEST_F(PictureWindowsEndToEndTest, MetafilesShowFilledInThePaneAndFullScreen) {
+    using testsupport::Wmf;
+    // 240 x 160 pixels (15 units a pixel); a window of 2400 x 1600 units.
+    const std::string wmf = Wmf()
+                                .Record(0x020B, {0, 0})                 // window origin
+                                .Record(0x020C, {1600, 2400})           // window extent (y, x)
+                                .Record(0x02FA, Wmf::Pen(0, 10, 0))     // 0: black outline
+                                .Record(0x02FC, Wmf::Brush(0x0000FF))   // 1: red
+                                .Record(0x02FC, Wmf::Brush(0xFF0000))   // 2: blue
+                                .Record(0x02FC, Wmf::Brush(0x00FF00))   // 3: green
+                                .Record(0x012D, {0})
+                                .Record(0x012D, {1})
+                                .Record(0x041B, {700, 900, 100, 100})   // rectangle (b, r, t, l)
+                                .Record(0x012D, {2})
+                                .Record(0x0418, {1400, 2200, 200, 1000})  // ellipse
+                                .Record(0x012D, {3})
+                                .Record(0x0324, {3, 100, 1500, 500, 900, 900, 1500})  // triangle
+                                .Bytes(240 * 15, 160 * 15);
+    c.Write("Photos/shapes.wmf", wmf);
+    app->Form().File1.Refresh();
+    // Where each shape's inside is, and a point outside every shape.
+    const std::vector<std::pair<QPoint, QColor>> expected = {
+        {{50, 40}, Qt::red}, {{160, 80}, Qt::blue}, {{110, 80}, Qt::blue}, {{50, 140}, Qt::green},
+        {{230, 150}, Qt::white}, {{104, 25}, Qt::white}};
+
+    ChooseFile("shapes.wmf");
+    auto* image = Widget<QLabel>("Image1");
+    ASSERT_FALSE(image->isHidden());
+    ASSERT_EQ(image->size(), QSize(240, 160)) << "the natural size from the header";
+    const QImage pane = image->grab().toImage();
+    for (const auto& [at, colour] : expected)
+        EXPECT_EQ(pane.pixelColor(at), QColor(colour)) << "pane " << at.x() << "," << at.y();
+    EXPECT_EQ(pane.pixelColor(160, 20), QColor(Qt::black)) << "the ellipse's outline";
+
+    const QSize screen = app->Window().screen()->geometry().size();
+    const QImage grab = FullScreenGrab();
+    ASSERT_EQ(grab.size(), screen);
+    const QPoint origin((screen.width() - 240) / 2, (screen.height() - 160) / 2);
+    for (const auto& [at, colour] : expected)
+        EXPECT_EQ(grab.pixelColor(origin + at), QColor(colour)) << "full screen " << at.x() << "," << at.y();
+    EXPECT_EQ(grab.pixelColor(origin - QPoint(2, 2)), QColor(Qt::black)) << "black around the picture";
+    CloseWithAKey();
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The PDF pages view: only the pages in view are rendered and asked for
+// their size, pages of another size are laid out once seen, zoom, and the
+// part-only rendering of pages too large to render whole.
+
+#include "viewer/qt/PdfPagesView.h"
+
+#include "tests/viewer/qt/TestApp.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace viewer::qt {
+namespace {
+
+// Pages of the given sizes, page i filled with ColourOf(i).
+QColor ColourOf(int page) { return QColor::fromHsv((page * 47) % 360, 220, 200); }
+
+QString WritePdf(const QTemporaryDir& dir, const std::vector<QPageSize>& sizes) {
+    const QString path = dir.filePath("doc.pdf");
+    QPdfWriter writer(path);
+    writer.setPageSize(sizes.front());
+    QPainter painter(&writer);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(sizes[i]);
+            writer.newPage();
+        }
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), ColourOf(static_cast<int>(i)));
+    }
+    return path;
+}
+
+bool Near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+           std::abs(a.blue() - b.blue()) < 30;
+}
+
+class PdfPagesViewTest : public testing::WithApp, public ::testing::Test {
+protected:
+    void Open(const std::vector<QPageSize>& sizes) {
+        ASSERT_EQ(document.load(WritePdf(dir, sizes)), QPdfDocument::Error::None);
+        view.resize(600, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.SetDocument(&document);
+    }
+    // The colour the view shows at a point of its viewport.
+    QColor At(QPoint point) { return view.viewport()->grab().toImage().pixelColor(point); }
+    void ScrollToPage(int page) { view.verticalScrollBar()->setValue(view.PageRect(page).top()); }
+
+    QTemporaryDir dir;
+    QPdfDocument document;
+    PdfPagesView view;
+};
+
+TEST_F(PdfPagesViewTest, RendersOnlyThePagesInView) {
+    Open(std::vector<QPageSize>(300, QPageSize(QPageSize::A4)));
+    EXPECT_TRUE(Near(At({300, 100}), ColourOf(0)));
+    EXPECT_EQ(view.PagesRendered(), 1) << "an A4 page at 588 pixels wide fills the 400 pixels";
+    // Every page is laid out, as tall as the first, before it was seen.
+    EXPECT_GT(view.verticalScrollBar()->maximum(), 299 * view.PageRect(0).height());
+    ScrollToPage(150);
+    EXPECT_TRUE(Near(At({300, 100}), ColourOf(150)));
+    EXPECT_LE(view.PagesRendered(), 3);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_TRUE(Near(At({300, 300}), ColourOf(299)));
+    EXPECT_LE(view.PagesRendered(), 5);
+}
+
+TEST_F(PdfPagesViewTest, PagesOfAnotherSizeAreLaidOutWhenSeen) {
+    QPageSize wide(QSizeF(400, 100), QPageSize::Millimeter);
+    Open({QPageSize(QPageSize::A5), QPageSize(QPageSize::A5), wide, QPageSize(QPageSize::A5)});
+    const QRect firstGuess = view.PageRect(2);
+    EXPECT_EQ(firstGuess.size(), view.PageRect(0).size()) << "unseen, taken as large as the first";
+    ScrollToPage(2);
+    view.viewport()->grab();
+    const QRect seen = view.PageRect(2);
+    EXPECT_GT(seen.width(), firstGuess.width() * 2) << "the wide page is wider than the view at the same scale";
+    EXPECT_LT(seen.height(), firstGuess.height() / 2);
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+    // The page after it moved up and still shows where it now lies.
+    ScrollToPage(3);
+    const QRect fourth = view.PageRect(3);
+    view.horizontalScrollBar()->setValue(fourth.center().x() - 300);
+    EXPECT_TRUE(Near(At({300, 50}), ColourOf(3)));
+}
+
+TEST_F(PdfPagesViewTest, CtrlWheelAndKeysZoomWithinLimits) {
+    Open({QPageSize(QPageSize::A4), QPageSize(QPageSize::A4)});
+    const int width = view.PageRect(0).width();
+    QWheelEvent up(QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.viewport(), &up);
+    EXPECT_DOUBLE_EQ(view.ZoomFactor(), 1.25);
+    EXPECT_NEAR(view.PageRect(0).width(), width * 1.25, 2);
+    QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.ZoomFactor(), 0.8);
+    // A wheel without Ctrl scrolls and leaves the zoom.
+    QWheelEvent down(QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.viewport(), &down);
+    EXPECT_DOUBLE_EQ(view.ZoomFactor(), 0.8);
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    for (int i = 0; i < 30; ++i) QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.ZoomFactor(), 8.0);
+}
+
+TEST_F(PdfPagesViewTest, AHugePageIsRenderedWhereItIsInView) {
+    Open({QPageSize(QPageSize::A4)});
+    view.Zoom(10);  // eight times: 4700 x 6650 pixels, too large to render whole
+    ASSERT_GT(qint64(view.PageRect(0).width()) * view.PageRect(0).height(), 4096 * 4096);
+    view.verticalScrollBar()->setValue(3000);
+    view.horizontalScrollBar()->setValue(2000);
+    const QImage shot = view.viewport()->grab().toImage();
+    const QSize port = view.viewport()->size();
+    for (QPoint p : {QPoint(5, 5), QPoint(port.width() - 5, port.height() - 5), QPoint(300, 200)})
+        EXPECT_TRUE(Near(shot.pixelColor(p), ColourOf(0))) << p.x() << "," << p.y();
+}
+
+TEST_F(PdfPagesViewTest, WithoutADocumentItShowsNoPage) {
+    view.resize(300, 200);
+    view.SetDocument(nullptr);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view.PageRect(0), QRect());
+    EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(150, 100).rgb(), view.palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(view.PagesRendered(), 0);
+}
+
+}  // namespace
+}  // namespace viewer::qt

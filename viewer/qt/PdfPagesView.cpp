@@ -1,0 +1,212 @@
+#include "viewer/qt/PdfPagesView.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace viewer::qt {
+namespace {
+
+constexpr int kGap = 6;  // pixels around and between pages
+constexpr double kZoomStep = 1.25;
+constexpr double kSmallestZoom = 0.1;
+constexpr double kLargestZoom = 8.0;
+// A page larger than this many pixels is rendered only where it is in view.
+constexpr qint64 kWholePageLimit = 4096 * 4096;
+constexpr std::size_t kCachedParts = 8;
+// A guess to lay out pages before the first page's size is known.
+const QSizeF kA4Points(595, 842);
+
+}  // namespace
+
+PdfPagesView::PdfPagesView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName("PDF.view");
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    // Always there, so the pages' width does not change when a document
+    // longer than the view follows a short one (which would render the
+    // first page twice, before and after the bar appears).
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setSingleStep(40);
+    horizontalScrollBar()->setSingleStep(40);
+}
+
+void PdfPagesView::SetDocument(QPdfDocument* document) {
+    document_ = document;
+    cache_.clear();
+    pageCount_ = document ? std::max(0, document->pageCount()) : 0;
+    points_.assign(static_cast<std::size_t>(pageCount_), QSizeF());
+    first_ = kA4Points;
+    if (pageCount_ > 0) {
+        const QSizeF size = document->pagePointSize(0);
+        if (size.width() > 0 && size.height() > 0) first_ = size;
+        points_[0] = first_;
+    }
+    zoom_ = 1.0;
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+QSizeF PdfPagesView::PagePoints(int page) const {
+    const QSizeF& known = points_[static_cast<std::size_t>(page)];
+    return known.isEmpty() ? first_ : known;
+}
+
+double PdfPagesView::Scale() const {
+    const double width = std::max(1, viewport()->width() - 2 * kGap);
+    return width / first_.width() * zoom_;
+}
+
+QRect PdfPagesView::PageRect(int page) const {
+    if (page < 0 || page >= pageCount_) return {};
+    const double scale = Scale();
+    int y = kGap;
+    for (int i = 0; i < page; ++i) y += static_cast<int>(std::lround(PagePoints(i).height() * scale)) + kGap;
+    const QSizeF points = PagePoints(page);
+    const int width = std::max(1, static_cast<int>(std::lround(points.width() * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(points.height() * scale)));
+    const int x = std::max(kGap, (ContentsWidth() - width) / 2);
+    return {x, y, width, height};
+}
+
+int PdfPagesView::ContentsHeight() const {
+    if (pageCount_ == 0) return 0;
+    const QRect last = PageRect(pageCount_ - 1);
+    return last.bottom() + 1 + kGap;
+}
+
+int PdfPagesView::ContentsWidth() const {
+    if (pageCount_ == 0) return 0;
+    double widest = first_.width();
+    for (const QSizeF& known : points_) widest = std::max(widest, known.width());
+    return std::max(viewport()->width(), static_cast<int>(std::lround(widest * Scale())) + 2 * kGap);
+}
+
+void PdfPagesView::UpdateScrollBars() {
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setRange(0, std::max(0, ContentsHeight() - view.height()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setRange(0, std::max(0, ContentsWidth() - view.width()));
+}
+
+bool PdfPagesView::LearnSizesInView() {
+    if (!document_) return false;
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    bool changed = false;
+    const double scale = Scale();
+    int y = kGap;
+    for (int page = 0; page < pageCount_ && y < bottom; ++page) {
+        QSizeF& known = points_[static_cast<std::size_t>(page)];
+        if (known.isEmpty()) {
+            const QSizeF asked = document_->pagePointSize(page);
+            known = asked.width() > 0 && asked.height() > 0 ? asked : first_;
+            changed = changed || std::abs(known.width() - first_.width()) > 0.5 ||
+                      std::abs(known.height() - first_.height()) > 0.5;
+        }
+        y += static_cast<int>(std::lround(known.height() * scale)) + kGap;
+    }
+    return changed;
+}
+
+QImage PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
+    // The part of the page to render, in page pixels: all of it, or for a
+    // very large page the part in view.
+    QRect part(QPoint(0, 0), pageRect.size());
+    if (qint64(pageRect.width()) * pageRect.height() > kWholePageLimit)
+        part = visible.translated(-pageRect.topLeft()).intersected(part);
+    const qreal ratio = devicePixelRatioF();
+    for (const Rendered& r : cache_) {
+        if (r.page != page || r.scaled != pageRect.size() || !r.part.contains(part)) continue;
+        if (r.part == part) return r.image;
+        const QRect inside = part.translated(-r.part.topLeft());
+        QImage copy = r.image.copy(QRect(inside.topLeft() * ratio, inside.size() * ratio));
+        copy.setDevicePixelRatio(ratio);
+        return copy;
+    }
+    QPdfDocumentRenderOptions options;
+    if (part.size() != pageRect.size()) {
+        options.setScaledSize(pageRect.size() * ratio);
+        options.setScaledClipRect(QRect(part.topLeft() * ratio, part.size() * ratio));
+    }
+    // Premultiplied once here, rather than converted at every paint.
+    QImage image =
+        document_->render(page, part.size() * ratio, options).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ++rendered_;
+    image.setDevicePixelRatio(ratio);
+    cache_.push_front({page, pageRect.size(), part, image});
+    if (cache_.size() > kCachedParts) cache_.pop_back();
+    return image;
+}
+
+void PdfPagesView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    if (!document_ || pageCount_ == 0) return;
+    if (LearnSizesInView()) UpdateScrollBars();
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect visible(offset, viewport()->size());
+    for (int page = 0; page < pageCount_; ++page) {
+        const QRect rect = PageRect(page);
+        if (rect.top() > visible.bottom()) break;
+        if (!rect.intersects(visible)) continue;
+        const QRect part = qint64(rect.width()) * rect.height() > kWholePageLimit
+                               ? visible.intersected(rect)
+                               : rect;
+        const QImage image = Render(page, rect, visible);
+        painter.fillRect(part.translated(-offset), Qt::white);
+        if (!image.isNull()) painter.drawImage(part.topLeft() - offset, image);
+    }
+}
+
+void PdfPagesView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void PdfPagesView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void PdfPagesView::Zoom(int steps) {
+    if (steps == 0) return;
+    const double height = std::max(1, ContentsHeight());
+    const double at = verticalScrollBar()->value() / height;
+    zoom_ = std::clamp(zoom_ * std::pow(kZoomStep, steps), kSmallestZoom, kLargestZoom);
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(at * ContentsHeight())));
+    viewport()->update();
+}
+
+void PdfPagesView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    if (event->angleDelta().y() != 0) Zoom(event->angleDelta().y() > 0 ? 1 : -1);
+    event->accept();
+}
+
+void PdfPagesView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) {
+            Zoom(1);
+            return;
+        }
+        if (event->key() == Qt::Key_Minus) {
+            Zoom(-1);
+            return;
+        }
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+}  // namespace viewer::qt

@@ -1,0 +1,74 @@
+#pragma once
+// The pages of a PDF one under another, the first page fitted to the view's
+// width, scrolled and zoomed (Ctrl with the wheel, or Ctrl + and Ctrl -).
+// Only the pages in view are rendered, and a page's size is asked of the
+// library only when the page comes into view: a document of many pages
+// shows its first page as soon as the library has rendered that page.
+// Until its size is known a page is taken to be as large as the first.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPointer>
+
+#include <deque>
+#include <vector>
+
+class QPdfDocument;
+
+namespace viewer::qt {
+
+class PdfPagesView final : public QAbstractScrollArea {
+public:
+    explicit PdfPagesView(QWidget* parent = nullptr);
+
+    // Shows `document` from its first page, fitted to the width; null or a
+    // document without pages shows nothing. The document outlives its use.
+    void SetDocument(QPdfDocument* document);
+    QPdfDocument* Document() const { return document_; }
+
+    // Steps of 1.25 times larger (positive) or smaller, within 0.1 to 8
+    // times the fitted width.
+    void Zoom(int steps);
+    double ZoomFactor() const { return zoom_; }
+
+    // Where a page lies in the scrolled contents, in pixels, as far as the
+    // view knows its size; and how many pages it has rendered so far.
+    QRect PageRect(int page) const;
+    int PagesRendered() const { return rendered_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QSizeF PagePoints(int page) const;
+    // Pixels per point.
+    double Scale() const;
+    int ContentsHeight() const;
+    int ContentsWidth() const;
+    void UpdateScrollBars();
+    // Asks the library for the sizes of the pages now in view; true when
+    // one differed from the guess.
+    bool LearnSizesInView();
+    QImage Render(int page, QRect pageRect, QRect visible);
+
+    QPointer<QPdfDocument> document_;
+    int pageCount_ = 0;
+    std::vector<QSizeF> points_;  // empty: not asked yet
+    QSizeF first_;
+    double zoom_ = 1.0;
+    int rendered_ = 0;
+
+    struct Rendered {
+        int page;
+        QSize scaled;  // the whole page's size in pixels
+        QRect part;    // the part rendered, in page pixels
+        QImage image;
+    };
+    std::deque<Rendered> cache_;
+};
+
+}  // namespace viewer::qt
