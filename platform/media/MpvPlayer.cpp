@@ -22,6 +22,15 @@ std::string NameOf(const std::string& url) {
     return name;
 }
 
+// Sets the core's pause flag without waiting. Queued behind the unpause a
+// new file asks for, so a pause asked while the file opens is not undone
+// by it.
+bool SetPause(mpv_handle* mpv, bool pause) {
+    char yes[] = "yes", no[] = "no";
+    char* value = pause ? yes : no;
+    return mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_STRING, &value) >= 0;
+}
+
 void Command(mpv_handle* mpv, std::initializer_list<const char*> words) {
     std::vector<const char*> args(words);
     args.push_back(nullptr);
@@ -121,10 +130,9 @@ bool MpvPlayer::Load(const std::string& hostPath) {
     mpv_free_node_contents(&result);
     readings_ = {};
     state_ = State::Opening;
+    corePaused_ = false;
     // Without waiting: the core unpauses before it starts the file.
-    char no[] = "no";
-    char* value = no;
-    mpv_set_property_async(core_->mpv, 0, "pause", MPV_FORMAT_STRING, &value);
+    SetPause(core_->mpv, false);
     return true;
 }
 
@@ -176,8 +184,19 @@ bool MpvPlayer::TogglePause() {
         // Play from the start again, as a stopped media control does.
         return Load(hostPath_);
     case State::Playing:
-    case State::Opening: return mpv_set_property_string(core_->mpv, "pause", "yes") >= 0;
-    case State::Paused: return mpv_set_property_string(core_->mpv, "pause", "no") >= 0;
+    case State::Opening: return SetPause(core_->mpv, true);
+    case State::Paused: return SetPause(core_->mpv, false);
+    default: return false;
+    }
+}
+
+bool MpvPlayer::Pause() {
+    if (!core_ || hostPath_.empty()) return false;
+    std::lock_guard<std::mutex> hold(lock_);
+    switch (state_) {
+    case State::Opening:
+    case State::Playing: return SetPause(core_->mpv, true);
+    case State::Paused: return true;
     default: return false;
     }
 }
@@ -260,7 +279,8 @@ void MpvPlayer::Apply(const void* raw) {
     const auto* event = static_cast<const mpv_event*>(raw);
     switch (event->event_id) {
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (state_ == State::Opening) state_ = State::Playing;
+        // A pause asked for while the file opened holds it from the start.
+        if (state_ == State::Opening) state_ = corePaused_ ? State::Paused : State::Playing;
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* change = static_cast<const mpv_event_property*>(event->data);
@@ -277,6 +297,7 @@ void MpvPlayer::Apply(const void* raw) {
         };
         if (name == "pause" && change->format == MPV_FORMAT_FLAG) {
             const bool paused = *static_cast<const int*>(change->data) != 0;
+            corePaused_ = paused;
             if (paused && state_ == State::Playing) state_ = State::Paused;
             if (!paused && state_ == State::Paused) state_ = State::Playing;
         } else if (name == "time-pos") {

@@ -46,6 +46,9 @@ public:
 
     bool SetURL(const std::string& url) override;
     bool Stop() override;
+    // Holds the track where it is, also while it is still opening; a
+    // paused track stays paused. False when nothing is loaded.
+    bool Pause() override;
     std::optional<double> CurrentPosition() const override;
     std::optional<std::string> Status() const override;
     // The value last set, as the menu steps it; the sound is played at that
@@ -108,6 +111,9 @@ private:
     mutable std::mutex lock_;
     State state_ = State::Ready;
     std::int64_t entry_ = -1;  // mpv's id of the file now loaded
+    // The core's pause flag as last told; a file that starts while it is
+    // set starts paused.
+    bool corePaused_ = false;
     Readings readings_;
 };
 

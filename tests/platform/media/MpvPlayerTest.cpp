@@ -77,6 +77,41 @@ TEST_F(MpvPlayerTest, StopEmptyAndPause) {
     EXPECT_EQ(player.CurrentPosition(), 0.0);
 }
 
+TEST_F(MpvPlayerTest, PauseHoldsATrackAndAskedAgainChangesNothing) {
+    c.Write("Music/long.wav", testsupport::MakeWav(20000));
+    // Nothing loaded: nothing to hold.
+    EXPECT_FALSE(player.Pause());
+    EXPECT_EQ(StatusOf(player), panes::kPlayerReady);
+
+    // Asked at once, while the file still opens: it starts held.
+    ASSERT_TRUE(player.SetURL("C:\\Music\\long.wav"));
+    ASSERT_TRUE(player.Pause());
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPaused; })) << StatusOf(player);
+    const double held = player.CurrentPosition().value_or(-1);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(StatusOf(player), panes::kPlayerPaused);
+    EXPECT_NEAR(player.CurrentPosition().value_or(-1), held, 0.05);
+    // A second pause is no toggle.
+    ASSERT_TRUE(player.Pause());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(StatusOf(player), panes::kPlayerPaused);
+    // The pane's play button goes on from there.
+    ASSERT_TRUE(player.TogglePause());
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPlaying; })) << StatusOf(player);
+    ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition().value_or(0) > held + 0.1; }));
+
+    // While playing; a new file afterwards plays rather than inherit the hold.
+    ASSERT_TRUE(player.Pause());
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPaused; })) << StatusOf(player);
+    ASSERT_TRUE(player.SetURL("C:\\Music\\long.wav"));
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPlaying; })) << StatusOf(player);
+
+    // Stopped: nothing to hold, the stop stays.
+    ASSERT_TRUE(player.Stop());
+    EXPECT_FALSE(player.Pause());
+    EXPECT_EQ(StatusOf(player), panes::kPlayerStopped);
+}
+
 TEST_F(MpvPlayerTest, FilesThatCannotBePlayedFailWithoutEndingATrack) {
     c.Write("Music/broken.mp3", "ID3 and nothing else");
     // Missing file, unmapped drive, malformed path: refused at once.
