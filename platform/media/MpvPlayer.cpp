@@ -110,8 +110,14 @@ void MpvPlayer::ListenToEvents(Core& core) {
         mpv_event* event = mpv_wait_event(core.mpv, -1);
         if (event->event_id == MPV_EVENT_SHUTDOWN) break;
         if (event->event_id == MPV_EVENT_NONE) continue;
-        std::lock_guard<std::mutex> hold(lock_);
-        Apply(event);
+        bool changed = false;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            const State before = state_;
+            Apply(event);
+            changed = state_ != before;
+        }
+        if (changed && onStatusChanged) onStatusChanged();
     }
 }
 
@@ -131,8 +137,17 @@ bool MpvPlayer::Load(const std::string& hostPath) {
     readings_ = {};
     state_ = State::Opening;
     corePaused_ = false;
-    // Without waiting: the core unpauses before it starts the file.
-    SetPause(core_->mpv, false);
+    // A new file plays even where the last one was held; without waiting,
+    // and only when a hold was asked for, so a plain start asks the core
+    // for nothing more than the file.
+    if (pauseAsked_) SetPause(core_->mpv, false);
+    pauseAsked_ = false;
+    return true;
+}
+
+bool MpvPlayer::Hold(bool hold) {
+    if (!SetPause(core_->mpv, hold)) return false;
+    pauseAsked_ = hold;
     return true;
 }
 
@@ -149,8 +164,11 @@ bool MpvPlayer::SetURL(const std::string& url) {
         state_ = State::Ready;
         return true;
     }
+    // The path is resolved once: in a large folder, finding a name whose
+    // letter case differs from the host's means reading the whole folder.
     std::optional<std::filesystem::path> host = fs_.ToHost(url);
-    const bool started = host && fs_.FileExists(url) && Start();
+    std::error_code ec;
+    const bool started = host && std::filesystem::is_regular_file(*host, ec) && Start();
     std::lock_guard<std::mutex> hold(lock_);
     if (!started) {
         state_ = State::Failed;
@@ -184,8 +202,8 @@ bool MpvPlayer::TogglePause() {
         // Play from the start again, as a stopped media control does.
         return Load(hostPath_);
     case State::Playing:
-    case State::Opening: return SetPause(core_->mpv, true);
-    case State::Paused: return SetPause(core_->mpv, false);
+    case State::Opening: return Hold(true);
+    case State::Paused: return Hold(false);
     default: return false;
     }
 }
@@ -195,7 +213,7 @@ bool MpvPlayer::Pause() {
     std::lock_guard<std::mutex> hold(lock_);
     switch (state_) {
     case State::Opening:
-    case State::Playing: return SetPause(core_->mpv, true);
+    case State::Playing: return Hold(true);
     case State::Paused: return true;
     default: return false;
     }

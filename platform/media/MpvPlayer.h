@@ -70,6 +70,11 @@ public:
     void RaiseDoubleClick(int button, int shiftState, int x, int y);
     // Told when the full-screen state changes, so the pane can follow.
     std::function<void(bool fullScreen)> onFullScreen;
+    // Told on the player's own thread, without the lock, each time the core
+    // changes the status (a file starts, is held, goes on, ends or fails);
+    // set before the first file. It must not call back into the player's
+    // commands; reading the status is fine.
+    std::function<void()> onStatusChanged;
 
     // Whether a new picture waits to be drawn.
     bool FrameWaiting() const;
@@ -89,6 +94,8 @@ private:
     bool Load(const std::string& hostPath);
     void ListenToEvents(Core& core);
     void Apply(const void* event);
+    // Asks the core to hold or go on, without waiting.
+    bool Hold(bool hold);
     // Whether a file is loaded and playing or paused; with the lock held.
     bool Loaded() const;
 
@@ -114,6 +121,8 @@ private:
     // The core's pause flag as last told; a file that starts while it is
     // set starts paused.
     bool corePaused_ = false;
+    // Whether this player last asked the core to hold (pause=yes).
+    bool pauseAsked_ = false;
     Readings readings_;
 };
 

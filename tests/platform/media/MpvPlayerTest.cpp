@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::media {
 namespace {
@@ -33,12 +35,21 @@ protected:
 
     testsupport::TempFolder c;
     testsupport::StandInFileSystem fs;
+    // Statuses told by the player's thread; they outlive the player.
+    std::mutex toldLock;
+    std::vector<std::string> told;
     MpvPlayer player{fs, MpvOptions{VideoOutput::None, "null"}};
 };
 
 TEST_F(MpvPlayerTest, PlaysASoundToItsEndAndReportsStopped) {
     c.Write("Music/tone.wav", testsupport::MakeWav(1500));
     EXPECT_EQ(StatusOf(player), panes::kPlayerReady);
+    // What the core changes is told on the player's own thread.
+    player.onStatusChanged = [&] {
+        const std::string status = StatusOf(player);
+        std::lock_guard<std::mutex> hold(toldLock);
+        told.push_back(status);
+    };
     // A Windows path in upper case, as the file list gives it.
     ASSERT_TRUE(player.SetURL("C:\\MUSIC\\TONE.WAV"));
     EXPECT_NE(StatusOf(player), panes::kPlayerStopped);
@@ -50,6 +61,10 @@ TEST_F(MpvPlayerTest, PlaysASoundToItsEndAndReportsStopped) {
     EXPECT_NEAR(player.Duration().value_or(0), 1.5, 0.05);
     ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) << StatusOf(player);
     EXPECT_EQ(player.CurrentPosition(), 0.0);
+    {
+        std::lock_guard<std::mutex> hold(toldLock);
+        EXPECT_EQ(told, (std::vector<std::string>{std::string(panes::kPlayerPlaying), std::string(panes::kPlayerStopped)}));
+    }
     // A stopped track plays again from its start with the play button.
     ASSERT_TRUE(player.TogglePause());
     ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) << StatusOf(player);
