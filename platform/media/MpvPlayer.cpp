@@ -22,6 +22,15 @@ std::string NameOf(const std::string& url) {
     return name;
 }
 
+// Sets the core's pause flag without waiting. Queued behind the unpause a
+// new file asks for, so a pause asked while the file opens is not undone
+// by it.
+bool SetPause(mpv_handle* mpv, bool pause) {
+    char yes[] = "yes", no[] = "no";
+    char* value = pause ? yes : no;
+    return mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_STRING, &value) >= 0;
+}
+
 void Command(mpv_handle* mpv, std::initializer_list<const char*> words) {
     std::vector<const char*> args(words);
     args.push_back(nullptr);
@@ -101,8 +110,14 @@ void MpvPlayer::ListenToEvents(Core& core) {
         mpv_event* event = mpv_wait_event(core.mpv, -1);
         if (event->event_id == MPV_EVENT_SHUTDOWN) break;
         if (event->event_id == MPV_EVENT_NONE) continue;
-        std::lock_guard<std::mutex> hold(lock_);
-        Apply(event);
+        bool changed = false;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            const State before = state_;
+            Apply(event);
+            changed = state_ != before;
+        }
+        if (changed && onStatusChanged) onStatusChanged();
     }
 }
 
@@ -121,10 +136,18 @@ bool MpvPlayer::Load(const std::string& hostPath) {
     mpv_free_node_contents(&result);
     readings_ = {};
     state_ = State::Opening;
-    // Without waiting: the core unpauses before it starts the file.
-    char no[] = "no";
-    char* value = no;
-    mpv_set_property_async(core_->mpv, 0, "pause", MPV_FORMAT_STRING, &value);
+    corePaused_ = false;
+    // A new file plays even where the last one was held; without waiting,
+    // and only when a hold was asked for, so a plain start asks the core
+    // for nothing more than the file.
+    if (pauseAsked_) SetPause(core_->mpv, false);
+    pauseAsked_ = false;
+    return true;
+}
+
+bool MpvPlayer::Hold(bool hold) {
+    if (!SetPause(core_->mpv, hold)) return false;
+    pauseAsked_ = hold;
     return true;
 }
 
@@ -141,8 +164,11 @@ bool MpvPlayer::SetURL(const std::string& url) {
         state_ = State::Ready;
         return true;
     }
+    // The path is resolved once: in a large folder, finding a name whose
+    // letter case differs from the host's means reading the whole folder.
     std::optional<std::filesystem::path> host = fs_.ToHost(url);
-    const bool started = host && fs_.FileExists(url) && Start();
+    std::error_code ec;
+    const bool started = host && std::filesystem::is_regular_file(*host, ec) && Start();
     std::lock_guard<std::mutex> hold(lock_);
     if (!started) {
         state_ = State::Failed;
@@ -176,8 +202,19 @@ bool MpvPlayer::TogglePause() {
         // Play from the start again, as a stopped media control does.
         return Load(hostPath_);
     case State::Playing:
-    case State::Opening: return mpv_set_property_string(core_->mpv, "pause", "yes") >= 0;
-    case State::Paused: return mpv_set_property_string(core_->mpv, "pause", "no") >= 0;
+    case State::Opening: return Hold(true);
+    case State::Paused: return Hold(false);
+    default: return false;
+    }
+}
+
+bool MpvPlayer::Pause() {
+    if (!core_ || hostPath_.empty()) return false;
+    std::lock_guard<std::mutex> hold(lock_);
+    switch (state_) {
+    case State::Opening:
+    case State::Playing: return Hold(true);
+    case State::Paused: return true;
     default: return false;
     }
 }
@@ -260,7 +297,8 @@ void MpvPlayer::Apply(const void* raw) {
     const auto* event = static_cast<const mpv_event*>(raw);
     switch (event->event_id) {
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (state_ == State::Opening) state_ = State::Playing;
+        // A pause asked for while the file opened holds it from the start.
+        if (state_ == State::Opening) state_ = corePaused_ ? State::Paused : State::Playing;
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* change = static_cast<const mpv_event_property*>(event->data);
@@ -277,6 +315,7 @@ void MpvPlayer::Apply(const void* raw) {
         };
         if (name == "pause" && change->format == MPV_FORMAT_FLAG) {
             const bool paused = *static_cast<const int*>(change->data) != 0;
+            corePaused_ = paused;
             if (paused && state_ == State::Playing) state_ = State::Paused;
             if (!paused && state_ == State::Paused) state_ = State::Playing;
         } else if (name == "time-pos") {

@@ -46,6 +46,9 @@ public:
 
     bool SetURL(const std::string& url) override;
     bool Stop() override;
+    // Holds the track where it is, also while it is still opening; a
+    // paused track stays paused. False when nothing is loaded.
+    bool Pause() override;
     std::optional<double> CurrentPosition() const override;
     std::optional<std::string> Status() const override;
     // The value last set, as the menu steps it; the sound is played at that
@@ -67,6 +70,11 @@ public:
     void RaiseDoubleClick(int button, int shiftState, int x, int y);
     // Told when the full-screen state changes, so the pane can follow.
     std::function<void(bool fullScreen)> onFullScreen;
+    // Told on the player's own thread, without the lock, each time the core
+    // changes the status (a file starts, is held, goes on, ends or fails);
+    // set before the first file. It must not call back into the player's
+    // commands; reading the status is fine.
+    std::function<void()> onStatusChanged;
 
     // Whether a new picture waits to be drawn.
     bool FrameWaiting() const;
@@ -86,6 +94,8 @@ private:
     bool Load(const std::string& hostPath);
     void ListenToEvents(Core& core);
     void Apply(const void* event);
+    // Asks the core to hold or go on, without waiting.
+    bool Hold(bool hold);
     // Whether a file is loaded and playing or paused; with the lock held.
     bool Loaded() const;
 
@@ -108,6 +118,11 @@ private:
     mutable std::mutex lock_;
     State state_ = State::Ready;
     std::int64_t entry_ = -1;  // mpv's id of the file now loaded
+    // The core's pause flag as last told; a file that starts while it is
+    // set starts paused.
+    bool corePaused_ = false;
+    // Whether this player last asked the core to hold (pause=yes).
+    bool pauseAsked_ = false;
     Readings readings_;
 };
 

@@ -36,6 +36,12 @@ bool FakeMediaPlayer::Stop() {
     return true;
 }
 
+bool FakeMediaPlayer::Pause() {
+    if (!Record("controls.pause()")) return false;
+    if (status == kPlayerPlaying) status = kPlayerPaused;
+    return true;
+}
+
 std::optional<double> FakeMediaPlayer::CurrentPosition() const {
     if (refuse) return std::nullopt;
     return currentPosition;

@@ -49,6 +49,7 @@ public:
 
     bool SetURL(const std::string& value) override;
     bool Stop() override;
+    bool Pause() override;
     std::optional<double> CurrentPosition() const override;
     std::optional<std::string> Status() const override;
     std::optional<std::int32_t> Volume() const override;

@@ -38,6 +38,8 @@ public:
     virtual ~IMediaPlayer() = default;
     virtual bool SetURL(const std::string& url) = 0;                  // URL
     virtual bool Stop() = 0;                                          // controls.stop()
+    // Holds a playing track where it is; nothing loaded, nothing to hold.
+    virtual bool Pause() = 0;                                         // controls.pause()
     virtual std::optional<double> CurrentPosition() const = 0;        // controls.currentPosition, seconds
     virtual std::optional<std::string> Status() const = 0;            // status
     virtual std::optional<std::int32_t> Volume() const = 0;           // settings.volume

@@ -121,7 +121,9 @@ void Form1::DeleteFile() {
         {std::string(kDeleteQuestion) + name + "?", std::string(kDeleteTitle), MsgBoxButtons::OkCancel,
          platform::ui::MsgBoxIcon::None});
     if (answer != MsgBoxResult::Ok) return;
-    Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetURL(""); });
+    // The reduced program deletes without asking the player to let go.
+    if (traits_.edition == Edition::Full)
+        Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetURL(""); });
     Step([&] { return bool(services_.fs.DeleteFile(path)); });
     Step([&] {
         File1.Refresh();

@@ -27,10 +27,13 @@ void Form1::Navigation1_Click() {
     };
     std::string clip;
     std::string answer;
-    step([&] {
-        clip = services_.clipboard.GetText();
-        return true;
-    });
+    // The reduced program always offers the folder path.
+    if (traits_.edition == Edition::Full) {
+        step([&] {
+            clip = services_.clipboard.GetText();
+            return true;
+        });
+    }
     step([&] {
         std::optional<std::string> typed =
             services_.dialogs.InputBox({"Укажите папку:", "Перейти:", clip.empty() ? Dir1.Path() : clip});

@@ -1,5 +1,6 @@
 // The commands the reduced program does its own way: the full-screen
-// button, view as text, file information and stopping the music.
+// button, view as text, file information, stopping the music and a key
+// pressed on the window itself.
 
 #include "viewer/shell/Application.h"
 #include "viewer/shell/FileKinds.h"
@@ -16,12 +17,12 @@ void Form1::ReducedFullScreen_Click() {
         // The full-screen windows take the file's path from the clipboard.
         services_.clipboard.SetText(path);
         if (Flash1.Object() != nullptr) Flash1.Object()->SetMovie("0");
-        return app_.Load("FullFLASH") != nullptr;
+        return LoadAndShow("FullFLASH");
     });
     Step([&] {
         if (!Image1.Visible()) return true;
         services_.clipboard.SetText(path);
-        return app_.Load("FullImage") != nullptr;
+        return LoadAndShow("FullImage");
     });
     const std::string name = File1.FileName();
     for (std::string_view ending : {"exe", "EXE", "bat", "BAT"}) {
@@ -30,6 +31,13 @@ void Form1::ReducedFullScreen_Click() {
             break;
         }
     }
+}
+
+bool Form1::LoadAndShow(std::string_view name) {
+    forms::Form* window = app_.Load(name);
+    if (window == nullptr) return false;
+    window->SetVisible(true);
+    return true;
 }
 
 void Form1::ReducedViewAsText_Click() {
@@ -56,6 +64,11 @@ void Form1::ReducedFileInfo_Click() {
 void Form1::ReducedStopMusic_Click() {
     // The player stays on view.
     Step([&] { return MM1.Object() != nullptr && MM1.Object()->SetURL(""); });
+}
+
+// Only keys that no control of the window takes reach the window itself.
+void Form1::ReducedForm_KeyDown() {
+    Step([&] { return MM1.Object() != nullptr && MM1.Object()->Pause(); });
 }
 
 }  // namespace viewer

@@ -62,6 +62,7 @@ void Form1::WireReduced() {
     FULL.OnClick = [this] { ReducedFullScreen_Click(); };
     Command5.OnClick = [this] { ReducedFullScreen_Click(); };
     InfoSys.OnClick = nullptr;  // "Система" does nothing here
+    OnKeyDown = [this](int, int) { ReducedForm_KeyDown(); };
 }
 
 }  // namespace viewer

@@ -3,6 +3,7 @@
 #include "viewer/panes/FullDocument.h"
 #include "viewer/bookmarks/zakladkiFrm.h"
 #include "viewer/panes/FullImage.h"
+#include "viewer/reduced/ReducedWindows.h"
 #include "viewer/shell/Form1.h"
 #include "viewer/tools/About.h"
 
@@ -19,12 +20,19 @@ std::unique_ptr<platform::forms::Form> Make(Application& app) {
     return std::make_unique<Window>(app);
 }
 
+// A window the reduced program has in a variant of its own.
+template <class Full, class Reduced>
+std::unique_ptr<platform::forms::Form> MakeFor(Application& app) {
+    if (app.Traits().edition == Edition::Reduced) return std::make_unique<Reduced>(app);
+    return std::make_unique<Full>(app);
+}
+
 // Every window of the program, the main window first.
 constexpr WindowEntry kWindows[] = {
     {"Form1", &Make<Form1>},
-    {"FullImage", &Make<FullImage>},
+    {"FullImage", &MakeFor<FullImage, ReducedFullImage>},
     {"FULLPDF", &Make<FULLPDF>},
-    {"FullFLASH", &Make<FullFLASH>},
+    {"FullFLASH", &MakeFor<FullFLASH, ReducedFullFLASH>},
     {"zakladkiFrm", &Make<zakladkiFrm>},
     {"About", &Make<About>},
 };

@@ -285,6 +285,10 @@ private:
     void ReducedViewAsText_Click();
     void ReducedFileInfo_Click();
     void ReducedStopMusic_Click();
+    void ReducedForm_KeyDown();
+    // Loads a secondary window and shows it; false when the program has none
+    // of that name.
+    bool LoadAndShow(std::string_view name);
     bool CopyComponents();
     void EndProgram();
     void SettingsError();

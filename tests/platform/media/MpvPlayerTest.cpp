@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::media {
 namespace {
@@ -33,12 +35,21 @@ protected:
 
     testsupport::TempFolder c;
     testsupport::StandInFileSystem fs;
+    // Statuses told by the player's thread; they outlive the player.
+    std::mutex toldLock;
+    std::vector<std::string> told;
     MpvPlayer player{fs, MpvOptions{VideoOutput::None, "null"}};
 };
 
 TEST_F(MpvPlayerTest, PlaysASoundToItsEndAndReportsStopped) {
     c.Write("Music/tone.wav", testsupport::MakeWav(1500));
     EXPECT_EQ(StatusOf(player), panes::kPlayerReady);
+    // What the core changes is told on the player's own thread.
+    player.onStatusChanged = [&] {
+        const std::string status = StatusOf(player);
+        std::lock_guard<std::mutex> hold(toldLock);
+        told.push_back(status);
+    };
     // A Windows path in upper case, as the file list gives it.
     ASSERT_TRUE(player.SetURL("C:\\MUSIC\\TONE.WAV"));
     EXPECT_NE(StatusOf(player), panes::kPlayerStopped);
@@ -50,6 +61,10 @@ TEST_F(MpvPlayerTest, PlaysASoundToItsEndAndReportsStopped) {
     EXPECT_NEAR(player.Duration().value_or(0), 1.5, 0.05);
     ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) << StatusOf(player);
     EXPECT_EQ(player.CurrentPosition(), 0.0);
+    {
+        std::lock_guard<std::mutex> hold(toldLock);
+        EXPECT_EQ(told, (std::vector<std::string>{std::string(panes::kPlayerPlaying), std::string(panes::kPlayerStopped)}));
+    }
     // A stopped track plays again from its start with the play button.
     ASSERT_TRUE(player.TogglePause());
     ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) << StatusOf(player);
@@ -75,6 +90,41 @@ TEST_F(MpvPlayerTest, StopEmptyAndPause) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(StatusOf(player), panes::kPlayerReady);
     EXPECT_EQ(player.CurrentPosition(), 0.0);
+}
+
+TEST_F(MpvPlayerTest, PauseHoldsATrackAndAskedAgainChangesNothing) {
+    c.Write("Music/long.wav", testsupport::MakeWav(20000));
+    // Nothing loaded: nothing to hold.
+    EXPECT_FALSE(player.Pause());
+    EXPECT_EQ(StatusOf(player), panes::kPlayerReady);
+
+    // Asked at once, while the file still opens: it starts held.
+    ASSERT_TRUE(player.SetURL("C:\\Music\\long.wav"));
+    ASSERT_TRUE(player.Pause());
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPaused; })) << StatusOf(player);
+    const double held = player.CurrentPosition().value_or(-1);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(StatusOf(player), panes::kPlayerPaused);
+    EXPECT_NEAR(player.CurrentPosition().value_or(-1), held, 0.05);
+    // A second pause is no toggle.
+    ASSERT_TRUE(player.Pause());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(StatusOf(player), panes::kPlayerPaused);
+    // The pane's play button goes on from there.
+    ASSERT_TRUE(player.TogglePause());
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPlaying; })) << StatusOf(player);
+    ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition().value_or(0) > held + 0.1; }));
+
+    // While playing; a new file afterwards plays rather than inherit the hold.
+    ASSERT_TRUE(player.Pause());
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPaused; })) << StatusOf(player);
+    ASSERT_TRUE(player.SetURL("C:\\Music\\long.wav"));
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(player) == panes::kPlayerPlaying; })) << StatusOf(player);
+
+    // Stopped: nothing to hold, the stop stays.
+    ASSERT_TRUE(player.Stop());
+    EXPECT_FALSE(player.Pause());
+    EXPECT_EQ(StatusOf(player), panes::kPlayerStopped);
 }
 
 TEST_F(MpvPlayerTest, FilesThatCannotBePlayedFailWithoutEndingATrack) {

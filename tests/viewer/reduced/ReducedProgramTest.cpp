@@ -4,6 +4,7 @@
 #include "viewer/shell/Application.h"
 
 #include "tests/viewer/shell/ShellFixture.h"
+#include "viewer/reduced/ReducedWindows.h"
 
 namespace viewer::testing {
 namespace {
@@ -92,6 +93,150 @@ TEST_F(ReducedProgramTest, SelectionKeepsThePreviousPaneAndWritesNoSettings) {
     EXPECT_EQ(f.Label6.Caption(), "Размер файла: 2048 байт");
     EXPECT_EQ(f.Caption(), "Вьювер");
     EXPECT_FALSE(std::filesystem::exists(c.path() / kProgramFolder / "setting.ini"));
+}
+
+// The full-screen picture window of the reduced program holds the picture
+// alone: centred at its own size while the screen is wider or taller than
+// it, stretched otherwise (1024 x 768 pixels of 15 twips here).
+TEST_F(ReducedProgramTest, FullScreenPictureIsCentredOrStretchedAndOnlyAKeyClosesIt) {
+    struct Case {
+        int width, height;  // pixels
+        bool stretched;
+        int left, top, boxWidth, boxHeight;  // twips
+    };
+    const Case cases[] = {
+        {20, 10, false, 7530, 5685, 300, 150},
+        {1023, 768, false, 7680 - 7672, 0, 15345, 11520},  // narrower only: still at its own size
+        {2000, 100, false, 7680 - 15000, 5760 - 750, 30000, 1500},  // wider, but the screen is taller
+        {1024, 768, true, 0, 0, 15360, 11520},
+        {1100, 800, true, 0, 0, 15360, 11520},
+    };
+    ShipComponents();
+    c.Write(std::string(kProgramFolder) + "/MCI32.oca", "component");
+    Form1& f = OpenAs(Edition::Reduced);
+    ASSERT_EQ(f.Dir1.SetPath("C:\\Temp"), platform::FsError::None);
+    for (const Case& k : cases) {
+        const std::string name = "p" + std::to_string(k.width) + "x" + std::to_string(k.height) + ".bmp";
+        c.Write("Temp/" + name, viewer::script::MakeBmp(k.width, k.height));
+        Select(name);
+        ASSERT_TRUE(f.FULL.Visible()) << name;
+        clipboard.SetText("something else");
+        f.FULL.RaiseClick();
+        auto* window = dynamic_cast<ReducedFullImage*>(app->Find("FullImage"));
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_TRUE(window->Visible());
+        ASSERT_TRUE(window->Image1.Picture().has_value()) << name;
+        EXPECT_EQ(window->Image1.Picture()->path, "C:\\Temp\\" + name);
+        EXPECT_EQ(window->Image1.Stretch(), k.stretched) << name;
+        EXPECT_EQ(window->Image1.Left(), k.left) << name;
+        EXPECT_EQ(window->Image1.Top(), k.top) << name;
+        EXPECT_EQ(window->Image1.Width(), k.boxWidth) << name;
+        EXPECT_EQ(window->Image1.Height(), k.boxHeight) << name;
+        // The path went through the clipboard, which is left empty.
+        EXPECT_EQ(clipboard.GetText(), "");
+        // No list, no slide show, the pointer stays; a click does not close.
+        EXPECT_EQ(window->Find("List1"), nullptr);
+        EXPECT_EQ(window->Find("Timer1"), nullptr);
+        EXPECT_TRUE(cursor.Visible());
+        window->RaiseClick();
+        window->Image1.RaiseClick();
+        ASSERT_NE(app->Find("FullImage"), nullptr);
+        window->Image1.RaiseKeyDown(27);
+        EXPECT_EQ(app->Find("FullImage"), nullptr) << name;
+    }
+}
+
+TEST_F(ReducedProgramTest, FullScreenMovieGetsItsPathFromTheClipboard) {
+    ShipComponents();
+    c.Write(std::string(kProgramFolder) + "/MCI32.oca", "component");
+    c.Write("Temp/Movie.swf", "FWS");
+    Form1& f = OpenAs(Edition::Reduced);
+    ASSERT_EQ(f.Dir1.SetPath("C:\\Temp"), platform::FsError::None);
+    Select("Movie.swf");
+    f.FULL.RaiseClick();
+    auto* window = dynamic_cast<ReducedFullFLASH*>(app->Find("FullFLASH"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Visible());
+    ASSERT_NE(window->ShockwaveFlash1.Object(), nullptr);
+    EXPECT_EQ(window->ShockwaveFlash1.Object()->Movie(), "C:\\Temp\\Movie.swf");
+    EXPECT_EQ(window->ShockwaveFlash1.Width(), 15360);
+    EXPECT_EQ(window->ShockwaveFlash1.Height(), 11520);
+    EXPECT_EQ(panes.Flash1.movie, "0");
+    EXPECT_EQ(clipboard.GetText(), "");
+    window->Command1.RaiseClick();
+    EXPECT_EQ(app->Find("FullFLASH"), nullptr);
+}
+
+// A key that reaches the window itself holds the player; one taken by a
+// control of the window does not. The full program's window has no such key.
+TEST_F(ReducedProgramTest, AKeyOnTheWindowPausesThePlayer) {
+    ShipComponents();
+    c.Write(std::string(kProgramFolder) + "/MCI32.oca", "component");
+    c.Write("Temp/song.mp3", "ID3");
+    for (Edition edition : {Edition::Full, Edition::Reduced}) {
+        Form1& f = OpenAs(edition);
+        ASSERT_EQ(f.Dir1.SetPath("C:\\Temp"), platform::FsError::None);
+        Select("song.mp3");
+        ASSERT_EQ(panes.MM1.status, platform::panes::kPlayerPlaying);
+        panes.MM1.calls.clear();
+        f.File1.RaiseKeyDown(32);
+        EXPECT_TRUE(panes.MM1.calls.empty());
+        f.RaiseKeyDown(32);
+        if (edition == Edition::Full) {
+            EXPECT_TRUE(panes.MM1.calls.empty());
+            EXPECT_EQ(panes.MM1.status, platform::panes::kPlayerPlaying);
+        } else {
+            EXPECT_EQ(panes.MM1.calls, std::vector<std::string>{"controls.pause()"});
+            EXPECT_EQ(panes.MM1.status, platform::panes::kPlayerPaused);
+            // Again: still held; and with no file, nothing to hold.
+            f.RaiseKeyDown(80);
+            EXPECT_EQ(panes.MM1.status, platform::panes::kPlayerPaused);
+            f.musicStop.RaiseClick();
+            f.RaiseKeyDown(32);
+            EXPECT_EQ(panes.MM1.status, platform::panes::kPlayerReady);
+        }
+        // A player that refuses changes nothing and the window goes on.
+        panes.MM1.refuse = true;
+        f.RaiseKeyDown(32);
+        panes.MM1.refuse = false;
+    }
+}
+
+// Delete and go-to-folder: the reduced program neither lets the player go
+// before deleting nor offers the clipboard's folder.
+TEST_F(ReducedProgramTest, DeleteKeepsThePlayerAndGoToFolderOffersTheFolder) {
+    ShipComponents();
+    c.Write(std::string(kProgramFolder) + "/MCI32.oca", "component");
+    c.MakeFolder("Temp/Other");
+    for (Edition edition : {Edition::Full, Edition::Reduced}) {
+        c.Write("Temp/song.mp3", "ID3");
+        c.Write("Temp/gone.txt", "x");
+        Form1& f = OpenAs(edition);
+        ASSERT_EQ(f.Dir1.SetPath("C:\\Temp"), platform::FsError::None);
+        Select("song.mp3");
+        const std::string playing = panes.MM1.url;
+        ASSERT_FALSE(playing.empty());
+        Select("gone.txt");
+        panes.MM1.calls.clear();
+        dialogs.QueueReply(platform::ui::MsgBoxResult::Ok);
+        f.failikDel.RaiseClick();
+        EXPECT_FALSE(std::filesystem::exists(c.path() / "Temp/gone.txt"));
+        if (edition == Edition::Full) {
+            EXPECT_EQ(panes.MM1.calls, std::vector<std::string>{"URL="});
+        } else {
+            EXPECT_TRUE(panes.MM1.calls.empty());
+            EXPECT_EQ(panes.MM1.url, playing);
+        }
+
+        clipboard.SetText("C:\\Temp\\Other");
+        const std::size_t shown = dialogs.Log().size();
+        f.Navigation1.RaiseClick();
+        ASSERT_GT(dialogs.Log().size(), shown);
+        const auto& box = dialogs.Log()[shown];
+        EXPECT_EQ(box.defaultText, edition == Edition::Full ? "C:\\Temp\\Other" : "C:\\Temp");
+        EXPECT_EQ(f.Dir1.Path(), edition == Edition::Full ? "C:\\Temp\\Other" : "C:\\Temp");
+        EXPECT_EQ(clipboard.GetText(), "C:\\Temp\\Other");
+    }
 }
 
 }  // namespace
