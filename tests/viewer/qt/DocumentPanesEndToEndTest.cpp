@@ -235,8 +235,8 @@ TEST_F(DocumentPanesEndToEndTest, FlashShowsItsHeaderCardAndStopsForFullScreen) 
 
 // With the Flash player the build fetched, the movie plays: a blue stage
 // with a red rectangle in its middle, scaled to fit the pane; "0" unloads
-// it, and full screen plays it there while the main window's pane stops.
-TEST_F(DocumentPanesEndToEndTest, FlashPlaysInThePaneAndFullScreen) {
+// it, and choosing the file again plays it again.
+TEST_F(DocumentPanesEndToEndTest, FlashPlaysFittedInThePaneUntilUnloaded) {
     if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
     const QColor stage(30, 60, 200), red(220, 20, 20);
     c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
@@ -254,22 +254,30 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysInThePaneAndFullScreen) {
     EXPECT_EQ(CountNear(shot.copy(0, 0, 1000, 60), red) + CountNear(shot.copy(0, 0, 1000, 60), stage), 0)
         << "the band above the stage is the page's";
 
-    // Full screen: the movie there, and stopped in the main window.
+    ASSERT_TRUE(app->Panes().Flash1.SetMovie("0"));
+    EXPECT_FALSE(app->Panes().Flash1.Playing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountNear(pane->grab().toImage(), red) == 0; }, 5000));
+    Choose("movie.swf");
+    EXPECT_TRUE(Shows(pane, red, 30000, 0.1));
+}
+
+// Full screen plays the movie there, and the main window's pane unloads it.
+TEST_F(DocumentPanesEndToEndTest, FlashPlaysFullScreenAndStopsInTheMainWindow) {
+    if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
+    const QColor red(220, 20, 20);
+    c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
+    StartIn("movie.swf");
+    QWidget* pane = app->Binder().WidgetOf("Flash1");
+    EXPECT_TRUE(app->Panes().Flash1.Playing());
     app->Form().FULL.RaiseClick();
     QMainWindow* full = app->WindowOf("FullFLASH");
     ASSERT_NE(full, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
-    EXPECT_TRUE(Shows(full, red, 60000, 0.1));
     EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("0"));
     EXPECT_FALSE(app->Panes().Flash1.Playing());
+    EXPECT_TRUE(Shows(full, red, 60000, 0.1));
     EXPECT_FALSE(Shows(pane, red, 500, 0.01)) << "the main window's movie is unloaded";
     app->Root().Unload("FullFLASH");
-
-    // Chosen again, it plays again; "0" unloads it.
-    Choose("movie.swf");
-    EXPECT_TRUE(Shows(pane, red, 30000, 0.1));
-    ASSERT_TRUE(app->Panes().Flash1.SetMovie("0"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CountNear(pane->grab().toImage(), red) == 0; }, 5000));
 }
 
 TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {
