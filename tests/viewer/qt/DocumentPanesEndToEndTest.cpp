@@ -259,6 +259,19 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysFittedInThePaneUntilUnloaded) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return CountNear(pane->grab().toImage(), red) == 0; }, 5000));
     Choose("movie.swf");
     EXPECT_TRUE(Shows(pane, red, 30000, 0.1));
+
+    // A movie whose header lies about its length and whose body breaks off:
+    // the player shows the empty white stage the header describes (550 x
+    // 400, fitted), and the program goes on.
+    const std::string header("FWS\x0A\xFF\xFF\x00\x00"
+                             "\x78\x00\x05\x5F\x00\x00\x0F\xA0\x00\x00\x18\x01\x00",
+                             21);
+    c.Write("Docs/liar.swf", header + "broken off");
+    Choose("liar.swf");
+    EXPECT_TRUE(app->Panes().Flash1.Playing());
+    EXPECT_TRUE(Shows(pane, Qt::white, 30000, 0.7));
+    EXPECT_FALSE(Shows(pane, red, 300, 0.01));
+    EXPECT_TRUE(app->Panes().Flash1.SetMovie("0"));
 }
 
 // Full screen plays the movie there, and the main window's pane unloads it.
