@@ -26,6 +26,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,6 @@ protected:
         c.MakeFolder("Docs");
         fs = std::make_unique<platform::HostFileSystem>(
             std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
-        ViewerOptions options;
         options.fs = fs.get();
         options.dialogs = &dialogs;
         options.programFolder = "C:\\Program Files\\Viewer";
@@ -124,9 +125,16 @@ protected:
         FAIL() << name.toStdString() << " is not listed";
     }
 
+    // Whether the page a pane's Flash movie plays in is muted.
+    static bool MovieMuted(QWidget* pane) {
+        auto* view = pane->findChild<QWebEngineView*>("Flash.movie");
+        return view != nullptr && view->page()->isAudioMuted();
+    }
+
     testsupport::TempFolder c;
     std::unique_ptr<platform::HostFileSystem> fs;
     platform::ui::FakeDialogs dialogs;
+    ViewerOptions options;
     std::unique_ptr<ViewerApp> app;
 };
 
@@ -245,6 +253,7 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysFittedInThePaneUntilUnloaded) {
     ASSERT_FALSE(pane->isHidden());
     EXPECT_TRUE(app->Panes().Flash1.Playing());
     ASSERT_TRUE(Shows(pane, red, 60000, 0.1)) << "the movie played";
+    EXPECT_FALSE(MovieMuted(pane)) << "with sound";
     // 200 x 150 fitted into 1000 x 897: five times larger, 73 pixels from
     // the top; the rectangle is 500 x 350 in the middle of the stage.
     QImage shot = pane->grab().toImage();
@@ -275,8 +284,12 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysFittedInThePaneUntilUnloaded) {
 }
 
 // Full screen plays the movie there, and the main window's pane unloads it.
+// A program run without sound plays movies muted.
 TEST_F(DocumentPanesEndToEndTest, FlashPlaysFullScreenAndStopsInTheMainWindow) {
     if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
+    app.reset();
+    options.silent = true;
+    app = std::make_unique<ViewerApp>(options);
     const QColor red(220, 20, 20);
     c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
     StartIn("movie.swf");
@@ -289,6 +302,8 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysFullScreenAndStopsInTheMainWindow) {
     EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("0"));
     EXPECT_FALSE(app->Panes().Flash1.Playing());
     EXPECT_TRUE(Shows(full, red, 60000, 0.1));
+    EXPECT_TRUE(MovieMuted(full));
+    EXPECT_TRUE(MovieMuted(pane));
     EXPECT_FALSE(Shows(pane, red, 500, 0.01)) << "the main window's movie is unloaded";
     app->Root().Unload("FullFLASH");
 }
