@@ -5,7 +5,18 @@
 #include "viewer/qt/QtPdfControl.h"
 #include "viewer/qt/QtWebBrowser.h"
 
+namespace viewer::qt {
+
+// Set on the user-interface thread, read there when a component is made.
+bool documentSoundOn = true;
+
+bool DocumentSoundOn() { return documentSoundOn; }
+
+}  // namespace viewer::qt
+
 extern "C" {
+
+__attribute__((visibility("default"))) void viewer_set_document_sound(bool on) { viewer::qt::documentSoundOn = on; }
 
 __attribute__((visibility("default"))) platform::panes::IWebBrowser* viewer_make_web_browser(
     const platform::IFileSystem& fs, QWidget* frame) {

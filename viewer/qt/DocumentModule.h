@@ -40,4 +40,12 @@ inline constexpr const char* kMakeWebBrowser = "viewer_make_web_browser";
 inline constexpr const char* kMakePdfControl = "viewer_make_pdf_control";
 inline constexpr const char* kMakeFlashMovie = "viewer_make_flash_movie";
 
+// Whether the pages and movies made from now on may play sound.
+using SetDocumentSoundFunction = void (*)(bool on);
+inline constexpr const char* kSetDocumentSound = "viewer_set_document_sound";
+
+// Inside the module: what the last call of its entry point above said
+// (sound on until told otherwise).
+bool DocumentSoundOn();
+
 }  // namespace viewer::qt

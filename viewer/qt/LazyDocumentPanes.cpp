@@ -19,7 +19,13 @@ struct Module {
     MakeWebBrowserFunction web = nullptr;
     MakePdfControlFunction pdf = nullptr;
     MakeFlashMovieFunction flash = nullptr;
+    SetDocumentSoundFunction sound = nullptr;
 };
+
+bool& SoundOn() {
+    static bool on = true;
+    return on;
+}
 
 // Loaded once and never unloaded: the components it made may live until
 // the process ends. It lies beside the program; a program run from the
@@ -40,7 +46,10 @@ Module& TheModule(bool load) {
         module.web = reinterpret_cast<MakeWebBrowserFunction>(library.resolve(kMakeWebBrowser));
         module.pdf = reinterpret_cast<MakePdfControlFunction>(library.resolve(kMakePdfControl));
         module.flash = reinterpret_cast<MakeFlashMovieFunction>(library.resolve(kMakeFlashMovie));
-        module.loaded = module.web != nullptr && module.pdf != nullptr && module.flash != nullptr;
+        module.sound = reinterpret_cast<SetDocumentSoundFunction>(library.resolve(kSetDocumentSound));
+        module.loaded =
+            module.web != nullptr && module.pdf != nullptr && module.flash != nullptr && module.sound != nullptr;
+        if (module.loaded) module.sound(SoundOn());
         if (module.loaded) break;
     }
     return module;
@@ -97,6 +106,12 @@ void PrepareDocumentEngines() {
 }
 
 bool DocumentModuleLoaded() { return TheModule(false).loaded; }
+
+void SetDocumentSound(bool on) {
+    SoundOn() = on;
+    const Module& module = TheModule(false);
+    if (module.loaded) module.sound(on);
+}
 
 LazyWebBrowser::LazyWebBrowser(const platform::IFileSystem& fs) : fs_(fs), frame_(MakeFrame("Web.frame")) {}
 

@@ -65,6 +65,10 @@ void UseFlashPlayerFrom(std::optional<QString> folder);
 // environment already decides.
 void PrepareDocumentEngines();
 
+// Whether web pages and Flash movies shown from now on may play sound (on
+// until told otherwise).
+void SetDocumentSound(bool on);
+
 // Whether the document module is loaded in this process.
 bool DocumentModuleLoaded();
 

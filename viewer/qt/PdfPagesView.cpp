@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 #include <QScrollBar>
@@ -139,9 +140,15 @@ QImage PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
         options.setScaledSize(pageRect.size() * ratio);
         options.setScaledClipRect(QRect(part.topLeft() * ratio, part.size() * ratio));
     }
-    // Premultiplied once here, rather than converted at every paint.
-    QImage image =
-        document_->render(page, part.size() * ratio, options).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The library leaves the paper transparent: laid on white once here, so
+    // that every paint is a plain copy.
+    const QImage ink = document_->render(page, part.size() * ratio, options);
+    QImage image(ink.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!ink.isNull()) {
+        QPainter paper(&image);
+        paper.drawImage(0, 0, ink);
+    }
     ++rendered_;
     image.setDevicePixelRatio(ratio);
     cache_.push_front({page, pageRect.size(), part, image});
@@ -151,11 +158,15 @@ QImage PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
 
 void PdfPagesView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
-    if (!document_ || pageCount_ == 0) return;
+    if (!document_ || pageCount_ == 0) {
+        painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+        return;
+    }
     if (LearnSizesInView()) UpdateScrollBars();
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect visible(offset, viewport()->size());
+    // The pages are opaque: the background only around them.
+    QRegion around(viewport()->rect());
     for (int page = 0; page < pageCount_; ++page) {
         const QRect rect = PageRect(page);
         if (rect.top() > visible.bottom()) break;
@@ -164,9 +175,11 @@ void PdfPagesView::paintEvent(QPaintEvent*) {
                                ? visible.intersected(rect)
                                : rect;
         const QImage image = Render(page, rect, visible);
-        painter.fillRect(part.translated(-offset), Qt::white);
-        if (!image.isNull()) painter.drawImage(part.topLeft() - offset, image);
+        if (image.isNull()) painter.fillRect(part.translated(-offset), Qt::white);
+        else painter.drawImage(part.topLeft() - offset, image);
+        around -= part.translated(-offset);
     }
+    for (const QRect& r : around) painter.fillRect(r, palette().color(QPalette::Dark));
 }
 
 void PdfPagesView::resizeEvent(QResizeEvent* event) {

@@ -73,6 +73,7 @@ void QtFlashMovie::Create() {
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    page->setAudioMuted(!DocumentSoundOn());
     view_->setPage(page);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     if (frame_->layout() == nullptr) new QVBoxLayout(frame_);

@@ -1,6 +1,7 @@
 #include "viewer/qt/QtWebBrowser.h"
 
 #include "kernel/AsciiCase.h"
+#include "viewer/qt/DocumentModule.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -41,6 +42,7 @@ bool QtWebBrowser::Navigate(const std::string& address) {
         // It outlives the page, which must go first.
         auto* profile = new QWebEngineProfile(frame_);
         view_->setPage(new QWebEnginePage(profile, view_));
+        view_->page()->setAudioMuted(!DocumentSoundOn());
         if (frame_->layout() == nullptr) new QVBoxLayout(frame_);
         frame_->layout()->setContentsMargins(0, 0, 0, 0);
         frame_->layout()->addWidget(view_);

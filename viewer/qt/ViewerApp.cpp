@@ -40,6 +40,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
         }
     }
     panes_ = std::make_unique<QtPanes>(fs_, options_.silent ? "null" : "");
+    SetDocumentSound(!options_.silent);
     djvu_ = HostDjVuControl(panes_->WidgetFor("DjVu1"),
                             options_.dialogs != nullptr ? *options_.dialogs : static_cast<platform::ui::IDialogs&>(qtDialogs_));
     root_ = std::make_unique<Application>(MakeServices(), options_.edition);

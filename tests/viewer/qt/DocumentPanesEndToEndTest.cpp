@@ -26,6 +26,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,6 @@ protected:
         c.MakeFolder("Docs");
         fs = std::make_unique<platform::HostFileSystem>(
             std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
-        ViewerOptions options;
         options.fs = fs.get();
         options.dialogs = &dialogs;
         options.programFolder = "C:\\Program Files\\Viewer";
@@ -124,9 +125,16 @@ protected:
         FAIL() << name.toStdString() << " is not listed";
     }
 
+    // Whether the page a pane's Flash movie plays in is muted.
+    static bool MovieMuted(QWidget* pane) {
+        auto* view = pane->findChild<QWebEngineView*>("Flash.movie");
+        return view != nullptr && view->page()->isAudioMuted();
+    }
+
     testsupport::TempFolder c;
     std::unique_ptr<platform::HostFileSystem> fs;
     platform::ui::FakeDialogs dialogs;
+    ViewerOptions options;
     std::unique_ptr<ViewerApp> app;
 };
 
@@ -235,8 +243,8 @@ TEST_F(DocumentPanesEndToEndTest, FlashShowsItsHeaderCardAndStopsForFullScreen) 
 
 // With the Flash player the build fetched, the movie plays: a blue stage
 // with a red rectangle in its middle, scaled to fit the pane; "0" unloads
-// it, and full screen plays it there while the main window's pane stops.
-TEST_F(DocumentPanesEndToEndTest, FlashPlaysInThePaneAndFullScreen) {
+// it, and choosing the file again plays it again.
+TEST_F(DocumentPanesEndToEndTest, FlashPlaysFittedInThePaneUntilUnloaded) {
     if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
     const QColor stage(30, 60, 200), red(220, 20, 20);
     c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
@@ -245,6 +253,7 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysInThePaneAndFullScreen) {
     ASSERT_FALSE(pane->isHidden());
     EXPECT_TRUE(app->Panes().Flash1.Playing());
     ASSERT_TRUE(Shows(pane, red, 60000, 0.1)) << "the movie played";
+    EXPECT_FALSE(MovieMuted(pane)) << "with sound";
     // 200 x 150 fitted into 1000 x 897: five times larger, 73 pixels from
     // the top; the rectangle is 500 x 350 in the middle of the stage.
     QImage shot = pane->grab().toImage();
@@ -254,22 +263,49 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysInThePaneAndFullScreen) {
     EXPECT_EQ(CountNear(shot.copy(0, 0, 1000, 60), red) + CountNear(shot.copy(0, 0, 1000, 60), stage), 0)
         << "the band above the stage is the page's";
 
-    // Full screen: the movie there, and stopped in the main window.
+    ASSERT_TRUE(app->Panes().Flash1.SetMovie("0"));
+    EXPECT_FALSE(app->Panes().Flash1.Playing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountNear(pane->grab().toImage(), red) == 0; }, 5000));
+    Choose("movie.swf");
+    EXPECT_TRUE(Shows(pane, red, 30000, 0.1));
+
+    // A movie whose header lies about its length and whose body breaks off:
+    // the player shows the empty white stage the header describes (550 x
+    // 400, fitted), and the program goes on.
+    const std::string header("FWS\x0A\xFF\xFF\x00\x00"
+                             "\x78\x00\x05\x5F\x00\x00\x0F\xA0\x00\x00\x18\x01\x00",
+                             21);
+    c.Write("Docs/liar.swf", header + "broken off");
+    Choose("liar.swf");
+    EXPECT_TRUE(app->Panes().Flash1.Playing());
+    EXPECT_TRUE(Shows(pane, Qt::white, 30000, 0.7));
+    EXPECT_FALSE(Shows(pane, red, 300, 0.01));
+    EXPECT_TRUE(app->Panes().Flash1.SetMovie("0"));
+}
+
+// Full screen plays the movie there, and the main window's pane unloads it.
+// A program run without sound plays movies muted.
+TEST_F(DocumentPanesEndToEndTest, FlashPlaysFullScreenAndStopsInTheMainWindow) {
+    if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
+    app.reset();
+    options.silent = true;
+    app = std::make_unique<ViewerApp>(options);
+    const QColor red(220, 20, 20);
+    c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
+    StartIn("movie.swf");
+    QWidget* pane = app->Binder().WidgetOf("Flash1");
+    EXPECT_TRUE(app->Panes().Flash1.Playing());
     app->Form().FULL.RaiseClick();
     QMainWindow* full = app->WindowOf("FullFLASH");
     ASSERT_NE(full, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
-    EXPECT_TRUE(Shows(full, red, 60000, 0.1));
     EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("0"));
     EXPECT_FALSE(app->Panes().Flash1.Playing());
+    EXPECT_TRUE(Shows(full, red, 60000, 0.1));
+    EXPECT_TRUE(MovieMuted(full));
+    EXPECT_TRUE(MovieMuted(pane));
     EXPECT_FALSE(Shows(pane, red, 500, 0.01)) << "the main window's movie is unloaded";
     app->Root().Unload("FullFLASH");
-
-    // Chosen again, it plays again; "0" unloads it.
-    Choose("movie.swf");
-    EXPECT_TRUE(Shows(pane, red, 30000, 0.1));
-    ASSERT_TRUE(app->Panes().Flash1.SetMovie("0"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CountNear(pane->grab().toImage(), red) == 0; }, 5000));
 }
 
 TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {
