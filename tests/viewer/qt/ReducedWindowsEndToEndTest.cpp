@@ -1,11 +1,12 @@
 // The reduced program's full-screen picture window in the real program,
 // offscreen: opened by the full-screen button, the picture alone, centred
 // or stretched, checked from a grab; the pointer stays and only a key
-// closes it.
+// closes it. And a key on its window holding the real player.
 
 #include "viewer/qt/ViewerApp.h"
 
 #include "platform/fs/HostFileSystem.h"
+#include "tests/support/SampleMedia.h"
 #include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
 
@@ -33,6 +34,7 @@ protected:
         large = screen + QSize(200, 100);
         SavePicture("small.bmp", small, Qt::red);
         SavePicture("large.bmp", large, Qt::green);
+        c.Write("Photos/long.wav", testsupport::MakeWav(20000));
         fs = std::make_unique<platform::HostFileSystem>(std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
         ViewerOptions options;
         options.fs = fs.get();
@@ -40,6 +42,7 @@ protected:
         options.programFolder = "C:\\Program Files\\Viewer";
         options.endProgram = [] {};
         options.edition = Edition::Reduced;
+        options.silent = true;
         app = std::make_unique<ViewerApp>(options);
         app->Start();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->Window()));
@@ -112,6 +115,32 @@ TEST_F(ReducedWindowsEndToEndTest, ThePictureAloneCentredOrStretchedUntilAKey) {
     for (QPoint corner : {QPoint(0, 0), QPoint(screen.width() - 1, 0), QPoint(0, screen.height() - 1),
                           QPoint(screen.width() - 1, screen.height() - 1)})
         EXPECT_EQ(grab.pixelColor(corner), QColor(Qt::green)) << corner.x() << "," << corner.y();
+}
+
+TEST_F(ReducedWindowsEndToEndTest, AKeyOnTheWindowHoldsTheMusic) {
+    auto* files = Widget<QListWidget>("File1");
+    const auto found = files->findItems("long.wav", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    files->setCurrentItem(found.front());
+    platform::panes::IMediaPlayer* player = app->Form().MM1.Object();
+    ASSERT_NE(player, nullptr);
+    const auto statusIs = [&](std::string_view wanted) {
+        return QTest::qWaitFor([&] { return player->Status() == std::string(wanted); }, 20000);
+    };
+    ASSERT_TRUE(statusIs(platform::panes::kPlayerPlaying)) << player->Status().value_or("(none)");
+
+    // A key in the file list is the list's own.
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Space);
+    QTest::qWait(200);
+    EXPECT_EQ(player->Status(), std::string(platform::panes::kPlayerPlaying));
+
+    // A key on the window itself holds the music.
+    auto* client = app->Window().findChild<QWidget*>("Form1");
+    ASSERT_NE(client, nullptr);
+    client->setFocus();
+    QTest::keyClick(client, Qt::Key_Space);
+    EXPECT_TRUE(statusIs(platform::panes::kPlayerPaused)) << player->Status().value_or("(none)");
 }
 
 }  // namespace
