@@ -129,8 +129,8 @@ TEST_F(MpvPlayerTest, PauseHoldsATrackAndAskedAgainChangesNothing) {
 
 TEST_F(MpvPlayerTest, FilesThatCannotBePlayedFailWithoutEndingATrack) {
     c.Write("Music/broken.mp3", "ID3 and nothing else");
-    // Missing file, unmapped drive, malformed path: refused at once.
-    for (const char* url : {"C:\\Music\\gone.mp3", "Q:\\song.mp3", "C:"}) {
+    // Missing file, a folder, unmapped drive, malformed path: refused at once.
+    for (const char* url : {"C:\\Music\\gone.mp3", "C:\\MUSIC", "Q:\\song.mp3", "C:"}) {
         EXPECT_FALSE(player.SetURL(url)) << url;
         EXPECT_EQ(StatusOf(player), kPlayerFailed) << url;
         EXPECT_EQ(player.CurrentPosition(), 0.0);
