@@ -28,8 +28,9 @@ endif()
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(
   COMMAND "${NPM}" install --no-audit --no-fund --no-save --no-package-lock --ignore-scripts
+          --fetch-timeout=60000 --fetch-retries=1
           --prefix "${WORK}" "${package}@${VERSION}"
-  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 600)
+  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 300)
 set(from "${WORK}/node_modules/${package}")
 if(NOT result EQUAL 0 OR NOT EXISTS "${from}/ruffle.js")
   message(WARNING "Flash player: npm could not install ${package}@${VERSION}; "
