@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "control/host/PluginHost.h"
@@ -170,6 +172,11 @@ struct ShownCase {
     djvu::DisplayMode decoderMode;
     bool colour;
 };
+
+void PrintTo(const ShownCase& c, std::ostream* out) {
+    *out << "zoom " << c.percent << "%, mode " << static_cast<int>(c.decoderMode)
+         << (c.colour ? ", colour page" : ", bilevel page");
+}
 
 class ControlWindowShows : public ControlWindow, public ::testing::WithParamInterface<ShownCase> {};
 
@@ -447,6 +454,10 @@ struct InputCase {
     std::vector<std::string> events;   // what the control is told, in order
 };
 
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << c.layout << ", message 0x" << std::hex << c.message << " wParam 0x" << c.wParam << std::dec;
+}
+
 class ReaderInput : public PluginInOwnWindow, public ::testing::WithParamInterface<InputCase> {};
 
 constexpr WPARAM Wheel(int delta, WPARAM keys = 0) {
@@ -587,6 +598,11 @@ struct ClickCase {
     std::vector<std::string> offered;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << "links " << c.links << ", pressed at " << c.x << "," << c.y << ", let go at " << c.releaseX << ","
+         << c.releaseY;
+}
+
 class LinkClicks : public PluginInOwnWindow, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(LinkClicks, AClickOnALinkOffersItToTheControl) {
@@ -630,6 +646,26 @@ TEST_F(ControlWindow, AClickOnALinkThroughTheControlFollowsIt) {
     ASSERT_EQ(result.vt, VT_BSTR);
     EXPECT_EQ(BstrView(result.bstrVal), u"2");
     VariantClear(&result);
+}
+
+TEST_F(PluginInOwnWindow, AWindowDestroyedUnderTheInstanceIsLetGo) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size() / 2);
+    Shown(window_);
+    ASSERT_TRUE(DestroyWindow(window_));
+    const HWND gone = window_;
+    window_ = nullptr;
+    // The rest of the document, a resize, input and renderings finishing:
+    // nothing reaches the window that is gone, nothing fails.
+    Feed(file, file.size());
+    End();
+    EXPECT_FALSE(SendMessageA(gone, WM_KEYDOWN, 0x22, 0));
+    DrainPostedMessages();
+    instance_.Destroy(*library_);
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_TRUE(host_.errors.empty());
 }
 
 }  // namespace
