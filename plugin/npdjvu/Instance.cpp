@@ -666,11 +666,16 @@ void Instance::DrawVisible(const Surface& surface) {
     if (renderer_) renderer_->Keep(generation_, WantedKeys());
     // Each visible page is rendered right before it is drawn and held while
     // it is, so a small cache never loses a page between the two.
-    view_.Draw(surface, [this](const RenderKey& key) {
-        if (auto image = cache_.Find(key)) return image;
-        Render(key);
-        return cache_.Find(key);
-    });
+    // A page whose rendering at this zoom is on its way shows a rendering
+    // at another zoom meanwhile, so zooming never flashes grey.
+    view_.Draw(
+        surface,
+        [this](const RenderKey& key) {
+            if (auto image = cache_.Find(key)) return image;
+            Render(key);
+            return cache_.Find(key);
+        },
+        nullptr, [this](const RenderKey& key) { return cache_.FindOtherScale(key); });
     DrawMarks(surface, view_, pages_, settings_.rotation, Marks());
 }
 

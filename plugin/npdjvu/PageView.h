@@ -55,9 +55,13 @@ public:
     // Gives the rendering of a page, or null while it is not at hand.
     using ImageSource = std::function<std::shared_ptr<const djvu::RgbImage>(const RenderKey&)>;
     // Draws the visible part, asking for each visible page's rendering in
-    // turn; the keys of pages drawn as placeholders go into `missing` when
-    // given.
-    void Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing = nullptr) const;
+    // turn; the keys of pages not drawn from their rendering go into
+    // `missing` when given. Such a page is drawn from a stand-in when
+    // `standIns` gives one (a rendering of the page at another scale,
+    // stretched to the page's place, as while a new zoom is being
+    // rendered), else as a placeholder.
+    void Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing = nullptr,
+              const ImageSource& standIns = {}) const;
     // Draws from the renderings a cache holds.
     void Draw(const Surface& surface, PageCache& cache, std::vector<RenderKey>* missing = nullptr) const {
         Draw(surface, [&cache](const RenderKey& key) { return cache.Find(key); }, missing);

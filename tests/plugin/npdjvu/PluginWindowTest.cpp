@@ -668,4 +668,30 @@ TEST_F(PluginInOwnWindow, AWindowDestroyedUnderTheInstanceIsLetGo) {
     EXPECT_TRUE(host_.errors.empty());
 }
 
+TEST_F(PluginInOwnWindow, ZoomingShowsThePageStretchedUntilItsNewRenderingComes) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::SinglePage(300, 400);
+    Begin();
+    Feed(file, file.size());
+    End();
+    auto drawn = [](const Bitmap& b) {
+        auto box = BoxNotOf(b, kDesk);
+        return box && b.At(box->left + 2, box->top + 2) != kPlaceholder;
+    };
+    ASSERT_TRUE(drawn(ShownWhen(window_, drawn)));
+    // One step in: 125 % shows the page 120 x 160. The first paint after
+    // the key cannot have the new rendering yet (it is asked for by that
+    // paint): the old one shows stretched, never the grey placeholder.
+    SendMessageA(window_, WM_CHAR, '+', 0);
+    UpdateWindow(window_);
+    const Bitmap at_once = CaptureWindow(window_);
+    auto box = BoxNotOf(at_once, kDesk);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Width(), 120);
+    EXPECT_EQ(box->Height(), 160);
+    for (int y = box->top; y < box->bottom; ++y)
+        for (int x = box->left; x < box->right; ++x)
+            ASSERT_NE(at_once.At(x, y), kPlaceholder) << x << "," << y;
+}
+
 }  // namespace
