@@ -348,6 +348,10 @@ std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t
     if (LearnPageSizes(everyPage)) {
         view_.Layout(pages_, settings_, width_, height_);
         Repaint();
+        // Pages in view whose bytes are all here start rendering at once on
+        // the rendering thread, while the rest of the stream still comes.
+        if (renderer_)
+            for (const RenderKey& key : view_.VisibleKeys()) Render(key);
     }
     ReportProblems();
     Notify();
