@@ -182,11 +182,26 @@ bool Instance::Character(unsigned character) {
 
 bool Instance::Press(int x, int y) {
     drag_ = DragStart{true, x, y, view_.ScrollX(), view_.ScrollY()};
+    auto inside = [&](const Rect& r) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; };
+    if (inside(view_.VerticalBar())) drag_.on = DragStart::On::VerticalBar;
+    else if (inside(view_.HorizontalBar())) drag_.on = DragStart::On::HorizontalBar;
+    if (drag_.on != DragStart::On::View) FollowBar(x, y);
     return true;
+}
+
+void Instance::FollowBar(int x, int y) {
+    const bool vertical = drag_.on == DragStart::On::VerticalBar;
+    if (!view_.ScrollToBarPoint(vertical, vertical ? y : x)) return;
+    settings_.page = view_.CurrentPage();
+    Changed();
 }
 
 bool Instance::Drag(int x, int y) {
     if (!drag_.active) return false;
+    if (drag_.on != DragStart::On::View) {
+        FollowBar(x, y);
+        return true;
+    }
     // The page follows the hand: dragging down shows what is above.
     if (!view_.ScrollTo(static_cast<std::int64_t>(drag_.scrollX) - (x - drag_.x),
                         static_cast<std::int64_t>(drag_.scrollY) - (y - drag_.y)))
@@ -198,6 +213,11 @@ bool Instance::Drag(int x, int y) {
 
 bool Instance::Release(int x, int y) {
     if (!drag_.active) return false;
+    if (drag_.on != DragStart::On::View) {
+        FollowBar(x, y);
+        drag_.active = false;
+        return true;
+    }
     drag_.active = false;
     // A press let go where it was made is a click: it follows a link there.
     if (std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) {

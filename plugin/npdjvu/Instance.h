@@ -224,7 +224,10 @@ private:
         bool active = false;
         int x = 0, y = 0;
         int scrollX = 0, scrollY = 0;
+        enum class On { View, VerticalBar, HorizontalBar } on = On::View;
     } drag_;
+    // Moves the view to a point of the bar a drag holds.
+    void FollowBar(int x, int y);
     // Last, so that it goes first: the window gets its procedure back before
     // anything it shows is gone.
     std::unique_ptr<InstanceWindow> shown_;

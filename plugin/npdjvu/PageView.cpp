@@ -159,6 +159,45 @@ void PageView::FillDesk(const Surface& surface) const {
     }
 }
 
+Rect PageView::VerticalBar() const {
+    if (!settings_.scrollBars || placement_.height <= viewHeight_ || viewWidth_ < 4 * kBarThickness) return {};
+    return Rect{viewWidth_ - kBarInset - kBarThickness, 0, kBarThickness, viewHeight_};
+}
+
+Rect PageView::HorizontalBar() const {
+    if (!settings_.scrollBars || placement_.width <= viewWidth_ || viewHeight_ < 4 * kBarThickness) return {};
+    return Rect{0, viewHeight_ - kBarInset - kBarThickness, viewWidth_, kBarThickness};
+}
+
+bool PageView::ScrollToBarPoint(bool vertical, int along) {
+    const int length = vertical ? viewHeight_ : viewWidth_;
+    if (length <= 0) return false;
+    const std::int64_t total = vertical ? placement_.height : placement_.width;
+    const std::int64_t middle = static_cast<std::int64_t>(std::clamp(along, 0, length)) * total / length - length / 2;
+    return vertical ? ScrollTo(scrollX_, middle) : ScrollTo(middle, scrollY_);
+}
+
+void PageView::DrawBars(const Surface& surface) const {
+    // The thumb stands for what shows, in proportion to all the pages.
+    auto draw = [&](const Rect& bar, bool vertical) {
+        if (bar.width <= 0 || bar.height <= 0) return;
+        Fill(surface, bar.x, bar.y, bar.x + bar.width, bar.y + bar.height, kBarTrackGrey);
+        const std::int64_t total = std::max(1, vertical ? placement_.height : placement_.width);
+        const int length = vertical ? bar.height : bar.width;
+        const int shown = vertical ? viewHeight_ : viewWidth_;
+        const int at = vertical ? scrollY_ : scrollX_;
+        const int start = static_cast<int>(static_cast<std::int64_t>(at) * length / total);
+        const int size = std::max(kBarThickness, static_cast<int>(static_cast<std::int64_t>(shown) * length / total));
+        const int end = std::min(length, start + size);
+        if (vertical)
+            Fill(surface, bar.x, bar.y + start, bar.x + bar.width, bar.y + end, kBarThumbGrey);
+        else
+            Fill(surface, bar.x + start, bar.y, bar.x + end, bar.y + bar.height, kBarThumbGrey);
+    };
+    draw(VerticalBar(), true);
+    draw(HorizontalBar(), false);
+}
+
 RenderKey PageView::KeyOf(const PlacedPage& placed) const {
     return RenderKey{placed.page, placed.scale, settings_.mode, settings_.rotation};
 }
@@ -206,6 +245,7 @@ void PageView::Draw(const Surface& surface, const ImageSource& images, std::vect
             CopyRow(surface, image->at(x0 - left, y - top), surface.pixels + y * surface.stride + x0 * surface.bytesPerPixel,
                     x1 - x0);
     }
+    DrawBars(surface);
 }
 
 }  // namespace npdjvu

@@ -34,6 +34,8 @@ namespace {
 
 constexpr std::uint32_t kDesk = 0x808080;
 constexpr std::uint32_t kPlaceholder = 0xE8E8E8;
+constexpr std::uint32_t kBarTrack = 0xA8A8A8;
+constexpr std::uint32_t kBarThumb = 0x484848;
 // 100 % shows a page at its size on a screen of 96 dots per inch.
 constexpr double kScreenDpi = 96;
 
@@ -73,12 +75,13 @@ struct Box {
     int Height() const { return bottom - top; }
 };
 
-// Where pixels of a colour other than `other` are, as one box.
-std::optional<Box> BoxNotOf(const Bitmap& b, std::uint32_t other) {
+// Where the pages are, as one box: the pixels that are neither the desk
+// nor a scroll bar's.
+std::optional<Box> PageBox(const Bitmap& b) {
     Box box{b.width, b.height, -1, -1};
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x)
-            if (b.At(x, y) != other) {
+            if (const std::uint32_t p = b.At(x, y); p != kDesk && p != kBarTrack && p != kBarThumb) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x + 1);
@@ -191,12 +194,12 @@ TEST_P(ControlWindowShows, ThePageAsTheDecoderRendersIt) {
     const djvu::RgbImage expected = DecoderRender(file, 0, c.percent / 100.0 * kScreenDpi / 300, c.decoderMode);
     ASSERT_GT(expected.width, 0);
     const Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) {
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         return box && !Mismatch(b, *box, expected);
     });
     ASSERT_EQ(shown.width, kWidth);
     ASSERT_EQ(shown.height, kHeight);
-    const auto box = BoxNotOf(shown, kDesk);
+    const auto box = PageBox(shown);
     ASSERT_TRUE(box) << "nothing but the desk shows";
     EXPECT_EQ(Mismatch(shown, *box, expected), std::nullopt);
     // Around the page the desk: the window's corners.
@@ -222,11 +225,11 @@ TEST_F(ControlWindow, FollowsItsWindowsSizeAndGivesTheProcedureBackAtTheEnd) {
         MoveWindow(window_, 0, 0, width, kHeight, TRUE);
         const int pageWidth = width - 16;
         const Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) {
-            auto box = BoxNotOf(b, kDesk);
+            auto box = PageBox(b);
             return box && box->Width() == pageWidth && b.At(box->left + 1, box->top + 1) != kPlaceholder;
         });
         ASSERT_EQ(shown.width, width);
-        auto box = BoxNotOf(shown, kDesk);
+        auto box = PageBox(shown);
         ASSERT_TRUE(box);
         EXPECT_EQ(box->Width(), pageWidth) << "window " << width;
         EXPECT_NE(shown.At(box->left + 1, box->top + 1), kPlaceholder);
@@ -238,7 +241,7 @@ TEST_F(ControlWindow, FollowsItsWindowsSizeAndGivesTheProcedureBackAtTheEnd) {
     DrainPostedMessages();
     EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), subclassed) << "the new empty instance takes the window again";
     const Bitmap empty = Shown(window_);
-    EXPECT_EQ(BoxNotOf(empty, kDesk), std::nullopt) << "an instance without a document shows only the desk";
+    EXPECT_EQ(PageBox(empty), std::nullopt) << "an instance without a document shows only the desk";
 }
 
 // ---- the plug-in driven directly, in a window of the test's own ----
@@ -373,7 +376,7 @@ TEST_F(PluginInOwnWindow, PagesStillToComeShowAsPlaceholdersAndFillIn) {
         return false;
     };
     auto firstDrawn = [&](const Bitmap& b) {
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         return box && b.At(box->left + 50, box->top + 50) != kPlaceholder;
     };
     Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) { return firstDrawn(b) && hasPlaceholder(b); });
@@ -385,7 +388,7 @@ TEST_F(PluginInOwnWindow, PagesStillToComeShowAsPlaceholdersAndFillIn) {
     End();
     shown = ShownWhen(window_, [&](const Bitmap& b) { return !hasPlaceholder(b); });
     EXPECT_FALSE(hasPlaceholder(shown)) << "the second page filled in";
-    auto box = BoxNotOf(shown, kDesk);
+    auto box = PageBox(shown);
     ASSERT_TRUE(box);
     EXPECT_GE(box->Height(), 2 * pageHeight);
     EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
@@ -401,11 +404,11 @@ TEST_F(PluginInOwnWindow, AWindowResizedToNothingAndBackIsSurvived) {
     EXPECT_EQ(Shown(window_).width, 0);
     MoveWindow(window_, 0, 0, 120, 90, TRUE);
     const Bitmap shown = ShownWhen(window_, [](const Bitmap& b) {
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         return box && b.At(box->left + 2, box->top + 2) != kPlaceholder;
     });
     ASSERT_EQ(shown.width, 120);
-    auto box = BoxNotOf(shown, kDesk);
+    auto box = PageBox(shown);
     ASSERT_TRUE(box);
     // Fit to the width of a window narrower than the page is tall: the page
     // fills the width less the margins.
@@ -536,7 +539,7 @@ TEST_F(PluginInOwnWindow, TheNextPageShowsAfterPageDown) {
     const auto firstBar = [](const Bitmap& b) {
         // The pages differ in their number of black bars, one above the
         // other: count the runs of rows with black in them.
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         if (!box) return -1;
         int bars = 0;
         bool inBar = false;
@@ -675,7 +678,7 @@ TEST_F(PluginInOwnWindow, ZoomingShowsThePageStretchedUntilItsNewRenderingComes)
     Feed(file, file.size());
     End();
     auto drawn = [](const Bitmap& b) {
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         return box && b.At(box->left + 2, box->top + 2) != kPlaceholder;
     };
     ASSERT_TRUE(drawn(ShownWhen(window_, drawn)));
@@ -685,13 +688,56 @@ TEST_F(PluginInOwnWindow, ZoomingShowsThePageStretchedUntilItsNewRenderingComes)
     SendMessageA(window_, WM_CHAR, '+', 0);
     UpdateWindow(window_);
     const Bitmap at_once = CaptureWindow(window_);
-    auto box = BoxNotOf(at_once, kDesk);
+    auto box = PageBox(at_once);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Width(), 120);
     EXPECT_EQ(box->Height(), 160);
     for (int y = box->top; y < box->bottom; ++y)
         for (int x = box->left; x < box->right; ++x)
             ASSERT_NE(at_once.At(x, y), kPlaceholder) << x << "," << y;
+}
+
+TEST_F(PluginInOwnWindow, AScrollBarShowsWhereTheViewIsAndMovesItWhenPressed) {
+    // Five pages one below the other at 100 %: 688 pixels of pages in a
+    // window 500 high, all of them 96 wide in a window 300 wide.
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    // The vertical bar in the window's right edge: its thumb at the top
+    // (about 500 / 688 of the track), the track below; no horizontal bar.
+    const int barX = 300 - 1 - 3;
+    Bitmap shown = Shown(window_);
+    EXPECT_EQ(shown.At(barX, 2), kBarThumb);
+    EXPECT_EQ(shown.At(barX, 480), kBarTrack);
+    EXPECT_EQ(shown.At(2, 500 - 1 - 3), kDesk);
+    // Pressing the track near its end brings the end into view.
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(barX, 480));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(barX, 480));
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"PageChange  2", "ScrollEvent 0,188 0"}));
+    EXPECT_TRUE(host_.links.empty());
+    shown = Shown(window_);
+    EXPECT_EQ(shown.At(barX, 2), kBarTrack);
+    EXPECT_EQ(shown.At(barX, 480), kBarThumb);
+    // Dragging the thumb back up follows the hand.
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(barX, 400));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(barX, 0));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(barX, 0));
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"PageChange  1", "ScrollEvent 0,0 0"}));
+}
+
+TEST_F(PluginInOwnWindow, NoScrollBarsWhenTheParametersTurnThemOff) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}, {"SCROLLBARS", "FALSE"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    const Bitmap shown = Shown(window_);
+    for (int y = 0; y < shown.height; ++y)
+        ASSERT_EQ(shown.At(296, y), kDesk) << y;
 }
 
 }  // namespace
