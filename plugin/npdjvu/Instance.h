@@ -104,6 +104,10 @@ public:
     }
     // Hands the selected text to the clipboard; answers whether it went.
     bool CopySelectedText();
+    // The dialog commands the control forwards (CmdPageInfo, ...): the
+    // information ones show a message box over the window; the others are
+    // reported as not available.
+    void OpenCommand(const char* name);
     // The information texts of the current page and of the document.
     std::string PageInformation();
     std::string DocumentInformation();

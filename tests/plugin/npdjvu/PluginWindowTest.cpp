@@ -20,6 +20,8 @@
 #include "control/host/PluginLibrary.h"
 #include "control/object/CDjVuCtl.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/WindowBackend.h"
 #include "plugin/djvu/Document.h"
 #include "tests/control/host/TempDocument.h"
@@ -738,6 +740,29 @@ TEST_F(PluginInOwnWindow, NoScrollBarsWhenTheParametersTurnThemOff) {
     const Bitmap shown = Shown(window_);
     for (int y = 0; y < shown.height; ++y)
         ASSERT_EQ(shown.At(296, y), kDesk) << y;
+}
+
+TEST_F(PluginInOwnWindow, InformationCommandsShowABoxOverTheWindowAndTheOthersAreReported) {
+    platform::ui::FakeDialogs dialogs;
+    SetMessageBoxService(&dialogs);
+    ASSERT_TRUE(instance_.Create(*library_, {}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    const auto open = library_->Entries().OpenDlgCommand;
+    ASSERT_NE(open, nullptr);
+    open(Record(), "CmdPageInfo");
+    open(Record(), "cmddocinfo");
+    open(Record(), "CmdPrint");
+    open(Record(), nullptr);
+    SetMessageBoxService(nullptr);
+    ASSERT_EQ(dialogs.Log().size(), 2u);
+    EXPECT_EQ(dialogs.Log()[0].title, "Page information");
+    EXPECT_EQ(dialogs.Log()[0].text.rfind("Page 1 of 2\nSize: 300 x 400 pixels", 0), 0u) << dialogs.Log()[0].text;
+    EXPECT_EQ(dialogs.Log()[1].title, "Document information");
+    EXPECT_NE(dialogs.Log()[1].text.find("Pages: 2\n"), std::string::npos) << dialogs.Log()[1].text;
+    EXPECT_EQ(host_.errors, std::vector<std::string>{"the command CmdPrint is not available in this plug-in"});
 }
 
 }  // namespace
