@@ -11,12 +11,21 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <thread>
 
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/DocumentWriter.h"
+#include "control/host/PluginEnvironment.h"
+#include "control/host/PluginLibrary.h"
+#include "control/object/CDjVuCtl.h"
 #include "plugin/npdjvu/Instance.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace djvu;
 
@@ -176,6 +185,93 @@ void BM_PluginFirstPageOf500(benchmark::State& state) {
     state.counters["document_KiB"] = static_cast<double>(book.size()) / 1024;
 }
 BENCHMARK(BM_PluginFirstPageOf500)->Unit(benchmark::kMillisecond);
+
+// The control's own view of the same: a control with its window (900 x
+// 1100) and the real npdjvu.dll beside it, the book in a local file; from
+// the SRC put (the control pushes the file in 4096-byte chunks) until the
+// window shows page 1, against the decoder alone opening the file and
+// rendering page 1 at the same scale. Wall time, both in the same run;
+// ratio_vs_decoder is the goal's figure (at most 1.2).
+class BesidePlugin : public vellora::SystemPluginEnvironment {
+public:
+    BesidePlugin() : SystemPluginEnvironment(nullptr) {}
+    std::optional<std::string> OwnModulePath() override {
+        std::string path = "Z:" + std::filesystem::path(NPDJVU_FILE).parent_path().string() + "/Vellora.dll";
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+};
+
+void BM_ControlFirstPageOf500(benchmark::State& state) {
+    using namespace platform;
+    using Wall = std::chrono::steady_clock;
+    // The host's root as drive Z:, where the control finds the plug-in and
+    // the file.
+    setenv("VIEWER_DRIVES", "Z=/", 1);
+    char folder[] = "/tmp/npdjvu-bench-XXXXXX";
+    if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+    const std::string file = std::string(folder) + "/book.djvu";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Book().data()), static_cast<std::streamsize>(Book().size()));
+    const std::u16string src = [&] {
+        const std::string url = "file:///Z:" + file;
+        return std::u16string(url.begin(), url.end());
+    }();
+    const double scale = FirstPageScale();
+    BesidePlugin environment;
+    vellora::PluginLibrary library(environment);
+    std::vector<double> shown, decoder;
+    for (auto _ : state) {
+        auto* control = new vellora::CDjVuCtl(library);
+        HWND window = control->CreateControlWindow(nullptr, RECT{0, 0, kViewWidth, kViewHeight});
+        if (!library.Ready()) {
+            state.SkipWithError(library.LoadErrorText());
+            control->Release();
+            break;
+        }
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_BSTR;
+        value.bstrVal = SysAllocString(src.c_str());
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS put{&value, &named, 1, 1};
+        const auto t0 = Wall::now();
+        control->Invoke(1, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr);
+        // Page 1's paper, neither the desk nor a placeholder, in the middle
+        // of the window's top part.
+        for (;;) {
+            DrainPostedMessages();
+            PaintPendingWindows();
+            std::uint32_t pixel = 0;
+            WithWindowSurface(window, [&](platform::Bitmap& b) { pixel = b.At(kViewWidth / 2, 30); });
+            if (pixel != 0x808080 && pixel != 0xE8E8E8 && pixel != 0) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        shown.push_back(std::chrono::duration<double>(Wall::now() - t0).count());
+        VariantClear(&value);
+        DestroyWindow(window);
+        control->Release();
+        // The decoder alone, right after, on the same machine's load.
+        std::vector<std::uint8_t> bytes = Book();
+        const auto t1 = Wall::now();
+        auto doc = Document::open(std::move(bytes));
+        RenderOptions o;
+        o.scale = scale;
+        auto image = (*doc->page(0))->render(o);
+        benchmark::DoNotOptimize(image);
+        decoder.push_back(std::chrono::duration<double>(Wall::now() - t1).count());
+    }
+    library.Release(true, true);
+    std::filesystem::remove_all(folder);
+    if (shown.empty()) return;
+    std::sort(shown.begin(), shown.end());
+    std::sort(decoder.begin(), decoder.end());
+    const double ours = shown[shown.size() / 2], floor = decoder[decoder.size() / 2];
+    state.counters["first_page_ms"] = ours * 1000;
+    state.counters["decoder_ms"] = floor * 1000;
+    state.counters["ratio_vs_decoder"] = ours / floor;
+}
+BENCHMARK(BM_ControlFirstPageOf500)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // Reading forward at fit width with decoding on its own thread: between
 // pages the reader reads (the prefetch finishes), then the next page is

@@ -218,7 +218,9 @@ NPDJVU_EXPORT void djvup_PrintDocTo(NPP record, std::int32_t, std::int32_t first
     if (Instance* instance = Find(record)) instance->Print(firstPage, lastPage, zoomCode, printerName, options);
 }
 
-NPDJVU_EXPORT void djvup_OpenDlgCommand(NPP, const char*) {}
+NPDJVU_EXPORT void djvup_OpenDlgCommand(NPP record, const char* command) {
+    if (Instance* instance = Find(record)) instance->OpenCommand(command);
+}
 
 NPDJVU_EXPORT void djvup_SetProperty(NPP record, const char* name, const char* text, double real, std::int32_t i32,
                                      std::int16_t i16, std::uint32_t flag) {

@@ -182,11 +182,26 @@ bool Instance::Character(unsigned character) {
 
 bool Instance::Press(int x, int y) {
     drag_ = DragStart{true, x, y, view_.ScrollX(), view_.ScrollY()};
+    auto inside = [&](const Rect& r) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; };
+    if (inside(view_.VerticalBar())) drag_.on = DragStart::On::VerticalBar;
+    else if (inside(view_.HorizontalBar())) drag_.on = DragStart::On::HorizontalBar;
+    if (drag_.on != DragStart::On::View) FollowBar(x, y);
     return true;
+}
+
+void Instance::FollowBar(int x, int y) {
+    const bool vertical = drag_.on == DragStart::On::VerticalBar;
+    if (!view_.ScrollToBarPoint(vertical, vertical ? y : x)) return;
+    settings_.page = view_.CurrentPage();
+    Changed();
 }
 
 bool Instance::Drag(int x, int y) {
     if (!drag_.active) return false;
+    if (drag_.on != DragStart::On::View) {
+        FollowBar(x, y);
+        return true;
+    }
     // The page follows the hand: dragging down shows what is above.
     if (!view_.ScrollTo(static_cast<std::int64_t>(drag_.scrollX) - (x - drag_.x),
                         static_cast<std::int64_t>(drag_.scrollY) - (y - drag_.y)))
@@ -198,6 +213,11 @@ bool Instance::Drag(int x, int y) {
 
 bool Instance::Release(int x, int y) {
     if (!drag_.active) return false;
+    if (drag_.on != DragStart::On::View) {
+        FollowBar(x, y);
+        drag_.active = false;
+        return true;
+    }
     drag_.active = false;
     // A press let go where it was made is a click: it follows a link there.
     if (std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) {
@@ -348,6 +368,10 @@ std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t
     if (LearnPageSizes(everyPage)) {
         view_.Layout(pages_, settings_, width_, height_);
         Repaint();
+        // Pages in view whose bytes are all here start rendering at once on
+        // the rendering thread, while the rest of the stream still comes.
+        if (renderer_)
+            for (const RenderKey& key : view_.VisibleKeys()) Render(key);
     }
     ReportProblems();
     Notify();
@@ -666,11 +690,16 @@ void Instance::DrawVisible(const Surface& surface) {
     if (renderer_) renderer_->Keep(generation_, WantedKeys());
     // Each visible page is rendered right before it is drawn and held while
     // it is, so a small cache never loses a page between the two.
-    view_.Draw(surface, [this](const RenderKey& key) {
-        if (auto image = cache_.Find(key)) return image;
-        Render(key);
-        return cache_.Find(key);
-    });
+    // A page whose rendering at this zoom is on its way shows a rendering
+    // at another zoom meanwhile, so zooming never flashes grey.
+    view_.Draw(
+        surface,
+        [this](const RenderKey& key) {
+            if (auto image = cache_.Find(key)) return image;
+            Render(key);
+            return cache_.Find(key);
+        },
+        nullptr, [this](const RenderKey& key) { return cache_.FindOtherScale(key); });
     DrawMarks(surface, view_, pages_, settings_.rotation, Marks());
 }
 

@@ -104,6 +104,10 @@ public:
     }
     // Hands the selected text to the clipboard; answers whether it went.
     bool CopySelectedText();
+    // The dialog commands the control forwards (CmdPageInfo, ...): the
+    // information ones show a message box over the window; the others are
+    // reported as not available.
+    void OpenCommand(const char* name);
     // The information texts of the current page and of the document.
     std::string PageInformation();
     std::string DocumentInformation();
@@ -224,7 +228,10 @@ private:
         bool active = false;
         int x = 0, y = 0;
         int scrollX = 0, scrollY = 0;
+        enum class On { View, VerticalBar, HorizontalBar } on = On::View;
     } drag_;
+    // Moves the view to a point of the bar a drag holds.
+    void FollowBar(int x, int y);
     // Last, so that it goes first: the window gets its procedure back before
     // anything it shows is gone.
     std::unique_ptr<InstanceWindow> shown_;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 
+#include "kernel/AsciiCase.h"
+#include "platform/window/MessageBox.h"
 #include "plugin/npdjvu/Instance.h"
 
 namespace npdjvu {
@@ -154,6 +156,30 @@ std::string Instance::DocumentInformation() {
     out += "Outline entries: " + std::to_string(count(d.outline())) + "\n";
     if (d.error()) out += "Damaged: " + d.error()->describe() + "\n";
     return out;
+}
+
+void Instance::OpenCommand(const char* name) {
+    if (!name) return;
+    auto is = [&](std::string_view command) { return kernel::EqualsIgnoreAsciiCase(name, command); };
+    const platform::HWND owner = shown_ ? shown_->Handle() : nullptr;
+    // A box runs the window's loop until it is answered, and the document
+    // may be replaced meanwhile: nothing of the instance is used after it.
+    if (is("CmdPageInfo") || is("CmdDocInfo")) {
+        const bool page = is("CmdPageInfo");
+        std::string text = page ? PageInformation() : DocumentInformation();
+        if (text.empty()) text = "No document is open.";
+        platform::MessageBoxA(owner, text.c_str(), page ? "Page information" : "Document information",
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    if (is("CmdAboutDjVu")) {
+        platform::MessageBoxA(owner, "npdjvu.dll shows DjVu documents in the DjVu control.", "About the DjVu plug-in",
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    // The other commands need dialogs this plug-in does not have; the
+    // control is told rather than left to think the command ran.
+    Error(std::string("the command ") + name + " is not available in this plug-in");
 }
 
 }  // namespace npdjvu

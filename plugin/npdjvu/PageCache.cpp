@@ -11,6 +11,15 @@ std::shared_ptr<const djvu::RgbImage> PageCache::Find(const RenderKey& key) {
     return entries_.front().image;
 }
 
+std::shared_ptr<const djvu::RgbImage> PageCache::FindOtherScale(const RenderKey& key) const {
+    std::shared_ptr<const djvu::RgbImage> best;
+    for (const Entry& e : entries_) {
+        if (e.key.page != key.page || e.key.mode != key.mode || e.key.rotation != key.rotation) continue;
+        if (!best || e.image->width > best->width) best = e.image;
+    }
+    return best;
+}
+
 bool PageCache::Contains(const RenderKey& key) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
 }

@@ -29,6 +29,9 @@ public:
     // Null when the rendering is not kept; a hit counts as a use.
     std::shared_ptr<const djvu::RgbImage> Find(const RenderKey& key);
     bool Contains(const RenderKey& key) const;
+    // The largest kept rendering of the key's page in its mode and rotation
+    // at another scale; null when none. Not a use.
+    std::shared_ptr<const djvu::RgbImage> FindOtherScale(const RenderKey& key) const;
     // The bytes of a kept rendering, 0 when it is not kept; not a use.
     std::size_t BytesOf(const RenderKey& key) const;
     void Insert(const RenderKey& key, std::shared_ptr<const djvu::RgbImage> image);

@@ -44,6 +44,31 @@ void CopyRow(const Surface& s, const std::uint8_t* in, std::uint8_t* out, int pi
     }
 }
 
+// A rendering stretched (nearest pixel) over a rectangle of the surface,
+// clipped to it.
+void DrawStretched(const Surface& s, const djvu::RgbImage& image, int left, int top, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    const int x0 = std::max(0, left), x1 = std::min(s.width, left + width);
+    const int y0 = std::max(0, top), y1 = std::min(s.height, top + height);
+    if (x0 >= x1 || y0 >= y1) return;
+    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns[static_cast<std::size_t>(x - x0)] =
+            static_cast<int>(static_cast<std::int64_t>(x - left) * image.width / width);
+    for (int y = y0; y < y1; ++y) {
+        const int row = static_cast<int>(static_cast<std::int64_t>(y - top) * image.height / height);
+        std::uint8_t* out = s.pixels + y * s.stride + static_cast<std::int64_t>(x0) * s.bytesPerPixel;
+        for (int column : columns) {
+            const std::uint8_t* in = image.at(column, row);
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            if (s.bytesPerPixel == 4) out[3] = 0xFF;
+            out += s.bytesPerPixel;
+        }
+    }
+}
+
 }  // namespace
 
 void PageView::Layout(const std::vector<PageSize>& pages, const ViewSettings& settings, int viewWidth, int viewHeight) {
@@ -134,6 +159,45 @@ void PageView::FillDesk(const Surface& surface) const {
     }
 }
 
+Rect PageView::VerticalBar() const {
+    if (!settings_.scrollBars || placement_.height <= viewHeight_ || viewWidth_ < 4 * kBarThickness) return {};
+    return Rect{viewWidth_ - kBarInset - kBarThickness, 0, kBarThickness, viewHeight_};
+}
+
+Rect PageView::HorizontalBar() const {
+    if (!settings_.scrollBars || placement_.width <= viewWidth_ || viewHeight_ < 4 * kBarThickness) return {};
+    return Rect{0, viewHeight_ - kBarInset - kBarThickness, viewWidth_, kBarThickness};
+}
+
+bool PageView::ScrollToBarPoint(bool vertical, int along) {
+    const int length = vertical ? viewHeight_ : viewWidth_;
+    if (length <= 0) return false;
+    const std::int64_t total = vertical ? placement_.height : placement_.width;
+    const std::int64_t middle = static_cast<std::int64_t>(std::clamp(along, 0, length)) * total / length - length / 2;
+    return vertical ? ScrollTo(scrollX_, middle) : ScrollTo(middle, scrollY_);
+}
+
+void PageView::DrawBars(const Surface& surface) const {
+    // The thumb stands for what shows, in proportion to all the pages.
+    auto draw = [&](const Rect& bar, bool vertical) {
+        if (bar.width <= 0 || bar.height <= 0) return;
+        Fill(surface, bar.x, bar.y, bar.x + bar.width, bar.y + bar.height, kBarTrackGrey);
+        const std::int64_t total = std::max(1, vertical ? placement_.height : placement_.width);
+        const int length = vertical ? bar.height : bar.width;
+        const int shown = vertical ? viewHeight_ : viewWidth_;
+        const int at = vertical ? scrollY_ : scrollX_;
+        const int start = static_cast<int>(static_cast<std::int64_t>(at) * length / total);
+        const int size = std::max(kBarThickness, static_cast<int>(static_cast<std::int64_t>(shown) * length / total));
+        const int end = std::min(length, start + size);
+        if (vertical)
+            Fill(surface, bar.x, bar.y + start, bar.x + bar.width, bar.y + end, kBarThumbGrey);
+        else
+            Fill(surface, bar.x + start, bar.y, bar.x + end, bar.y + bar.height, kBarThumbGrey);
+    };
+    draw(VerticalBar(), true);
+    draw(HorizontalBar(), false);
+}
+
 RenderKey PageView::KeyOf(const PlacedPage& placed) const {
     return RenderKey{placed.page, placed.scale, settings_.mode, settings_.rotation};
 }
@@ -154,7 +218,8 @@ std::vector<RenderKey> PageView::VisibleKeys() const {
     return keys;
 }
 
-void PageView::Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing) const {
+void PageView::Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing,
+                    const ImageSource& standIns) const {
     if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
     if (surface.bytesPerPixel != 3 && surface.bytesPerPixel != 4) return;
     FillDesk(surface);
@@ -166,7 +231,11 @@ void PageView::Draw(const Surface& surface, const ImageSource& images, std::vect
         const RenderKey key = KeyOf(p);
         auto image = images(key);
         if (!image || image->width != p.rect.width || image->height != p.rect.height) {
-            Fill(surface, left, top, left + p.rect.width, top + p.rect.height, kPlaceholderGrey);
+            std::shared_ptr<const djvu::RgbImage> standIn = standIns ? standIns(key) : nullptr;
+            if (standIn && standIn->width > 0 && standIn->height > 0)
+                DrawStretched(surface, *standIn, left, top, p.rect.width, p.rect.height);
+            else
+                Fill(surface, left, top, left + p.rect.width, top + p.rect.height, kPlaceholderGrey);
             if (missing) missing->push_back(key);
             continue;
         }
@@ -176,6 +245,7 @@ void PageView::Draw(const Surface& surface, const ImageSource& images, std::vect
             CopyRow(surface, image->at(x0 - left, y - top), surface.pixels + y * surface.stride + x0 * surface.bytesPerPixel,
                     x1 - x0);
     }
+    DrawBars(surface);
 }
 
 }  // namespace npdjvu

@@ -27,6 +27,12 @@ struct Surface {
 // Colours of what is not a page.
 inline constexpr std::uint8_t kDeskGrey = 0x80;
 inline constexpr std::uint8_t kPlaceholderGrey = 0xE8;
+// Scroll bars: drawn over the edge of the view (in the pages' margin when
+// the pages fit), only in a direction in which the pages do not fit.
+inline constexpr std::uint8_t kBarTrackGrey = 0xA8;
+inline constexpr std::uint8_t kBarThumbGrey = 0x48;
+inline constexpr int kBarThickness = 6;
+inline constexpr int kBarInset = 1;   // from the view's edge
 
 class PageView {
 public:
@@ -55,9 +61,19 @@ public:
     // Gives the rendering of a page, or null while it is not at hand.
     using ImageSource = std::function<std::shared_ptr<const djvu::RgbImage>(const RenderKey&)>;
     // Draws the visible part, asking for each visible page's rendering in
-    // turn; the keys of pages drawn as placeholders go into `missing` when
-    // given.
-    void Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing = nullptr) const;
+    // turn; the keys of pages not drawn from their rendering go into
+    // `missing` when given. Such a page is drawn from a stand-in when
+    // `standIns` gives one (a rendering of the page at another scale,
+    // stretched to the page's place, as while a new zoom is being
+    // rendered), else as a placeholder.
+    void Draw(const Surface& surface, const ImageSource& images, std::vector<RenderKey>* missing = nullptr,
+              const ImageSource& standIns = {}) const;
+    // The scroll bars the view shows, in view pixels; empty when none.
+    Rect VerticalBar() const;
+    Rect HorizontalBar() const;
+    // Scrolls so that a point of a bar's track is the middle of what shows.
+    bool ScrollToBarPoint(bool vertical, int along);
+
     // Draws from the renderings a cache holds.
     void Draw(const Surface& surface, PageCache& cache, std::vector<RenderKey>* missing = nullptr) const {
         Draw(surface, [&cache](const RenderKey& key) { return cache.Find(key); }, missing);
@@ -65,6 +81,7 @@ public:
 
 private:
     void FillDesk(const Surface& surface) const;
+    void DrawBars(const Surface& surface) const;
 
     Placement placement_;
     std::vector<PageSize> pages_;

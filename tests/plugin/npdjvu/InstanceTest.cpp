@@ -160,13 +160,26 @@ TEST_F(InstanceTest, ADamagedPageIsReportedOnceAndTheOthersShow) {
     EXPECT_EQ(g_errors[0].rfind("page 2: ", 0), 0u) << g_errors[0];
 }
 
-TEST_F(InstanceTest, PagesRenderedOnTheirOwnThreadShowOnceCollected) {
+TEST_F(InstanceTest, PagesInViewStartRenderingOnTheirOwnThreadAsTheirBytesArrive) {
     const auto file = Bundle({{90, 60}, {90, 60}, {90, 60}});
     instance_.UseBackgroundDecoding();
     Open({{"LAYOUT", "continuous"}, {"ZOOM", "width"}, {"PREFETCH", "no"}}, 120, 400);
     Feed(file, 0, file.size());
     instance_.DestroyStream(&stream_, NPRES_DONE);
-    // The first drawing asks for the pages and shows placeholders.
+    // No drawing asked for them: the stream did, so the first drawing has
+    // them all once the thread is done.
+    instance_.WaitForRenderings();
+    EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(InstanceTest, PagesRenderedOnTheirOwnThreadShowOnceCollected) {
+    const auto file = Bundle({{90, 60}, {90, 60}, {90, 60}});
+    Open({{"LAYOUT", "continuous"}, {"ZOOM", "width"}, {"PREFETCH", "no"}}, 120, 400);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    // The thread comes after the stream, so nothing is rendered yet: the
+    // first drawing asks for the pages and shows placeholders.
+    instance_.UseBackgroundDecoding();
     EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{true, true, true}));
     instance_.WaitForRenderings();
     EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false, false, false}));

@@ -98,6 +98,46 @@ TEST(PageView, ScrollingStaysOnTheSurfaceAndFollowsTheCurrentPage) {
     EXPECT_EQ(view.ScrollY(), 2 * 208);
 }
 
+TEST(PageView, APageWithoutItsRenderingShowsAStandInStretchedToItsPlace) {
+    // One 50 x 40 page at 100 %; its only rendering is 25 x 20, half red
+    // (left) and half blue (right), as left from a smaller zoom.
+    std::vector<PageSize> pages(1, PageSize{50, 40, 96, 0, true});
+    ViewSettings s;
+    s.zoom = {ZoomKind::Percent, 100};
+    PageView view;
+    view.Layout(pages, s, 70, 60);
+    djvu::RgbImage small(25, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 25; ++x) {
+            std::uint8_t* p = small.at(x, y);
+            p[0] = x < 12 ? 255 : 0, p[1] = 0, p[2] = x < 12 ? 0 : 255;
+        }
+    auto standIn = std::make_shared<const djvu::RgbImage>(small);
+    std::vector<std::uint8_t> pixels(70 * 60 * 4);
+    Surface surface{70, 60, 4, 70 * 4, pixels.data()};
+    std::vector<RenderKey> missing, asked;
+    view.Draw(
+        surface, [](const RenderKey&) { return std::shared_ptr<const djvu::RgbImage>(); }, &missing,
+        [&](const RenderKey& key) {
+            asked.push_back(key);
+            return standIn;
+        });
+    const Rect r = view.Placed().pages[0].rect;
+    ASSERT_EQ(r.width, 50);
+    ASSERT_EQ(r.height, 40);
+    // Still named as missing, so its rendering is asked for.
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(asked, missing);
+    auto at = [&](int x, int y) { return pixels.data() + (y * 70 + x) * 4; };
+    // Stretched twice over: the red half covers the page's left 24 pixels.
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{23, 39}})
+        EXPECT_EQ(at(r.x + x, r.y + y)[2], 255) << x << "," << y;   // red
+    for (auto [x, y] : {std::pair{24, 0}, std::pair{49, 39}})
+        EXPECT_EQ(at(r.x + x, r.y + y)[0], 255) << x << "," << y;   // blue
+    EXPECT_EQ(at(r.x - 1, r.y)[0], kDeskGrey);
+    EXPECT_EQ(at(r.x + 50, r.y)[0], kDeskGrey);
+}
+
 TEST(PageView, MissingPagesAreDrawnAsPlaceholdersAndNamed) {
     std::vector<PageSize> pages(2, PageSize{50, 40, 96, 0, true});
     ViewSettings s;

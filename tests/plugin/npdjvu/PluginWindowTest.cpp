@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "control/host/PluginHost.h"
@@ -18,6 +20,8 @@
 #include "control/host/PluginLibrary.h"
 #include "control/object/CDjVuCtl.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/WindowBackend.h"
 #include "plugin/djvu/Document.h"
 #include "tests/control/host/TempDocument.h"
@@ -32,6 +36,8 @@ namespace {
 
 constexpr std::uint32_t kDesk = 0x808080;
 constexpr std::uint32_t kPlaceholder = 0xE8E8E8;
+constexpr std::uint32_t kBarTrack = 0xA8A8A8;
+constexpr std::uint32_t kBarThumb = 0x484848;
 // 100 % shows a page at its size on a screen of 96 dots per inch.
 constexpr double kScreenDpi = 96;
 
@@ -71,12 +77,13 @@ struct Box {
     int Height() const { return bottom - top; }
 };
 
-// Where pixels of a colour other than `other` are, as one box.
-std::optional<Box> BoxNotOf(const Bitmap& b, std::uint32_t other) {
+// Where the pages are, as one box: the pixels that are neither the desk
+// nor a scroll bar's.
+std::optional<Box> PageBox(const Bitmap& b) {
     Box box{b.width, b.height, -1, -1};
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x)
-            if (b.At(x, y) != other) {
+            if (const std::uint32_t p = b.At(x, y); p != kDesk && p != kBarTrack && p != kBarThumb) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x + 1);
@@ -171,6 +178,11 @@ struct ShownCase {
     bool colour;
 };
 
+void PrintTo(const ShownCase& c, std::ostream* out) {
+    *out << "zoom " << c.percent << "%, mode " << static_cast<int>(c.decoderMode)
+         << (c.colour ? ", colour page" : ", bilevel page");
+}
+
 class ControlWindowShows : public ControlWindow, public ::testing::WithParamInterface<ShownCase> {};
 
 TEST_P(ControlWindowShows, ThePageAsTheDecoderRendersIt) {
@@ -184,12 +196,12 @@ TEST_P(ControlWindowShows, ThePageAsTheDecoderRendersIt) {
     const djvu::RgbImage expected = DecoderRender(file, 0, c.percent / 100.0 * kScreenDpi / 300, c.decoderMode);
     ASSERT_GT(expected.width, 0);
     const Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) {
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         return box && !Mismatch(b, *box, expected);
     });
     ASSERT_EQ(shown.width, kWidth);
     ASSERT_EQ(shown.height, kHeight);
-    const auto box = BoxNotOf(shown, kDesk);
+    const auto box = PageBox(shown);
     ASSERT_TRUE(box) << "nothing but the desk shows";
     EXPECT_EQ(Mismatch(shown, *box, expected), std::nullopt);
     // Around the page the desk: the window's corners.
@@ -215,11 +227,11 @@ TEST_F(ControlWindow, FollowsItsWindowsSizeAndGivesTheProcedureBackAtTheEnd) {
         MoveWindow(window_, 0, 0, width, kHeight, TRUE);
         const int pageWidth = width - 16;
         const Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) {
-            auto box = BoxNotOf(b, kDesk);
+            auto box = PageBox(b);
             return box && box->Width() == pageWidth && b.At(box->left + 1, box->top + 1) != kPlaceholder;
         });
         ASSERT_EQ(shown.width, width);
-        auto box = BoxNotOf(shown, kDesk);
+        auto box = PageBox(shown);
         ASSERT_TRUE(box);
         EXPECT_EQ(box->Width(), pageWidth) << "window " << width;
         EXPECT_NE(shown.At(box->left + 1, box->top + 1), kPlaceholder);
@@ -231,7 +243,7 @@ TEST_F(ControlWindow, FollowsItsWindowsSizeAndGivesTheProcedureBackAtTheEnd) {
     DrainPostedMessages();
     EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), subclassed) << "the new empty instance takes the window again";
     const Bitmap empty = Shown(window_);
-    EXPECT_EQ(BoxNotOf(empty, kDesk), std::nullopt) << "an instance without a document shows only the desk";
+    EXPECT_EQ(PageBox(empty), std::nullopt) << "an instance without a document shows only the desk";
 }
 
 // ---- the plug-in driven directly, in a window of the test's own ----
@@ -366,7 +378,7 @@ TEST_F(PluginInOwnWindow, PagesStillToComeShowAsPlaceholdersAndFillIn) {
         return false;
     };
     auto firstDrawn = [&](const Bitmap& b) {
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         return box && b.At(box->left + 50, box->top + 50) != kPlaceholder;
     };
     Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) { return firstDrawn(b) && hasPlaceholder(b); });
@@ -378,7 +390,7 @@ TEST_F(PluginInOwnWindow, PagesStillToComeShowAsPlaceholdersAndFillIn) {
     End();
     shown = ShownWhen(window_, [&](const Bitmap& b) { return !hasPlaceholder(b); });
     EXPECT_FALSE(hasPlaceholder(shown)) << "the second page filled in";
-    auto box = BoxNotOf(shown, kDesk);
+    auto box = PageBox(shown);
     ASSERT_TRUE(box);
     EXPECT_GE(box->Height(), 2 * pageHeight);
     EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
@@ -394,11 +406,11 @@ TEST_F(PluginInOwnWindow, AWindowResizedToNothingAndBackIsSurvived) {
     EXPECT_EQ(Shown(window_).width, 0);
     MoveWindow(window_, 0, 0, 120, 90, TRUE);
     const Bitmap shown = ShownWhen(window_, [](const Bitmap& b) {
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         return box && b.At(box->left + 2, box->top + 2) != kPlaceholder;
     });
     ASSERT_EQ(shown.width, 120);
-    auto box = BoxNotOf(shown, kDesk);
+    auto box = PageBox(shown);
     ASSERT_TRUE(box);
     // Fit to the width of a window narrower than the page is tall: the page
     // fills the width less the margins.
@@ -446,6 +458,10 @@ struct InputCase {
     WPARAM wParam;
     std::vector<std::string> events;   // what the control is told, in order
 };
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << c.layout << ", message 0x" << std::hex << c.message << " wParam 0x" << c.wParam << std::dec;
+}
 
 class ReaderInput : public PluginInOwnWindow, public ::testing::WithParamInterface<InputCase> {};
 
@@ -525,7 +541,7 @@ TEST_F(PluginInOwnWindow, TheNextPageShowsAfterPageDown) {
     const auto firstBar = [](const Bitmap& b) {
         // The pages differ in their number of black bars, one above the
         // other: count the runs of rows with black in them.
-        auto box = BoxNotOf(b, kDesk);
+        auto box = PageBox(b);
         if (!box) return -1;
         int bars = 0;
         bool inBar = false;
@@ -587,6 +603,11 @@ struct ClickCase {
     std::vector<std::string> offered;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << "links " << c.links << ", pressed at " << c.x << "," << c.y << ", let go at " << c.releaseX << ","
+         << c.releaseY;
+}
+
 class LinkClicks : public PluginInOwnWindow, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(LinkClicks, AClickOnALinkOffersItToTheControl) {
@@ -630,6 +651,118 @@ TEST_F(ControlWindow, AClickOnALinkThroughTheControlFollowsIt) {
     ASSERT_EQ(result.vt, VT_BSTR);
     EXPECT_EQ(BstrView(result.bstrVal), u"2");
     VariantClear(&result);
+}
+
+TEST_F(PluginInOwnWindow, AWindowDestroyedUnderTheInstanceIsLetGo) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size() / 2);
+    Shown(window_);
+    ASSERT_TRUE(DestroyWindow(window_));
+    const HWND gone = window_;
+    window_ = nullptr;
+    // The rest of the document, a resize, input and renderings finishing:
+    // nothing reaches the window that is gone, nothing fails.
+    Feed(file, file.size());
+    End();
+    EXPECT_FALSE(SendMessageA(gone, WM_KEYDOWN, 0x22, 0));
+    DrainPostedMessages();
+    instance_.Destroy(*library_);
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_TRUE(host_.errors.empty());
+}
+
+TEST_F(PluginInOwnWindow, ZoomingShowsThePageStretchedUntilItsNewRenderingComes) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::SinglePage(300, 400);
+    Begin();
+    Feed(file, file.size());
+    End();
+    auto drawn = [](const Bitmap& b) {
+        auto box = PageBox(b);
+        return box && b.At(box->left + 2, box->top + 2) != kPlaceholder;
+    };
+    ASSERT_TRUE(drawn(ShownWhen(window_, drawn)));
+    // One step in: 125 % shows the page 120 x 160. The first paint after
+    // the key cannot have the new rendering yet (it is asked for by that
+    // paint): the old one shows stretched, never the grey placeholder.
+    SendMessageA(window_, WM_CHAR, '+', 0);
+    UpdateWindow(window_);
+    const Bitmap at_once = CaptureWindow(window_);
+    auto box = PageBox(at_once);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Width(), 120);
+    EXPECT_EQ(box->Height(), 160);
+    for (int y = box->top; y < box->bottom; ++y)
+        for (int x = box->left; x < box->right; ++x)
+            ASSERT_NE(at_once.At(x, y), kPlaceholder) << x << "," << y;
+}
+
+TEST_F(PluginInOwnWindow, AScrollBarShowsWhereTheViewIsAndMovesItWhenPressed) {
+    // Five pages one below the other at 100 %: 688 pixels of pages in a
+    // window 500 high, all of them 96 wide in a window 300 wide.
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    // The vertical bar in the window's right edge: its thumb at the top
+    // (about 500 / 688 of the track), the track below; no horizontal bar.
+    const int barX = 300 - 1 - 3;
+    Bitmap shown = Shown(window_);
+    EXPECT_EQ(shown.At(barX, 2), kBarThumb);
+    EXPECT_EQ(shown.At(barX, 480), kBarTrack);
+    EXPECT_EQ(shown.At(2, 500 - 1 - 3), kDesk);
+    // Pressing the track near its end brings the end into view.
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(barX, 480));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(barX, 480));
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"PageChange  2", "ScrollEvent 0,188 0"}));
+    EXPECT_TRUE(host_.links.empty());
+    shown = Shown(window_);
+    EXPECT_EQ(shown.At(barX, 2), kBarTrack);
+    EXPECT_EQ(shown.At(barX, 480), kBarThumb);
+    // Dragging the thumb back up follows the hand.
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(barX, 400));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(barX, 0));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(barX, 0));
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"PageChange  1", "ScrollEvent 0,0 0"}));
+}
+
+TEST_F(PluginInOwnWindow, NoScrollBarsWhenTheParametersTurnThemOff) {
+    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}, {"SCROLLBARS", "FALSE"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    const Bitmap shown = Shown(window_);
+    for (int y = 0; y < shown.height; ++y)
+        ASSERT_EQ(shown.At(296, y), kDesk) << y;
+}
+
+TEST_F(PluginInOwnWindow, InformationCommandsShowABoxOverTheWindowAndTheOthersAreReported) {
+    platform::ui::FakeDialogs dialogs;
+    SetMessageBoxService(&dialogs);
+    ASSERT_TRUE(instance_.Create(*library_, {}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    const auto open = library_->Entries().OpenDlgCommand;
+    ASSERT_NE(open, nullptr);
+    open(Record(), "CmdPageInfo");
+    open(Record(), "cmddocinfo");
+    open(Record(), "CmdPrint");
+    open(Record(), nullptr);
+    SetMessageBoxService(nullptr);
+    ASSERT_EQ(dialogs.Log().size(), 2u);
+    EXPECT_EQ(dialogs.Log()[0].title, "Page information");
+    EXPECT_EQ(dialogs.Log()[0].text.rfind("Page 1 of 2\nSize: 300 x 400 pixels", 0), 0u) << dialogs.Log()[0].text;
+    EXPECT_EQ(dialogs.Log()[1].title, "Document information");
+    EXPECT_NE(dialogs.Log()[1].text.find("Pages: 2\n"), std::string::npos) << dialogs.Log()[1].text;
+    EXPECT_EQ(host_.errors, std::vector<std::string>{"the command CmdPrint is not available in this plug-in"});
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ constexpr int kPageHeight = 800;
 constexpr QRgb kPaper = qRgb(240, 200, 60);
 constexpr QRgb kInk = qRgb(20, 40, 160);
 constexpr QRgb kDesk = qRgb(0x80, 0x80, 0x80);
+constexpr QRgb kBarTrack = qRgb(0xA8, 0xA8, 0xA8);
+constexpr QRgb kBarThumb = qRgb(0x48, 0x48, 0x48);
 
 // One page: yellow paper, and a bar of dark blue ink a half of the page
 // wide and an eighth high, its middle at `barMiddle` of the page's height
@@ -138,12 +140,13 @@ protected:
     std::unique_ptr<ViewerApp> app;
 };
 
-// Where pixels other than the desk's are inside `area` of the picture.
+// Where the page is inside `area` of the picture: the pixels that are
+// neither the desk's nor the scroll bar's.
 QRect PageIn(const QImage& shot, const QRect& area) {
     QRect page;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (shot.pixel(x, y) != kDesk) page |= QRect(x, y, 1, 1);
+            if (const QRgb p = shot.pixel(x, y); p != kDesk && p != kBarTrack && p != kBarThumb) page |= QRect(x, y, 1, 1);
     return page;
 }
 
@@ -184,6 +187,10 @@ TEST_F(DjVuPaneDocumentTest, SelectingADjVuFileShowsItsFirstPageInTheDjVuPane) {
     EXPECT_EQ(area.right() - page.right(), 8);
     EXPECT_EQ(page.top() - area.top(), 8);
     EXPECT_EQ(shot.pixel(area.left() + 2, area.top() + 2), kDesk);
+    // The page is taller than the pane: a scroll bar in the right margin,
+    // its thumb at the top.
+    EXPECT_EQ(shot.pixel(area.right() - 3, area.top() + 2), kBarThumb);
+    EXPECT_EQ(shot.pixel(area.right() - 3, area.bottom() - 2), kBarTrack);
     const double scale = static_cast<double>(page.width()) / kPageWidth;
     const int shownHeight = std::min(area.bottom() + 1 - page.top(), static_cast<int>(kPageHeight * scale + 0.5));
     EXPECT_NEAR(page.height(), shownHeight, 1);
