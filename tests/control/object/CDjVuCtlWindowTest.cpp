@@ -58,14 +58,23 @@ protected:
         ASSERT_EQ(control_->SetClientSite(site_.get()), S_OK);
     }
 
+    // The plug-in library the test's control uses. The fixture keeps it,
+    // so that it outlives the control, which TearDown lets go.
+    PluginLibrary& UseLibrary(std::optional<std::string> ownPath) {
+        environment_ = std::make_unique<TestPluginEnvironment>(std::move(ownPath));
+        library_ = std::make_unique<PluginLibrary>(*environment_);
+        return *library_;
+    }
+
+    std::unique_ptr<TestPluginEnvironment> environment_;
+    std::unique_ptr<PluginLibrary> library_;
     HWND form_ = nullptr;
     std::unique_ptr<RecordingSite> site_;
     CDjVuCtl* control_ = nullptr;
 };
 
 TEST_F(ControlWindow, WithoutThePlugInItPaintsTheLoadErrorFramedAndCentred) {
-    TestPluginEnvironment environment{WindowsForm("/nonexistent/folder/Vellora.dll")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
     Host(library);
     ASSERT_FALSE(library.Ready());
     std::string error = library.LoadErrorText();
@@ -111,8 +120,7 @@ TEST_F(ControlWindow, WithoutThePlugInItPaintsTheLoadErrorFramedAndCentred) {
 TEST_F(ControlWindow, InPlaceActivationCreatesTheInstanceAndDeactivationKeepsIt) {
     Recorder recorder("full");
     recorder.Clear();
-    TestPluginEnvironment environment{BesidePlugin("full")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(BesidePlugin("full"));
     Host(library);
     ASSERT_TRUE(library.Ready());
 
@@ -162,8 +170,7 @@ TEST_F(ControlWindow, InPlaceActivationCreatesTheInstanceAndDeactivationKeepsIt)
 }
 
 TEST_F(ControlWindow, ActivationNeedsASiteThatAgrees) {
-    TestPluginEnvironment environment{WindowsForm("/nonexistent/folder/Vellora.dll")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
     auto* lonely = new CDjVuCtl(library);
     EXPECT_EQ(lonely->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, nullptr, &kPlace), E_UNEXPECTED);
     lonely->Release();
@@ -176,8 +183,7 @@ TEST_F(ControlWindow, ActivationNeedsASiteThatAgrees) {
 }
 
 TEST_F(ControlWindow, QueryInterfaceAnswersTheControlsInterfacesWithOneIdentity) {
-    TestPluginEnvironment environment{WindowsForm("/nonexistent/folder/Vellora.dll")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
     Host(library);
     void* unknown = nullptr;
     ASSERT_EQ(control_->QueryInterface(IID_IUnknown, &unknown), S_OK);
@@ -212,8 +218,7 @@ TEST_F(ControlWindow, QueryInterfaceAnswersTheControlsInterfacesWithOneIdentity)
 
 TEST_F(ControlWindow, InABrowserFrameThePrintCommandReachesThePlugIn) {
     Recorder recorder("full");
-    TestPluginEnvironment environment{BesidePlugin("full")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(BesidePlugin("full"));
     HWND frame = PlainWindow("IEFrame", nullptr);
     HWND bar = PlainWindow("ReBarWindow32", frame, RECT{0, 0, 300, 20});
     HWND view = PlainWindow("Shell DocObject View", frame, RECT{0, 20, 300, 200});
