@@ -264,4 +264,67 @@ TEST_F(ControlWindow, InABrowserFrameThePrintCommandReachesThePlugIn) {
     DestroyWindow(frame);
 }
 
+// Counts what a container's advise sink is told.
+class CountingSink final : public IAdviseSink {
+public:
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IAdviseSink) return E_NOINTERFACE;
+        *object = static_cast<IAdviseSink*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+    void OnViewChange(DWORD, LONG) override { ++viewChanges; }
+    void OnRename(IMoniker*) override {}
+    void OnSave() override {}
+    void OnClose() override { ++closes; }
+    int viewChanges = 0;
+    int closes = 0;
+};
+
+TEST_F(ControlWindow, AnActiveControlRepaintsItsWindowOnResizeAndClosingSavesWhenDirty) {
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
+    Host(library);
+    ASSERT_EQ(control_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.get(), 0, form_, &kPlace), S_OK);
+    HWND window = control_->Window();
+    ASSERT_NE(window, nullptr);
+    PaintPendingWindows();
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(window, &pending, FALSE));
+
+    // While it has its window, a changed view is repainted there; the view's
+    // sink hears of it only while the control is not active.
+    CountingSink view, object;
+    ASSERT_EQ(control_->SetAdvise(DVASPECT_CONTENT, 0, &view), S_OK);
+    SIZEL larger{9000, 3000};
+    ASSERT_EQ(control_->SetExtent(DVASPECT_CONTENT, &larger), S_OK);
+    EXPECT_TRUE(GetUpdateRect(window, &pending, FALSE));
+    EXPECT_EQ(view.viewChanges, 0);
+
+    ASSERT_EQ(control_->InitNew(), S_OK);
+    DWORD connection = 0;
+    ASSERT_EQ(control_->Advise(&object, &connection), S_OK);
+    site_->calls.clear();
+    ASSERT_EQ(control_->Close(OLECLOSE_SAVEIFDIRTY), S_OK);
+    EXPECT_EQ(control_->Window(), nullptr);
+    EXPECT_EQ(site_->calls, (std::vector<std::string>{"OnInPlaceDeactivate", "SaveObject"}));
+    EXPECT_EQ(control_->IsDirty(), S_FALSE);
+    EXPECT_EQ(object.closes, 1);
+    // Closed again, nothing is dirty: the site is not asked again.
+    site_->calls.clear();
+    ASSERT_EQ(control_->Close(OLECLOSE_SAVEIFDIRTY), S_OK);
+    EXPECT_TRUE(site_->calls.empty());
+    EXPECT_EQ(object.closes, 2);
+
+    SIZEL smaller{100, 100};
+    ASSERT_EQ(control_->SetExtent(DVASPECT_CONTENT, &smaller), S_OK);
+    EXPECT_EQ(view.viewChanges, 1);
+    control_->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
+    control_->Unadvise(connection);
+}
+
 }  // namespace
