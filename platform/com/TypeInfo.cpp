@@ -28,7 +28,7 @@ struct FunctionEntry {
     FUNCDESC description{};
 };
 
-class TableTypeInfo final : public ITypeInfo {
+class TableTypeInfo final : public ITypeInfo, public ITypeComp {
 public:
     explicit TableTypeInfo(TypeDescription description) : type_(std::move(description)) {
         for (auto& implemented : type_.implemented)
@@ -74,8 +74,12 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_ITypeInfo) return E_NOINTERFACE;
-        *object = static_cast<ITypeInfo*>(this);
+        if (iid == IID_IUnknown || iid == IID_ITypeInfo)
+            *object = static_cast<ITypeInfo*>(this);
+        else if (iid == IID_ITypeComp)
+            *object = static_cast<ITypeComp*>(this);
+        else
+            return E_NOINTERFACE;
         AddRef();
         return S_OK;
     }
@@ -108,8 +112,37 @@ public:
     void ReleaseTypeAttr(TYPEATTR* attributes) override { delete attributes; }
 
     HRESULT GetTypeComp(ITypeComp** comp) override {
-        if (comp) *comp = nullptr;
-        return E_NOTIMPL;
+        if (!comp) return E_INVALIDARG;
+        *comp = static_cast<ITypeComp*>(this);
+        AddRef();
+        return S_OK;
+    }
+
+    // ITypeComp. Flags of 0 bind any kind of member; otherwise the member
+    // must be of one of the kinds asked for.
+    HRESULT Bind(OLECHAR* name, ULONG, WORD flags, ITypeInfo** info, DESCKIND* kind, BINDPTR* bound) override {
+        if (!name || !info || !kind || !bound) return E_INVALIDARG;
+        *info = nullptr;
+        *kind = DESCKIND_NONE;
+        bound->lpfuncdesc = nullptr;
+        bool named = false;
+        for (const auto& entry : entries_) {
+            if (!SameName(entry->function.name, name)) continue;
+            named = true;
+            if (flags != 0 && !(flags & entry->function.kind)) continue;
+            *info = static_cast<ITypeInfo*>(this);
+            AddRef();
+            *kind = DESCKIND_FUNCDESC;
+            bound->lpfuncdesc = &entry->description;
+            return S_OK;
+        }
+        return named ? TYPE_E_TYPEMISMATCH : S_OK;
+    }
+    HRESULT BindType(OLECHAR* name, ULONG, ITypeInfo** info, ITypeComp** comp) override {
+        if (!name || !info || !comp) return E_INVALIDARG;
+        *info = nullptr;
+        *comp = nullptr;
+        return S_OK;
     }
 
     HRESULT GetFuncDesc(UINT index, FUNCDESC** description) override {

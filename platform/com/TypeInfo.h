@@ -163,6 +163,33 @@ struct ITypeInfo : IUnknown {
     virtual void ReleaseVarDesc(VARDESC* description) = 0;
 };
 
+inline constexpr IID IID_ITypeComp = {0x00020403, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+constexpr HRESULT TYPE_E_TYPEMISMATCH = MakeHresult(0x80028CA0);
+
+enum DESCKIND : INT {
+    DESCKIND_NONE = 0,
+    DESCKIND_FUNCDESC = 1,
+    DESCKIND_VARDESC = 2,
+    DESCKIND_TYPECOMP = 3,
+    DESCKIND_IMPLICITAPPOBJ = 4,
+};
+
+struct ITypeComp;
+
+union BINDPTR {
+    FUNCDESC* lpfuncdesc;
+    VARDESC* lpvardesc;
+    ITypeComp* lptcomp;
+};
+
+// Binding a name to a member, as compilers and script engines do.
+struct ITypeComp : IUnknown {
+    virtual HRESULT Bind(OLECHAR* name, ULONG hash, WORD flags, ITypeInfo** info, DESCKIND* kind,
+                         BINDPTR* bound) = 0;
+    virtual HRESULT BindType(OLECHAR* name, ULONG hash, ITypeInfo** info, ITypeComp** comp) = 0;
+};
+
 struct IProvideClassInfo : IUnknown {
     virtual HRESULT GetClassInfo(ITypeInfo** info) = 0;
 };
@@ -218,7 +245,8 @@ std::vector<TypeFunction> FunctionsOfTable(DispatchTable table,
 // A new type information object with one reference, answering from the
 // description. Invoke on a dispatch type calls IDispatch::Invoke of the
 // instance it is given; CreateInstance on a class creates it through
-// CoCreateInstance.
+// CoCreateInstance. Its ITypeComp binds member names (in any letter case)
+// to their function descriptions; the types hold no nested types.
 HRESULT CreateTypeInfo(TypeDescription description, ITypeInfo** info);
 
 }  // namespace platform

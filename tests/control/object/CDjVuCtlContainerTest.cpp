@@ -198,6 +198,42 @@ TEST_F(ContainerTest, LateBindingFindsEveryMemberByNameAndCallsItThroughTheTypeI
     FUNCDESC* beyond = nullptr;
     EXPECT_EQ(type->GetFuncDesc(10000, &beyond), TYPE_E_ELEMENTNOTFOUND);
 
+    // Binding a name, as a script engine does, finds the member of the kind asked for.
+    ComPtr<ITypeComp> comp;
+    ASSERT_EQ(type->GetTypeComp(comp.Out()), S_OK);
+    struct Binding {
+        const char16_t* name;
+        WORD flags;
+        HRESULT result;
+        DISPID id;
+        INVOKEKIND kind;
+    };
+    const Binding bindings[] = {
+        {u"zoom", INVOKE_PROPERTYPUT, S_OK, 20, INVOKE_PROPERTYPUT},
+        {u"ZOOM", INVOKE_PROPERTYGET, S_OK, 20, INVOKE_PROPERTYGET},
+        {u"printdocto", 0, S_OK, 72, INVOKE_FUNC},
+        {u"PageText", INVOKE_PROPERTYPUT, TYPE_E_TYPEMISMATCH, 0, INVOKE_FUNC},   // it can only be read
+        {u"NoSuchMember", 0, S_OK, 0, INVOKE_FUNC},
+    };
+    for (const Binding& b : bindings) {
+        std::u16string name = b.name;
+        ComPtr<ITypeInfo> found;
+        DESCKIND kind = DESCKIND_VARDESC;
+        BINDPTR bound{};
+        EXPECT_EQ(comp->Bind(name.data(), 0, b.flags, found.Out(), &kind, &bound), b.result);
+        bool binds = b.result == S_OK && b.id != 0;
+        EXPECT_EQ(kind, binds ? DESCKIND_FUNCDESC : DESCKIND_NONE);
+        if (binds) {
+            ASSERT_NE(bound.lpfuncdesc, nullptr);
+            EXPECT_EQ(bound.lpfuncdesc->memid, b.id);
+            EXPECT_EQ(bound.lpfuncdesc->invkind, b.kind);
+            EXPECT_EQ(found.get(), type.get());
+            found->ReleaseFuncDesc(bound.lpfuncdesc);
+        } else {
+            EXPECT_FALSE(found);
+        }
+    }
+
     // A call through the type information reaches the control's member.
     CreateWindow();
     recorder_.Clear();

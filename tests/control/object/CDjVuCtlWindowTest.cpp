@@ -58,14 +58,23 @@ protected:
         ASSERT_EQ(control_->SetClientSite(site_.get()), S_OK);
     }
 
+    // The plug-in library the test's control uses. The fixture keeps it,
+    // so that it outlives the control, which TearDown lets go.
+    PluginLibrary& UseLibrary(std::optional<std::string> ownPath) {
+        environment_ = std::make_unique<TestPluginEnvironment>(std::move(ownPath));
+        library_ = std::make_unique<PluginLibrary>(*environment_);
+        return *library_;
+    }
+
+    std::unique_ptr<TestPluginEnvironment> environment_;
+    std::unique_ptr<PluginLibrary> library_;
     HWND form_ = nullptr;
     std::unique_ptr<RecordingSite> site_;
     CDjVuCtl* control_ = nullptr;
 };
 
 TEST_F(ControlWindow, WithoutThePlugInItPaintsTheLoadErrorFramedAndCentred) {
-    TestPluginEnvironment environment{WindowsForm("/nonexistent/folder/Vellora.dll")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
     Host(library);
     ASSERT_FALSE(library.Ready());
     std::string error = library.LoadErrorText();
@@ -111,8 +120,7 @@ TEST_F(ControlWindow, WithoutThePlugInItPaintsTheLoadErrorFramedAndCentred) {
 TEST_F(ControlWindow, InPlaceActivationCreatesTheInstanceAndDeactivationKeepsIt) {
     Recorder recorder("full");
     recorder.Clear();
-    TestPluginEnvironment environment{BesidePlugin("full")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(BesidePlugin("full"));
     Host(library);
     ASSERT_TRUE(library.Ready());
 
@@ -162,8 +170,7 @@ TEST_F(ControlWindow, InPlaceActivationCreatesTheInstanceAndDeactivationKeepsIt)
 }
 
 TEST_F(ControlWindow, ActivationNeedsASiteThatAgrees) {
-    TestPluginEnvironment environment{WindowsForm("/nonexistent/folder/Vellora.dll")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
     auto* lonely = new CDjVuCtl(library);
     EXPECT_EQ(lonely->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, nullptr, &kPlace), E_UNEXPECTED);
     lonely->Release();
@@ -176,8 +183,7 @@ TEST_F(ControlWindow, ActivationNeedsASiteThatAgrees) {
 }
 
 TEST_F(ControlWindow, QueryInterfaceAnswersTheControlsInterfacesWithOneIdentity) {
-    TestPluginEnvironment environment{WindowsForm("/nonexistent/folder/Vellora.dll")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
     Host(library);
     void* unknown = nullptr;
     ASSERT_EQ(control_->QueryInterface(IID_IUnknown, &unknown), S_OK);
@@ -212,8 +218,7 @@ TEST_F(ControlWindow, QueryInterfaceAnswersTheControlsInterfacesWithOneIdentity)
 
 TEST_F(ControlWindow, InABrowserFrameThePrintCommandReachesThePlugIn) {
     Recorder recorder("full");
-    TestPluginEnvironment environment{BesidePlugin("full")};
-    PluginLibrary library{environment};
+    PluginLibrary& library = UseLibrary(BesidePlugin("full"));
     HWND frame = PlainWindow("IEFrame", nullptr);
     HWND bar = PlainWindow("ReBarWindow32", frame, RECT{0, 0, 300, 20});
     HWND view = PlainWindow("Shell DocObject View", frame, RECT{0, 20, 300, 200});
@@ -257,6 +262,69 @@ TEST_F(ControlWindow, InABrowserFrameThePrintCommandReachesThePlugIn) {
     control->Close(OLECLOSE_NOSAVE);
     control->Release();
     DestroyWindow(frame);
+}
+
+// Counts what a container's advise sink is told.
+class CountingSink final : public IAdviseSink {
+public:
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IAdviseSink) return E_NOINTERFACE;
+        *object = static_cast<IAdviseSink*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+    void OnViewChange(DWORD, LONG) override { ++viewChanges; }
+    void OnRename(IMoniker*) override {}
+    void OnSave() override {}
+    void OnClose() override { ++closes; }
+    int viewChanges = 0;
+    int closes = 0;
+};
+
+TEST_F(ControlWindow, AnActiveControlRepaintsItsWindowOnResizeAndClosingSavesWhenDirty) {
+    PluginLibrary& library = UseLibrary(WindowsForm("/nonexistent/folder/Vellora.dll"));
+    Host(library);
+    ASSERT_EQ(control_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.get(), 0, form_, &kPlace), S_OK);
+    HWND window = control_->Window();
+    ASSERT_NE(window, nullptr);
+    PaintPendingWindows();
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(window, &pending, FALSE));
+
+    // While it has its window, a changed view is repainted there; the view's
+    // sink hears of it only while the control is not active.
+    CountingSink view, object;
+    ASSERT_EQ(control_->SetAdvise(DVASPECT_CONTENT, 0, &view), S_OK);
+    SIZEL larger{9000, 3000};
+    ASSERT_EQ(control_->SetExtent(DVASPECT_CONTENT, &larger), S_OK);
+    EXPECT_TRUE(GetUpdateRect(window, &pending, FALSE));
+    EXPECT_EQ(view.viewChanges, 0);
+
+    ASSERT_EQ(control_->InitNew(), S_OK);
+    DWORD connection = 0;
+    ASSERT_EQ(control_->Advise(&object, &connection), S_OK);
+    site_->calls.clear();
+    ASSERT_EQ(control_->Close(OLECLOSE_SAVEIFDIRTY), S_OK);
+    EXPECT_EQ(control_->Window(), nullptr);
+    EXPECT_EQ(site_->calls, (std::vector<std::string>{"OnInPlaceDeactivate", "SaveObject"}));
+    EXPECT_EQ(control_->IsDirty(), S_FALSE);
+    EXPECT_EQ(object.closes, 1);
+    // Closed again, nothing is dirty: the site is not asked again.
+    site_->calls.clear();
+    ASSERT_EQ(control_->Close(OLECLOSE_SAVEIFDIRTY), S_OK);
+    EXPECT_TRUE(site_->calls.empty());
+    EXPECT_EQ(object.closes, 2);
+
+    SIZEL smaller{100, 100};
+    ASSERT_EQ(control_->SetExtent(DVASPECT_CONTENT, &smaller), S_OK);
+    EXPECT_EQ(view.viewChanges, 1);
+    control_->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
+    control_->Unadvise(connection);
 }
 
 }  // namespace

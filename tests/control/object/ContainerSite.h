@@ -36,7 +36,7 @@ public:
     platform::ULONG AddRef() override { return 2; }
     platform::ULONG Release() override { return 1; }
     // IOleClientSite
-    platform::HRESULT SaveObject() override { return platform::E_NOTIMPL; }
+    platform::HRESULT SaveObject() override { return Note("SaveObject"); }
     platform::HRESULT GetMoniker(platform::DWORD, platform::DWORD, platform::IMoniker**) override { return platform::E_NOTIMPL; }
     platform::HRESULT GetContainer(platform::IOleContainer**) override { return platform::E_NOINTERFACE; }
     platform::HRESULT ShowObject() override { return Note("ShowObject"); }
