@@ -173,14 +173,18 @@ std::vector<std::uint32_t> OrderWithoutRegardToCase(std::string_view names, cons
         std::size_t counts[8][256] = {};
         for (auto k = first; k != last; ++k)
             for (std::size_t b = 0; b < 8; ++b) ++counts[b][(k->head >> (8 * b)) & 0xff];
+        // The passes go back and forth between the keys and the spare room.
+        Key* from = keys.data() + g.begin;
+        Key* to = moved.data() + g.begin;
         for (std::size_t b = 0; b < 8; ++b) {
             std::size_t* bucket = counts[b];
             if (std::any_of(bucket, bucket + 256, [&](std::size_t c) { return c == count; })) continue;
             std::size_t next = 0;
             for (std::size_t v = 0; v < 256; ++v) next += std::exchange(bucket[v], next);
-            for (auto k = first; k != last; ++k) moved[bucket[(k->head >> (8 * b)) & 0xff]++] = *k;
-            std::copy(moved.begin(), moved.begin() + static_cast<std::ptrdiff_t>(count), first);
+            for (const Key* k = from; k != from + count; ++k) to[bucket[(k->head >> (8 * b)) & 0xff]++] = *k;
+            std::swap(from, to);
         }
+        if (from != keys.data() + g.begin) std::copy(from, from + count, keys.data() + g.begin);
         // Keys alike in the stretch go on with the next one. Names hold no
         // zero byte, so a key that ends within the stretch is alike only
         // with keys of its length and folded bytes.
@@ -500,15 +504,14 @@ std::vector<DirEntry> HostFileSystem::ListFolder(std::string_view folder, Length
     }
     // The names go side by side into one buffer as they are read, and the
     // entries are made once, in order, when the order is known.
-    struct Item {
-        NameSpan name;
+    struct Kind {
         bool isFolder = false;
         bool hidden = false;
-        std::uint64_t length = 0;
     };
     std::string names;
     std::vector<NameSpan> spans;
-    std::vector<Item> items;
+    std::vector<Kind> kinds;
+    std::vector<std::uint64_t> fileLengths;
     // The kind comes from the folder entry itself; only links and entries of
     // unknown kind are examined, following the link, and regular files only
     // when their length is wanted. A broken link or an entry that cannot be
@@ -516,37 +519,37 @@ std::vector<DirEntry> HostFileSystem::ListFolder(std::string_view folder, Length
     while (const dirent* d = ::readdir(dir)) {
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        Item item;
         const std::string_view host(name);
-        item.name.offset = names.size();
+        const std::size_t offset = names.size();
         // Most names hold no character Windows refuses and are taken as they are.
         if (std::none_of(host.begin(), host.end(), kernel::IsRefusedInWindowsName)) names += host;
         else names += HostNameToWindows(host);
-        item.name.size = static_cast<std::uint32_t>(names.size() - item.name.offset);
-        item.hidden = name[0] == '.';
+        spans.push_back(NameSpan{offset, static_cast<std::uint32_t>(names.size() - offset)});
+        Kind kind;
+        kind.hidden = name[0] == '.';
+        std::uint64_t length = 0;
         const unsigned char type = d->d_type;
         if (type == DT_DIR) {
-            item.isFolder = true;
+            kind.isFolder = true;
         } else if (type == DT_LNK || type == DT_UNKNOWN || (type == DT_REG && lengths == Lengths::Read)) {
             struct stat st;
             if (::fstatat(fd, name, &st, 0) == 0) {
-                item.isFolder = S_ISDIR(st.st_mode);
-                if (S_ISREG(st.st_mode) && lengths == Lengths::Read) item.length = static_cast<std::uint64_t>(st.st_size);
+                kind.isFolder = S_ISDIR(st.st_mode);
+                if (S_ISREG(st.st_mode) && lengths == Lengths::Read) length = static_cast<std::uint64_t>(st.st_size);
             }
         }
-        spans.push_back(item.name);
-        items.push_back(item);
+        kinds.push_back(kind);
+        if (lengths == Lengths::Read) fileLengths.push_back(length);
     }
     ::closedir(dir);
     std::vector<DirEntry> entries;
-    entries.reserve(items.size());
+    entries.reserve(spans.size());
     for (const std::uint32_t i : OrderWithoutRegardToCase(names, spans)) {
-        const Item& item = items[i];
         DirEntry& entry = entries.emplace_back();
-        entry.name.assign(names, item.name.offset, item.name.size);
-        entry.isFolder = item.isFolder;
-        entry.hidden = item.hidden;
-        entry.length = item.length;
+        entry.name.assign(names, spans[i].offset, spans[i].size);
+        entry.isFolder = kinds[i].isFolder;
+        entry.hidden = kinds[i].hidden;
+        if (lengths == Lengths::Read) entry.length = fileLengths[i];
     }
     if (error != nullptr) *error = FsError::None;
     return entries;
