@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,43 +61,55 @@ int main() {
 
     bench::PrintHeader();
     const auto floor = [&] { sink += ReaddirNames(root / "big").size(); };
+    // Medians of paired runs of `ours` (after `setUp`) and the floor, on the
+    // clock and in CPU time.
+    struct Rows {
+        std::vector<double> ours, floor, oursCpu, floorCpu;
+    };
+    const auto pairs = [&](const std::function<void()>& setUp, const std::function<void()>& work) {
+        Rows rows;
+        setUp();
+        work();
+        floor();
+        for (int i = 0; i < runs; ++i) {
+            setUp();
+            double cpu = 0;
+            rows.ours.push_back(bench::Milliseconds([&] { cpu = bench::CpuMilliseconds(work); }));
+            rows.oursCpu.push_back(cpu);
+            rows.floor.push_back(bench::Milliseconds([&] { cpu = bench::CpuMilliseconds(floor); }));
+            rows.floorCpu.push_back(cpu);
+        }
+        return rows;
+    };
+    const auto print = [](const std::string& what, const Rows& rows, const std::string& goal) {
+        bench::PrintRow(what, {bench::Median(rows.ours), bench::Median(rows.floor)}, goal);
+        bench::PrintRow("  in CPU time", {bench::Median(rows.oursCpu), bench::Median(rows.floorCpu)}, goal);
+    };
+
     // Each run starts on a small folder and times the change to the big one.
-    std::vector<double> ours, base;
     dir.SetPath("C:\\big");
-    floor();
-    for (int i = 0; i < runs; ++i) {
-        dir.SetPath("C:\\small");
-        ours.push_back(bench::Milliseconds([&] { dir.SetPath("C:\\big"); }));
-        base.push_back(bench::Milliseconds(floor));
-    }
-    bench::PrintRow("folder change to " + std::to_string(count) + " files (lists)",
-                    {bench::Median(ours), bench::Median(base)}, "<= 2x");
+    const Rows change = pairs([&] { dir.SetPath("C:\\small"); }, [&] { dir.SetPath("C:\\big"); });
+    print("folder change to " + std::to_string(count) + " files (lists)", change, "<= 2x");
     if (files.ListCount() != count) std::printf("!! the file list holds %d files\n", files.ListCount());
 
     // The start-up's restore: folder, then the remembered file as the
     // pattern and the first line selected, then every file again.
-    ours.clear();
-    base.clear();
-    for (int i = 0; i < runs; ++i) {
-        dir.SetPath("C:\\small");
-        ours.push_back(bench::Milliseconds([&] {
-            // As the main window's restore does it: one reading for the whole.
-            platform::forms::FolderReadingScope oneReading;
-            dir.SetPath("C:\\big");
-            files.SetFileName("Photo 000001.jpg");
-            files.SetListIndex(0);
-            files.SetPattern("*");
-        }));
-        base.push_back(bench::Milliseconds(floor));
-    }
-    bench::PrintRow("start-up restore in " + std::to_string(count) + " files (lists)",
-                    {bench::Median(ours), bench::Median(base)}, "<= 2x");
+    const Rows restore = pairs([&] { dir.SetPath("C:\\small"); }, [&] {
+        // As the main window's restore does it: one reading for the whole.
+        platform::forms::FolderReadingScope oneReading;
+        dir.SetPath("C:\\big");
+        files.SetFileName("Photo 000001.jpg");
+        files.SetListIndex(0);
+        files.SetPattern("*");
+    });
+    print("start-up restore in " + std::to_string(count) + " files (lists)", restore, "<= 2x");
 
     // The host file system's listing on its own.
-    const bench::Pair list = bench::SideBySide(runs, [&] { sink += host.List("C:\\big").size(); }, floor);
-    bench::PrintRow("file system List of " + std::to_string(count) + " files", list, "");
-    const bench::Pair bare = bench::SideBySide(runs, [&] { sink += host.ListWithoutLengths("C:\\big").size(); }, floor);
-    bench::PrintRow("file system ListWithoutLengths of " + std::to_string(count) + " files", bare, "");
+    const auto none = [] {};
+    print("file system List of " + std::to_string(count) + " files",
+          pairs(none, [&] { sink += host.List("C:\\big").size(); }), "");
+    print("file system ListWithoutLengths of " + std::to_string(count) + " files",
+          pairs(none, [&] { sink += host.ListWithoutLengths("C:\\big").size(); }), "");
 
     std::error_code ec;
     fs::remove_all(root, ec);

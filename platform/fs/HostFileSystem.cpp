@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "kernel/AsciiCase.h"
 #include "platform/fs/MountTable.h"
@@ -79,43 +80,126 @@ bool IsRealFolder(const fs::path& host) {
     return fs::is_directory(fs::symlink_status(host, ec));
 }
 
-// Orders entries by their names without regard to case, names equal that
-// way by their bytes. The folded names lie side by side in one buffer (ASCII
-// folds byte by byte, the rest through the letter-case table), so a
-// comparison is a memcmp; indices are sorted, not entries.
-void SortWithoutRegardToCase(std::vector<DirEntry>& entries) {
+// Where a name lies in a buffer of names written side by side.
+struct NameSpan {
+    std::size_t offset;
+    std::uint32_t size;
+};
+
+// The order of names without regard to case, names equal that way by their
+// bytes, as indices into `spans`. The folded names lie side by side in one
+// buffer (ASCII folds byte by byte, the rest through the letter-case table).
+// Keys are put in order a stretch of eight folded bytes at a time, each
+// stretch read as one number and sorted by radix, starting after the bytes
+// all keys of a group share (names in one folder often start alike: "IMG_",
+// "Photo "); keys alike in a stretch form a group that goes on with the next
+// one. Small groups are sorted by comparing names.
+std::vector<std::uint32_t> OrderWithoutRegardToCase(std::string_view names, const std::vector<NameSpan>& spans) {
     struct Key {
+        std::uint64_t head;  // the stretch being sorted on, big-endian, zero-padded
         std::size_t offset;
-        std::size_t size;
+        std::uint32_t size;
+        std::uint32_t index;
     };
     std::string folded;
-    std::vector<Key> keys(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string& name = entries[i].name;
+    folded.reserve(names.size());
+    std::vector<Key> keys(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const std::string_view name = names.substr(spans[i].offset, spans[i].size);
         const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        keys[i].offset = folded.size();
+        const std::size_t offset = folded.size();
         if (ascii) {
             for (const char c : name) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
         } else {
             folded += FoldCase(name);
         }
-        keys[i].size = folded.size() - keys[i].offset;
+        keys[i] = Key{0, offset, static_cast<std::uint32_t>(folded.size() - offset), static_cast<std::uint32_t>(i)};
     }
-    std::vector<std::uint32_t> order(entries.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     const char* base = folded.data();
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const Key& ka = keys[a];
-        const Key& kb = keys[b];
-        const int c = std::memcmp(base + ka.offset, base + kb.offset, std::min(ka.size, kb.size));
-        if (c != 0) return c < 0;
-        if (ka.size != kb.size) return ka.size < kb.size;
-        return entries[a].name < entries[b].name;
-    });
-    std::vector<DirEntry> sorted;
-    sorted.reserve(entries.size());
-    for (std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+    const auto byName = [&](const Key& a, const Key& b) {
+        return names.substr(spans[a.index].offset, spans[a.index].size) <
+               names.substr(spans[b.index].offset, spans[b.index].size);
+    };
+    // Keys alike in their first `from` folded bytes, compared on the rest.
+    const auto lessFrom = [&](std::size_t from) {
+        return [&, from](const Key& a, const Key& b) {
+            const std::size_t restA = a.size > from ? a.size - from : 0;
+            const std::size_t restB = b.size > from ? b.size - from : 0;
+            if (restA != 0 && restB != 0) {
+                const int c = std::memcmp(base + a.offset + from, base + b.offset + from, std::min(restA, restB));
+                if (c != 0) return c < 0;
+            }
+            if (a.size != b.size) return a.size < b.size;
+            return byName(a, b);
+        };
+    };
+    constexpr std::ptrdiff_t kCompareBelow = 64;
+    std::vector<Key> moved(keys.size());
+    struct Group {
+        std::size_t begin, end, from;  // keys [begin, end) are alike in their first `from` folded bytes
+    };
+    std::vector<Group> groups{{0, keys.size(), 0}};
+    while (!groups.empty()) {
+        const Group g = groups.back();
+        groups.pop_back();
+        const auto first = keys.begin() + static_cast<std::ptrdiff_t>(g.begin);
+        const auto last = keys.begin() + static_cast<std::ptrdiff_t>(g.end);
+        if (last - first < kCompareBelow) {
+            std::sort(first, last, lessFrom(g.from));
+            continue;
+        }
+        // The bytes the whole group shares after `from`.
+        std::size_t shared = first->size > g.from ? first->size - g.from : 0;
+        for (auto k = first + 1; k != last && shared > 0; ++k) {
+            const std::size_t most = std::min<std::size_t>(shared, k->size > g.from ? k->size - g.from : 0);
+            std::size_t same = 0;
+            while (same < most && base[first->offset + g.from + same] == base[k->offset + g.from + same]) ++same;
+            shared = same;
+        }
+        const std::size_t at = g.from + shared;
+        if (std::all_of(first, last, [&](const Key& k) { return k.size <= at; })) {
+            // All alike without regard to case: by length, then bytes.
+            std::sort(first, last, lessFrom(at));
+            continue;
+        }
+        for (auto k = first; k != last; ++k) {
+            k->head = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                k->head = (k->head << 8) | (at + i < k->size ? static_cast<unsigned char>(base[k->offset + at + i]) : 0u);
+        }
+        // By the stretch: a radix sort, a byte at a time from the last,
+        // skipping bytes every key has alike; it keeps the order of equals.
+        const std::size_t count = g.end - g.begin;
+        std::size_t counts[8][256] = {};
+        for (auto k = first; k != last; ++k)
+            for (std::size_t b = 0; b < 8; ++b) ++counts[b][(k->head >> (8 * b)) & 0xff];
+        // The passes go back and forth between the keys and the spare room.
+        Key* from = keys.data() + g.begin;
+        Key* to = moved.data() + g.begin;
+        for (std::size_t b = 0; b < 8; ++b) {
+            std::size_t* bucket = counts[b];
+            if (std::any_of(bucket, bucket + 256, [&](std::size_t c) { return c == count; })) continue;
+            std::size_t next = 0;
+            for (std::size_t v = 0; v < 256; ++v) next += std::exchange(bucket[v], next);
+            for (const Key* k = from; k != from + count; ++k) to[bucket[(k->head >> (8 * b)) & 0xff]++] = *k;
+            std::swap(from, to);
+        }
+        if (from != keys.data() + g.begin) std::copy(from, from + count, keys.data() + g.begin);
+        // Keys alike in the stretch go on with the next one. Names hold no
+        // zero byte, so a key that ends within the stretch is alike only
+        // with keys of its length and folded bytes.
+        for (auto run = first; run != last;) {
+            const auto end = std::find_if(run + 1, last, [&](const Key& k) { return k.head != run->head; });
+            if (end - run > 1) {
+                groups.push_back({static_cast<std::size_t>(run - keys.begin()), static_cast<std::size_t>(end - keys.begin()),
+                                  at + 8});
+            }
+            run = end;
+        }
+    }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+    return order;
 }
 
 // Writes all bytes, going on after short writes and interruptions.
@@ -418,7 +502,16 @@ std::vector<DirEntry> HostFileSystem::ListFolder(std::string_view folder, Length
         ::close(fd);
         return report(e);
     }
-    std::vector<DirEntry> entries;
+    // The names go side by side into one buffer as they are read, and the
+    // entries are made once, in order, when the order is known.
+    struct Kind {
+        bool isFolder = false;
+        bool hidden = false;
+    };
+    std::string names;
+    std::vector<NameSpan> spans;
+    std::vector<Kind> kinds;
+    std::vector<std::uint64_t> fileLengths;
     // The kind comes from the folder entry itself; only links and entries of
     // unknown kind are examined, following the link, and regular files only
     // when their length is wanted. A broken link or an entry that cannot be
@@ -426,23 +519,38 @@ std::vector<DirEntry> HostFileSystem::ListFolder(std::string_view folder, Length
     while (const dirent* d = ::readdir(dir)) {
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        DirEntry entry;
-        entry.name = HostNameToWindows(name);
-        entry.hidden = name[0] == '.';
+        const std::string_view host(name);
+        const std::size_t offset = names.size();
+        // Most names hold no character Windows refuses and are taken as they are.
+        if (std::none_of(host.begin(), host.end(), kernel::IsRefusedInWindowsName)) names += host;
+        else names += HostNameToWindows(host);
+        spans.push_back(NameSpan{offset, static_cast<std::uint32_t>(names.size() - offset)});
+        Kind kind;
+        kind.hidden = name[0] == '.';
+        std::uint64_t length = 0;
         const unsigned char type = d->d_type;
         if (type == DT_DIR) {
-            entry.isFolder = true;
+            kind.isFolder = true;
         } else if (type == DT_LNK || type == DT_UNKNOWN || (type == DT_REG && lengths == Lengths::Read)) {
             struct stat st;
             if (::fstatat(fd, name, &st, 0) == 0) {
-                entry.isFolder = S_ISDIR(st.st_mode);
-                if (S_ISREG(st.st_mode) && lengths == Lengths::Read) entry.length = static_cast<std::uint64_t>(st.st_size);
+                kind.isFolder = S_ISDIR(st.st_mode);
+                if (S_ISREG(st.st_mode) && lengths == Lengths::Read) length = static_cast<std::uint64_t>(st.st_size);
             }
         }
-        entries.push_back(std::move(entry));
+        kinds.push_back(kind);
+        if (lengths == Lengths::Read) fileLengths.push_back(length);
     }
     ::closedir(dir);
-    SortWithoutRegardToCase(entries);
+    std::vector<DirEntry> entries;
+    entries.reserve(spans.size());
+    for (const std::uint32_t i : OrderWithoutRegardToCase(names, spans)) {
+        DirEntry& entry = entries.emplace_back();
+        entry.name.assign(names, spans[i].offset, spans[i].size);
+        entry.isFolder = kinds[i].isFolder;
+        entry.hidden = kinds[i].hidden;
+        if (lengths == Lengths::Read) entry.length = fileLengths[i];
+    }
     if (error != nullptr) *error = FsError::None;
     return entries;
 }

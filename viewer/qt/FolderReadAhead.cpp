@@ -11,16 +11,34 @@ namespace viewer::qt {
 
 namespace forms = platform::forms;
 
+namespace {
+
+forms::FolderEntries Read(const platform::IFileSystem& fs, const std::string& folder) {
+    try {
+        return std::make_shared<const std::vector<platform::DirEntry>>(fs.ListWithoutLengths(folder));
+    } catch (const std::exception&) {
+        // Out of memory for the names: the folder shows empty, as an
+        // unreadable one does.
+        return std::make_shared<const std::vector<platform::DirEntry>>();
+    }
+}
+
+}  // namespace
+
+BackgroundFolderReading::BackgroundFolderReading(const platform::IFileSystem& fs, std::string folder)
+    : folder_(std::move(folder)), worker_([this, &fs] { entries_ = Read(fs, folder_); }) {}
+
+BackgroundFolderReading::~BackgroundFolderReading() {
+    if (worker_.joinable()) worker_.join();
+}
+
+forms::FolderEntries BackgroundFolderReading::Take() {
+    if (worker_.joinable()) worker_.join();
+    return std::move(entries_);
+}
+
 forms::FolderEntries ReadFolderAhead(const platform::IFileSystem& fs, const std::string& folder) {
-    const auto read = [&]() -> forms::FolderEntries {
-        try {
-            return std::make_shared<const std::vector<platform::DirEntry>>(fs.ListWithoutLengths(folder));
-        } catch (const std::exception&) {
-            // Out of memory for the names: the folder shows empty, as an
-            // unreadable one does.
-            return std::make_shared<const std::vector<platform::DirEntry>>();
-        }
-    };
+    const auto read = [&] { return Read(fs, folder); };
     if (QCoreApplication::instance() == nullptr) return read();
     forms::FolderEntries entries;
     QEventLoop loop;

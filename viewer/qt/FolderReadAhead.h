@@ -7,6 +7,7 @@
 // from the reading made ahead: its handlers see the whole new list.
 
 #include <string>
+#include <thread>
 #include <string_view>
 
 #include "platform/forms/FileLists.h"
@@ -16,6 +17,27 @@ namespace viewer::qt {
 
 // The entries of `folder` without their lengths, read on a thread of its own.
 platform::forms::FolderEntries ReadFolderAhead(const platform::IFileSystem& fs, const std::string& folder);
+
+// A folder read on a thread of its own from the moment this is made, for
+// an action to come. The file system must answer calls from two threads at
+// once (the host file system does).
+class BackgroundFolderReading {
+public:
+    BackgroundFolderReading(const platform::IFileSystem& fs, std::string folder);
+    // Waits for the reading.
+    ~BackgroundFolderReading();
+    BackgroundFolderReading(const BackgroundFolderReading&) = delete;
+    BackgroundFolderReading& operator=(const BackgroundFolderReading&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+    // The entries, once read; waits for them.
+    platform::forms::FolderEntries Take();
+
+private:
+    std::string folder_;
+    platform::forms::FolderEntries entries_;
+    std::thread worker_;
+};
 
 // dir.SetPath(text), with the new folder read ahead. A path that SetPath
 // would refuse, or the folder already shown, goes to SetPath straight away.

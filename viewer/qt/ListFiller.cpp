@@ -12,7 +12,7 @@ ListFiller::ListFiller(QListWidget& list, Line line) : QObject(&list), list_(&li
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(0);
-    connect(timer_, &QTimer::timeout, this, [this] { FillBatch(); });
+    connect(timer_, &QTimer::timeout, this, [this] { FillBatch(Batch::Later); });
 }
 
 void ListFiller::Restart(int count) {
@@ -23,7 +23,8 @@ void ListFiller::Restart(int count) {
         const QSignalBlocker quiet(list_);
         list_->clear();
     }
-    FillBatch();
+    // What shows first goes in now, the rest after the window has painted.
+    FillBatch(Batch::First);
 }
 
 void ListFiller::SetCurrentRow(int row) {
@@ -37,20 +38,20 @@ void ListFiller::ApplyCurrentRow() {
     list_->setCurrentRow(currentRow_);
 }
 
-void ListFiller::FillBatch() {
+void ListFiller::FillBatch(Batch batch) {
     if (!list_) return;
     QElapsedTimer clock;
     clock.start();
     // Lines go in by the thousand, each thousand converted in one go.
-    constexpr int kStep = 1024;
     while (next_ < count_ && clock.elapsed() < kBatchMilliseconds) {
-        const int end = std::min(count_, next_ + kStep);
+        const int end = std::min(count_, next_ + kFirstLines);
         QStringList texts;
         texts.reserve(end - next_);
         for (int i = next_; i < end; ++i) texts.push_back(QString::fromStdString(line_(i).value_or(std::string())));
         const QSignalBlocker quiet(list_);
         list_->addItems(texts);
         next_ = end;
+        if (batch == Batch::First) break;
     }
     ApplyCurrentRow();
     if (next_ < count_) timer_->start();

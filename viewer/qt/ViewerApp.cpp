@@ -9,7 +9,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "kernel/WindowsPathRules.h"
 #include "platform/system/LogindPower.h"
+#include "viewer/shell/TextRules.h"
 
 namespace viewer::qt {
 
@@ -19,6 +21,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
       env_(fs_),
       starter_(fs_) {
     if (!options_.programFolder.empty()) env_.SetProgramFolder(options_.programFolder);
+    if (options_.readFoldersAhead) rememberedFolder_ = ReadRememberedFolder();
     // The pointer hides while the program's show/hide count is below zero.
     cursor_.SetObserver([](bool visible) {
         if (visible) QApplication::restoreOverrideCursor();
@@ -201,9 +204,32 @@ void ViewerApp::EndProgram() {
     QCoreApplication::exit(0);
 }
 
+std::unique_ptr<BackgroundFolderReading> ViewerApp::ReadRememberedFolder() {
+    // The restore reads these lines again; here they only say which folder
+    // it will go to.
+    const std::string settings = kernel::JoinWindowsPath(env_.ProgramFolder(), kSettingsFileName);
+    const std::optional<std::string> content = fs_.ReadHead(settings, 4 * kMaxSettingsLine);
+    if (!content) return nullptr;
+    const SettingsLines lines = ParseSettings(*content);
+    if (!lines.complete) return nullptr;
+    const platform::forms::DirListBox probe("Dir1", fs_);
+    const std::optional<std::string> folder = probe.FolderFor(lines.folder);
+    if (!folder) return nullptr;
+    return std::make_unique<BackgroundFolderReading>(fs_, *folder);
+}
+
 void ViewerApp::Start() {
     Form1& form = Form();
-    form.Load();
+    {
+        // The start-up's steps share their readings, the remembered folder's
+        // made ahead among them.
+        platform::forms::FolderReadingScope startUp;
+        if (rememberedFolder_) {
+            platform::forms::AdoptReading(fs_, rememberedFolder_->Folder(), rememberedFolder_->Take());
+            rememberedFolder_.reset();
+        }
+        form.Load();
+    }
     if (ended_) return;
     form.SetVisible(true);
     started_ = true;

@@ -14,6 +14,7 @@
 #include "platform/ui/QtPictureLoader.h"
 #include "platform/ui/QtScreen.h"
 #include "platform/ui/Regional.h"
+#include "viewer/qt/FolderReadAhead.h"
 #include "viewer/qt/FormBinder.h"
 #include "viewer/qt/QtClipboard.h"
 #include "viewer/qt/QtDialogs.h"
@@ -48,6 +49,11 @@ struct ViewerOptions {
     platform::IPower* power = nullptr;
     // Which of the two programs runs.
     Edition edition = Edition::Full;
+    // Reads the folder setting.ini remembers on a thread of its own while
+    // the program gets ready, so that the start-up's restore finds it read
+    // and a big folder does not hold up the first paint. The file system
+    // must then answer calls from two threads at once (the host one does).
+    bool readFoldersAhead = false;
 };
 
 class ViewerApp {
@@ -89,6 +95,9 @@ private:
     void Bind(platform::forms::Form& form);
     void Forget(platform::forms::Form& form);
     FormBinder* BinderOf(const QMainWindow* window) const;
+    // The reading of the folder setting.ini remembers, started now; null
+    // when the file names no folder that exists.
+    std::unique_ptr<BackgroundFolderReading> ReadRememberedFolder();
 
     ViewerOptions options_;
     platform::IFileSystem& fs_;
@@ -110,6 +119,7 @@ private:
     std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;
     bool started_ = false;  // the main window has been shown
+    std::unique_ptr<BackgroundFolderReading> rememberedFolder_;
 };
 
 }  // namespace viewer::qt

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     int quitAfter = -1;
     QString screenshot;
     viewer::qt::ViewerOptions options;
+    options.readFoldersAhead = true;
 #ifdef VIEWER_REDUCED
     options.edition = viewer::Edition::Reduced;
 #endif

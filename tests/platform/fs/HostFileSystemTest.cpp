@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "tests/platform/fs/TempFolder.h"
@@ -194,6 +195,50 @@ TEST_F(HostFileSystemTest, ListsInOrderWithoutRegardToCase) {
     const std::vector<std::string> expected = {"_x", "A", "a", "Ab", "ab", "b", "Zed", "\xD0\xB0", "\xD0\x91"};
     EXPECT_THAT(Names(fs_.List("C:\\s")), ElementsAreArray(expected));
     EXPECT_THAT(Names(fs_.ListWithoutLengths("C:\\s")), ElementsAreArray(expected));
+}
+
+TEST_F(HostFileSystemTest, ListsNamesThatStartAlikeInOrder) {
+    // Names sharing a long start, differing before, at and after the eighth
+    // byte past it, some a prefix of others, some equal but for case.
+    const std::vector<std::string> expected = {
+        "Photo 0000001.jpg", "photo 0000001.JPG", "Photo 0000001.jpg.bak", "Photo 000001.jpg",
+        "Photo 00001",       "Photo 00001.jpg",   "PHOTO 00001.jpgx",      "Photo 0001.jpg",
+        "Photo 01234567",    "Photo 012345670",   "photo 01234567z",       "Photo 1",
+        "Photo 9",           "Photo \xD0\xB0",    "photo \xD0\x91",
+    };
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) c_.Write("p/" + *it, "");
+    EXPECT_THAT(Names(fs_.ListWithoutLengths("C:\\p")), ElementsAreArray(expected));
+    // One shared start only: a name that is all of it comes first.
+    for (const char* name : {"Photo", "photo 2", "Photos"}) c_.Write(std::string("q/") + name, "");
+    EXPECT_THAT(Names(fs_.ListWithoutLengths("C:\\q")), ElementsAre("Photo", "photo 2", "Photos"));
+}
+
+TEST_F(HostFileSystemTest, ListsManyNamesInTheOrderOfTheirFoldedNames) {
+    // Enough names that groups of names starting alike are put in order
+    // stretch by stretch, with stretches alike over many names, names ending
+    // within a stretch and names equal but for case.
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) {
+        const std::string number = std::to_string(i * 7 % 400);
+        switch (i % 8) {
+            case 0: names.push_back("Photo 0000" + number + ".jpg"); break;
+            case 1: names.push_back("photo 0000" + number + ".JPG"); break;
+            case 2: names.push_back("Photo 0000" + number); break;
+            case 3: names.push_back("IMG_" + number); break;
+            case 4: names.push_back("img_" + number + "_edit"); break;
+            case 5: names.push_back("Photo 0000\xD0\x91" + number); break;
+            case 6: names.push_back("photo 0000\xD0\xB1" + number); break;
+            default: names.push_back("Photo 00001234567890" + number); break;
+        }
+    }
+    for (const std::string& name : names) c_.Write("many/" + name, "");
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        const std::string fa = platform::FoldCase(a), fb = platform::FoldCase(b);
+        return fa != fb ? fa < fb : a < b;
+    });
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_THAT(Names(fs_.ListWithoutLengths("C:\\many")), ElementsAreArray(expected));
 }
 
 TEST_F(HostFileSystemTest, HostNamesWindowsRefusesCanStillBeReached) {

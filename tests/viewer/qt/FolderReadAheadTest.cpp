@@ -1,7 +1,12 @@
 #include "viewer/qt/FolderReadAhead.h"
 
+#include "platform/fs/HostFileSystem.h"
 #include "platform/fs/MemoryFileSystem.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/StandInFileSystem.h"
 #include "tests/viewer/qt/TestApp.h"
+#include "viewer/qt/ViewerApp.h"
+#include "viewer/shell/Edition.h"
 
 #include <QTimer>
 
@@ -20,11 +25,13 @@ using platform::FsError;
 using platform::FsOperation;
 using platform::FsStatus;
 
-// A memory file system whose folder readings wait at a gate until it is
-// opened (or a few seconds have passed), noting the thread of each reading.
+// A memory file system (or a host one, when given) whose folder readings
+// wait at a gate until it is opened (or a few seconds have passed), noting
+// the folder and thread of each reading.
 class GatedFileSystem final : public platform::IFileSystem {
 public:
     platform::MemoryFileSystem mem;
+    std::unique_ptr<platform::HostFileSystem> host;
 
     void Open() {
         std::lock_guard lock(mutex_);
@@ -39,6 +46,14 @@ public:
         std::lock_guard lock(mutex_);
         return threads_;
     }
+    // The threads that read `folder`, in order.
+    std::vector<std::thread::id> ReadingThreadsOf(const std::string& folder) const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::thread::id> threads;
+        for (std::size_t i = 0; i < folders_.size(); ++i)
+            if (folders_[i] == folder) threads.push_back(threads_[i]);
+        return threads;
+    }
     bool WaitedTooLong() const {
         std::lock_guard lock(mutex_);
         return timedOut_;
@@ -48,41 +63,48 @@ public:
         {
             std::unique_lock lock(mutex_);
             threads_.push_back(std::this_thread::get_id());
+            folders_.emplace_back(folder);
             if (!changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; })) timedOut_ = true;
         }
-        return mem.ListWithoutLengths(folder, error);
+        return Target().ListWithoutLengths(folder, error);
     }
 
-    std::vector<platform::DriveEntry> Drives() const override { return mem.Drives(); }
-    platform::DriveType GetDriveType(std::string_view root) const override { return mem.GetDriveType(root); }
-    std::optional<std::filesystem::path> ToHost(std::string_view p) const override { return mem.ToHost(p); }
-    std::optional<std::string> ToWindows(const std::filesystem::path& p) const override { return mem.ToWindows(p); }
-    std::optional<std::string> Canonical(std::string_view p) const override { return mem.Canonical(p); }
-    bool FileExists(std::string_view p) const override { return mem.FileExists(p); }
-    bool FolderExists(std::string_view p) const override { return mem.FolderExists(p); }
-    std::optional<std::uint64_t> FileLength(std::string_view p) const override { return mem.FileLength(p); }
+    std::vector<platform::DriveEntry> Drives() const override { return Target().Drives(); }
+    platform::DriveType GetDriveType(std::string_view root) const override { return Target().GetDriveType(root); }
+    std::optional<std::filesystem::path> ToHost(std::string_view p) const override { return Target().ToHost(p); }
+    std::optional<std::string> ToWindows(const std::filesystem::path& p) const override { return Target().ToWindows(p); }
+    std::optional<std::string> Canonical(std::string_view p) const override { return Target().Canonical(p); }
+    bool FileExists(std::string_view p) const override { return Target().FileExists(p); }
+    bool FolderExists(std::string_view p) const override { return Target().FolderExists(p); }
+    std::optional<std::uint64_t> FileLength(std::string_view p) const override { return Target().FileLength(p); }
     std::vector<DirEntry> List(std::string_view folder, FsError* error) const override {
         return ListWithoutLengths(folder, error);
     }
-    FsStatus CreateFolder(std::string_view p) override { return mem.CreateFolder(p); }
-    FsStatus RemoveFolder(std::string_view p) override { return mem.RemoveFolder(p); }
+    FsStatus CreateFolder(std::string_view p) override { return Target().CreateFolder(p); }
+    FsStatus RemoveFolder(std::string_view p) override { return Target().RemoveFolder(p); }
     FsStatus CopyFile(std::string_view from, std::string_view to, bool failIfExists) override {
-        return mem.CopyFile(from, to, failIfExists);
+        return Target().CopyFile(from, to, failIfExists);
     }
-    FsStatus Move(std::string_view from, std::string_view to) override { return mem.Move(from, to); }
-    FsStatus DeleteFile(std::string_view p) override { return mem.DeleteFile(p); }
+    FsStatus Move(std::string_view from, std::string_view to) override { return Target().Move(from, to); }
+    FsStatus DeleteFile(std::string_view p) override { return Target().DeleteFile(p); }
     std::optional<std::string> ReadAll(std::string_view p, FsError* error) const override {
-        return mem.ReadAll(p, error);
+        return Target().ReadAll(p, error);
     }
     std::optional<std::string> ReadHead(std::string_view p, std::size_t limit, FsError* error) const override {
-        return mem.ReadHead(p, limit, error);
+        return Target().ReadHead(p, limit, error);
     }
-    FsStatus WriteAll(std::string_view p, std::string_view bytes) override { return mem.WriteAll(p, bytes); }
+    FsStatus WriteAll(std::string_view p, std::string_view bytes) override { return Target().WriteAll(p, bytes); }
 
 private:
+    platform::IFileSystem& Target() const {
+        if (host) return *host;
+        return const_cast<platform::MemoryFileSystem&>(mem);
+    }
+
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable std::vector<std::thread::id> threads_;
+    mutable std::vector<std::string> folders_;
     mutable bool timedOut_ = false;
     bool open_ = false;
 };
@@ -149,6 +171,61 @@ TEST_F(FolderReadAheadTest, NoReadingAheadForTheSameFolderOrOneSetPathRefuses) {
     EXPECT_EQ(fs.ReadingThreads().size(), before);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(dir.Path(), "C:\\Start");
+}
+
+TEST(StartUpReadAheadTest, TheRememberedFolderIsReadWhileTheProgramGetsReadyAndAllElseStays) {
+    testing::TestApp();
+    testsupport::TempFolder c;
+    c.MakeFolder("Windows/system32");
+    for (std::string_view component : kComponents) c.Write("Program Files/Viewer/" + std::string(component), "x");
+    c.Write("Data/a.txt", "first");
+    c.Write("Data/b.txt", "second");
+    c.MakeFolder("Data/Inner");
+    const std::string settings = "b.txt\r\nc:\\data\r\nc: [SYSTEM]\r\n";
+
+    // What a start leaves, and which threads read the remembered folder.
+    struct Outcome {
+        std::vector<std::string> state;
+        std::vector<std::thread::id> readers;
+    };
+    const auto start = [&](bool ahead) {
+        c.Write("Program Files/Viewer/setting.ini", settings);
+        GatedFileSystem fs;
+        fs.host = std::make_unique<platform::HostFileSystem>(std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
+        fs.Open();
+        platform::ui::FakeDialogs dialogs;
+        ViewerOptions options;
+        options.fs = &fs;
+        options.dialogs = &dialogs;
+        options.programFolder = "C:\\Program Files\\Viewer";
+        options.silent = true;
+        options.endProgram = [] {};
+        options.readFoldersAhead = ahead;
+        ViewerApp app(options);
+        app.Start();
+        Form1& form = app.Form();
+        Outcome outcome;
+        outcome.state = {form.Dir1.Path(),
+                         std::to_string(form.Dir1.ListCount()),
+                         form.File1.Path(),
+                         form.File1.Pattern(),
+                         std::to_string(form.File1.ListCount()),
+                         std::to_string(form.File1.ListIndex()),
+                         std::to_string(dialogs.Log().size()),
+                         fs.ReadAll("C:\\Program Files\\Viewer\\setting.ini", nullptr).value_or("")};
+        outcome.readers = fs.ReadingThreadsOf("C:\\Data");
+        return outcome;
+    };
+    const Outcome plain = start(false);
+    const Outcome ahead = start(true);
+    EXPECT_EQ(plain.state[0], "C:\\Data");
+    EXPECT_EQ(plain.state[6], "0");  // no box
+    EXPECT_EQ(ahead.state, plain.state);
+    // Read once either way; ahead, not by the window's thread.
+    ASSERT_EQ(plain.readers.size(), 1u);
+    EXPECT_EQ(plain.readers.front(), std::this_thread::get_id());
+    ASSERT_EQ(ahead.readers.size(), 1u);
+    EXPECT_NE(ahead.readers.front(), std::this_thread::get_id());
 }
 
 }  // namespace

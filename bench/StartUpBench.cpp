@@ -1,0 +1,215 @@
+// Start-up to the first painted window, each start in a process of its own
+// (the benchmark runs itself), timed from the start of the process to the
+// first paint of its main window, with the peak memory at that paint:
+//   - the viewer restoring a file in a folder of 6 files, beside a bare Qt
+//     main window with a menu bar;
+//   - the viewer restoring a file in a folder of 100,000 files (BENCH_FILES
+//     to change), beside the same start in the folder of 6 files.
+// The window's own thread's CPU time to that paint is printed too: on a
+// machine shared with other work it varies less, and it leaves out the
+// reading a worker thread does meanwhile.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/SideBySide.h"
+#include "platform/fs/HostFileSystem.h"
+#include "platform/ui/Dialogs.h"
+#include "viewer/qt/ViewerApp.h"
+#include "viewer/shell/Edition.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+double ThreadCpu() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Reports the first paint of any widget of `window` on the pipe to the
+// parent ("<peak KiB> <CPU ms of this thread>") and ends the process at once.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(QWidget* window) : window_(window) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == window_) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            if (std::getenv("BENCH_SAY_WHAT")) std::fprintf(stderr, "first paint: %s %s visible=%d\n", object->metaObject()->className(), qPrintable(object->objectName()), int(window_->isVisible()));
+            std::printf("%ld %.3f\n", usage.ru_maxrss, ThreadCpu());
+            std::fflush(stdout);
+            _exit(0);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+int Child(const std::string& mode, const fs::path& root, int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (mode == "bare") {
+        QMainWindow window;
+        window.menuBar()->addMenu("File")->addAction("Open");
+        window.menuBar()->addMenu("View")->addAction("Zoom");
+        FirstPaint watch(&window);
+        app.installEventFilter(&watch);
+        window.show();
+        return app.exec();
+    }
+    platform::HostFileSystem host({platform::DriveEntry{'C', root, "SYSTEM"}});
+    platform::ui::FakeDialogs dialogs;
+    viewer::qt::ViewerOptions options;
+    options.fs = &host;
+    options.dialogs = &dialogs;
+    options.programFolder = "C:\\Program Files\\Viewer";
+    options.silent = true;
+    options.readFoldersAhead = true;  // as the program does
+    viewer::qt::ViewerApp viewer(options);
+    FirstPaint watch(&viewer.Window());
+    app.installEventFilter(&watch);
+    viewer.Start();
+    return app.exec();
+}
+
+void Touch(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+}
+
+struct Start {
+    double ms = 0;
+    double mib = 0;
+    double cpu = 0;  // of the window's thread
+};
+
+// One start of this program in `mode`: time to the child's report, and the
+// peak memory it reported.
+Start Run(const char* self, const std::string& mode, const fs::path& root) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string rootText = root.string();
+    char* args[] = {const_cast<char*>(self), const_cast<char*>("--child"), const_cast<char*>(mode.c_str()),
+                    const_cast<char*>(rootText.c_str()), nullptr};
+    const auto begin = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    Start start;
+    if (spawned == 0) {
+        char line[64] = {};
+        std::size_t got = 0;
+        while (got < sizeof line - 1) {
+            const ssize_t n = ::read(out[0], line + got, sizeof line - 1 - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+            if (std::memchr(line, '\n', got) != nullptr) break;
+        }
+        start.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        char* rest = nullptr;
+        start.mib = std::strtod(line, &rest) / 1024.0;
+        start.cpu = std::strtod(rest, nullptr);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (got == 0) std::printf("!! the %s start painted nothing\n", mode.c_str());
+    }
+    ::close(out[0]);
+    return start;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return Child(argv[2], argv[3], 1, argv);
+
+    const int count = bench::EnvCount("BENCH_FILES", 100000);
+    const int runs = bench::EnvCount("BENCH_RUNS", 5);
+    const fs::path root = fs::temp_directory_path() / ("startup-bench-" + std::to_string(::getpid()));
+    std::printf("making %d files in %s\n", count, root.c_str());
+    fs::create_directories(root / "Windows" / "system32");
+    fs::create_directories(root / "Program Files" / "Viewer");
+    for (std::string_view component : viewer::kComponents) {
+        std::ofstream(root / "Program Files" / "Viewer" / component) << "component";
+        std::ofstream(root / "Windows" / "system32" / component) << "component";
+    }
+    fs::create_directories(root / "Big");
+    fs::create_directories(root / "Small");
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "Note %06d.txt", i);
+        Touch(root / "Big" / name);
+    }
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(name, sizeof name, "Note %06d.txt", i);
+        Touch(root / "Small" / name);
+    }
+    // The program's own per-user files stay in the benchmark's folder.
+    setenv("VELLORA_REGISTRY", (root / "registry.txt").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("VIEWER_POWER", "fake", 1);
+    const auto remember = [&](const char* folder) {
+        std::ofstream(root / "Program Files" / "Viewer" / "setting.ini")
+            << "Note 000001.txt\r\nC:\\" << folder << "\r\nc: [SYSTEM]\r\n";
+    };
+
+    std::vector<double> bare, small, big, bareMib, smallMib, bigMib, bareCpu, smallCpu, bigCpu;
+    for (int i = 0; i <= runs; ++i) {
+        const Start b = Run(argv[0], "bare", root);
+        remember("Small");
+        const Start s = Run(argv[0], "viewer", root);
+        remember("Big");
+        const Start g = Run(argv[0], "viewer", root);
+        if (i == 0) continue;  // warm-up
+        bare.push_back(b.ms);
+        small.push_back(s.ms);
+        big.push_back(g.ms);
+        bareMib.push_back(b.mib);
+        smallMib.push_back(s.mib);
+        bigMib.push_back(g.mib);
+        bareCpu.push_back(b.cpu);
+        smallCpu.push_back(s.cpu);
+        bigCpu.push_back(g.cpu);
+    }
+    bench::PrintHeader();
+    bench::PrintRow("start to the first painted window (viewer, bare Qt window)",
+                    {bench::Median(small), bench::Median(bare)}, "<= 1.3x");
+    bench::PrintRow("  CPU time of the window's thread", {bench::Median(smallCpu), bench::Median(bareCpu)}, "");
+    std::printf("%-58s %10.1f %10.1f %7.2f  %s\n", "  peak memory at that paint, MiB", bench::Median(smallMib),
+                bench::Median(bareMib), bench::Median(smallMib) / bench::Median(bareMib), "<= 1.3x");
+    bench::PrintRow("restoring a file among " + std::to_string(count) + " files (beside 6 files)",
+                    {bench::Median(big), bench::Median(small)}, "first paint unaffected");
+    bench::PrintRow("  CPU time of the window's thread", {bench::Median(bigCpu), bench::Median(smallCpu)}, "");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}
