@@ -9,7 +9,8 @@
 //     transfer of the same file to memory. Goal: at least 0.9x the speed,
 //     that is at most 1.11x the time;
 //   the longest the control's thread was held by one message of the
-//     transfer (one notification) during the downloads. Goal: at most 10 ms.
+//     transfer (one notification) during the downloads, by the wall clock
+//     and by the thread's processor time. Goal: at most 10 ms.
 // BENCH_RUNS sets the number of paired runs (default 5).
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -100,17 +102,34 @@ std::uint64_t BareCurl(const std::string& url) {
     return body.size();
 }
 
-// Runs this thread's message loop until the document's download has ended;
-// every message is timed, and the longest kept in *longest.
-void LoopUntilEnded(const dataDownLoad& document, double* longest) {
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The longest message of a download on the loop's thread: by the clock on
+// the wall (what a user waits, preemption by other processes included) and
+// by the thread's own processor time (the work the message does).
+struct Longest {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Runs this thread's message loop until the document's download has ended,
+// timing every message.
+void LoopUntilEnded(const dataDownLoad& document, Longest* longest) {
     while (document.active) {
         platform::WaitForPostedMessage(100);
         platform::MSG message{};
         while (platform::PeekMessageA(&message, nullptr, 0, 0, platform::PM_REMOVE)) {
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuMilliseconds();
             platform::DispatchMessageA(&message);
-            double held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            *longest = std::max(*longest, held);
+            const double cpu = ThreadCpuMilliseconds() - cpuStart;
+            const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            longest->wall = std::max(longest->wall, wall);
+            longest->cpu = std::max(longest->cpu, cpu);
         }
     }
 }
@@ -157,7 +176,7 @@ int main() {
         const std::uint64_t downloadBytes = BytesFromEnvironment("VELLORA_BENCH_DOWNLOAD_BYTES", 100000000);
         const std::string downloadUrl = server.Url("/whole/" + std::to_string(downloadBytes));
         const std::u16string downloadAddress(downloadUrl.begin(), downloadUrl.end());
-        double longest = 0;
+        Longest longest;
         std::uint64_t delivered = 0, fetched = 0;
         bench::Pair download = bench::SideBySide(
             runs,
@@ -177,8 +196,10 @@ int main() {
                         download, "<= 1.11 (speed >= 0.9x)");
         std::printf("%-58s %10s %10s %7.2f  %s\n", "download speed, ours / bare libcurl", "", "",
                     download.ours > 0 ? download.floor / download.ours : 0.0, ">= 0.90");
-        std::printf("%-58s %10.2f %10s %7s  %s\n", "longest message of a download on the control's thread", longest, "",
-                    "", "<= 10 ms");
+        std::printf("%-58s %10.2f %10s %7s  %s\n", "longest message of a download, wall clock", longest.wall, "", "",
+                    "<= 10 ms");
+        std::printf("%-58s %10.2f %10s %7s  %s\n", "longest message of a download, thread CPU time", longest.cpu, "", "",
+                    "<= 10 ms");
     }
     ::unlink(registry.c_str());
     return 0;

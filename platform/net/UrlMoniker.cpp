@@ -253,6 +253,11 @@ private:
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Binding::OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        // Only what a URL moniker downloads: a page cannot make the control
+        // speak other protocols (telnet, dict, smb...) to whatever host it
+        // names, and a redirection never leads to a local file.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -436,11 +436,16 @@ TEST_F(DownloadTest, EveryKindOfServerEndsTheStreamOnceAfterWhatArrived) {
         {"/vanish/40000", 20000},   // cut off half-way: what came is delivered
         {"/hangup", 0},             // the server closes without a word
         {"refused", 0},             // nobody listens
+        {"dict", 0},                // a protocol no moniker downloads is not spoken
+        {"redirect-to-file", 0},    // nor is a redirection to a local file followed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         recorder_.Clear();
-        std::string url = c.path == "refused" ? LocalHttpServer::RefusingUrl("/x.djvu") : server_.Url(c.path);
+        std::string url = c.path == "refused"            ? LocalHttpServer::RefusingUrl("/x.djvu")
+                          : c.path == "dict"             ? "dict" + server_.Url("/whole/1000").substr(4)
+                          : c.path == "redirect-to-file" ? server_.Url("/redirect/file:///etc/hostname")
+                                                         : server_.Url(c.path);
         ASSERT_TRUE(Download(url));
         EXPECT_EQ(CheckedWrites(), c.bytes);
         EXPECT_EQ(recorder_.Lines("NPP_NewStream"),

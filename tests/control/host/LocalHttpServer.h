@@ -7,6 +7,7 @@
 //   /fail        status 500
 //   /vanish/N    announces N bytes, sends half, then closes
 //   /hangup      closes the connection without answering
+//   /redirect/U  status 302 to the address U
 // Body byte i is i % 251, so that offsets show in the content.
 
 #include <arpa/inet.h>
@@ -110,6 +111,10 @@ private:
         std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
         if (mode == "hangup") {
             // nothing at all
+        } else if (mode == "redirect") {
+            std::string target = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+            Send(client, "HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: " + target +
+                             "\r\nContent-Length: 0\r\n\r\n");
         } else if (mode == "whole") {
             Send(client, head + "Content-Length: " + std::to_string(size) + "\r\n\r\n");
             Send(client, body);
