@@ -28,6 +28,9 @@ protected:
         c.Write("big.jpg", Jpeg(1600, 1200));
         c.Write("small.jpg", Jpeg(40, 30));
         fs.drives['C'] = {c.path(), "", platform::DriveType::Fixed};
+        // Shown without a window of the display: on an X server a late
+        // configure event of the first size could otherwise undo a resize.
+        view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();
     }
     void Settle() {
