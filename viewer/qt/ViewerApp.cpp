@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/system/LogindPower.h"
+#include "platform/ui/ClipboardService.h"
 
 namespace viewer::qt {
 
@@ -19,6 +20,8 @@ ViewerApp::ViewerApp(ViewerOptions options)
       env_(fs_),
       starter_(fs_) {
     if (!options_.programFolder.empty()) env_.SetProgramFolder(options_.programFolder);
+    // Plug-ins of the DjVu control copy their text to the same clipboard.
+    platform::ui::SetSystemClipboard(&clipboard_);
     // The pointer hides while the program's show/hide count is below zero.
     cursor_.SetObserver([](bool visible) {
         if (visible) QApplication::restoreOverrideCursor();
@@ -61,6 +64,7 @@ ViewerApp::~ViewerApp() {
     panes_.reset();
     while (!cursor_.Visible()) cursor_.ShowCursor(true);
     platform::forms::SetTextMeasurer({});
+    if (platform::ui::SystemClipboard() == &clipboard_) platform::ui::SetSystemClipboard(nullptr);
 }
 
 ShellServices ViewerApp::MakeServices() {
