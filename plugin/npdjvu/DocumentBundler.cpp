@@ -1,5 +1,6 @@
 #include "plugin/npdjvu/DocumentBundler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
