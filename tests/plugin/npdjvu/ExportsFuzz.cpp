@@ -122,13 +122,16 @@ private:
 
 // Where files may be written: a folder of this process alone.
 const std::string& Scratch() {
-    static const std::string folder = [] {
-        std::string f = (std::filesystem::temp_directory_path() / ("npdjvu-exports-fuzz-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(f);
+    // Never destroyed: the folder is removed at exit, after the statics
+    // made before this one are gone.
+    static const std::string* folder = [] {
+        auto* f = new std::string(
+            (std::filesystem::temp_directory_path() / ("npdjvu-exports-fuzz-" + std::to_string(::getpid()))).string());
+        std::filesystem::create_directories(*f);
         std::atexit([] { std::filesystem::remove_all(Scratch()); });
         return f;
     }();
-    return folder;
+    return *folder;
 }
 
 // A file name for the writing exports: null, empty, a name of each kind
