@@ -172,7 +172,9 @@ NPDJVU_EXPORT void djvup_SaveAs(NPP record, const char* fileName, const char*) {
 NPDJVU_EXPORT void djvup_CopySelectedText(NPP record) {
     if (Instance* instance = Find(record)) instance->CopySelectedText();
 }
-NPDJVU_EXPORT void djvup_CopyImage(NPP) {}
+NPDJVU_EXPORT void djvup_CopyImage(NPP record) {
+    if (Instance* instance = Find(record)) instance->CopyPageImage();
+}
 
 NPDJVU_EXPORT void djvup_SelectedAllText(NPP record) {
     if (Instance* instance = Find(record)) instance->SelectAllText();

@@ -5,7 +5,18 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/fs/FileSystem.h"
+
 namespace npdjvu {
+
+std::optional<std::string> HostPathOf(const std::string& name) {
+    const bool drivePath = name.size() >= 2 && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':';
+    const bool networkPath = name.size() >= 2 && name[0] == '\\' && name[1] == '\\';
+    if (!drivePath && !networkPath) return name;
+    auto host = platform::FileSystem().ToHost(name);
+    if (!host) return std::nullopt;
+    return host->string();
+}
 
 std::optional<std::string> ReplaceFile(const std::string& path,
                                        const std::function<std::optional<std::string>(std::ostream&)>& write) {

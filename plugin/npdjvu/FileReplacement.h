@@ -11,6 +11,12 @@
 
 namespace npdjvu {
 
+// The host file a file name of the control means. The control names files
+// by Windows paths ("C:\out\book.djvu", "\\server\share\x.pdf"), found
+// through the platform's drive map; nothing when no drive holds the path.
+// Any other name is a host path already and is kept.
+std::optional<std::string> HostPathOf(const std::string& name);
+
 // `write` puts the content into the stream and answers an error text, or
 // nothing when it succeeded. Answers the error, if any, of writing or
 // replacing.

@@ -1,6 +1,7 @@
 #include "plugin/npdjvu/Instance.h"
 
 #include "kernel/AsciiCase.h"
+#include "plugin/npdjvu/DocumentBundler.h"
 
 #include <algorithm>
 #include <cctype>
@@ -333,7 +334,11 @@ void Instance::Repaint() {
 NPError Instance::NewStream(NPStream* stream) {
     if (!stream) return NPERR_GENERIC_ERROR;
     stream_ = stream;
+    url_ = stream->url ? stream->url : "";
     document_ = std::make_unique<StreamDocument>(documentByteLimit_);
+    // A document of separate files read from a local file finds its other
+    // files beside it.
+    if (auto folder = LocalFolderOf(url_)) document_->Decoder().setResolver(FolderComponentResolver(*folder));
     ++generation_;
     scannedBytes_ = 0;
     nextUnknown_ = 0;

@@ -108,6 +108,9 @@ public:
     // information ones show a message box over the window; the others are
     // reported as not available.
     void OpenCommand(const char* name);
+    // Puts the current page, as shown, on the clipboard as a picture;
+    // answers whether it went.
+    bool CopyPageImage();
     // The information texts of the current page and of the document.
     std::string PageInformation();
     std::string DocumentInformation();
@@ -199,6 +202,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     NPStream* stream_ = nullptr;      // the stream that feeds the document
+    std::string url_;                 // the address the document came from
     std::unique_ptr<StreamDocument> document_;
     std::vector<PageSize> pages_;
     int nextUnknown_ = 0;             // the first page whose size is not known

@@ -7,6 +7,7 @@
 
 #include "kernel/AsciiCase.h"
 #include "platform/window/MessageBox.h"
+#include "platform/ui/ClipboardService.h"
 #include "plugin/npdjvu/Instance.h"
 
 namespace npdjvu {
@@ -97,11 +98,43 @@ void Instance::SelectAllText() {
 
 bool Instance::CopySelectedText() {
     if (selection_.Empty()) return false;
-    if (!callbacks_.copyText) {
-        Error("there is no clipboard to copy the selected text to");
+    if (callbacks_.copyText) return callbacks_.copyText(record_, selection_.Text().c_str());
+    // Otherwise the text goes to the clipboard the program hosting the
+    // control installed for the whole process.
+    if (platform::ui::IClipboard* clipboard = platform::ui::SystemClipboard()) {
+        clipboard->SetText(selection_.Text());
+        return true;
+    }
+    Error("there is no clipboard to copy the selected text to");
+    return false;
+}
+
+bool Instance::CopyPageImage() {
+    platform::ui::IClipboard* clipboard = platform::ui::SystemClipboard();
+    if (!clipboard) {
+        Error("there is no clipboard to copy the page to");
         return false;
     }
-    return callbacks_.copyText(record_, selection_.Text().c_str());
+    auto image = RenderCurrentPage();
+    if (!image || image->width <= 0 || image->height <= 0) {
+        Error("there is no page to copy yet");
+        return false;
+    }
+    platform::ui::Bitmap bitmap;
+    bitmap.width = image->width;
+    bitmap.height = image->height;
+    bitmap.pixels.resize(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const std::uint8_t* p = image->at(x, y);
+            bitmap.pixels[static_cast<std::size_t>(y) * image->width + x] =
+                std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        }
+    if (!clipboard->SetBitmap(bitmap)) {
+        Error("the page cannot be put on the clipboard");
+        return false;
+    }
+    return true;
 }
 
 std::string Instance::PageInformation() {

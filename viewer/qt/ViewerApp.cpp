@@ -12,6 +12,7 @@
 #include "kernel/WindowsPathRules.h"
 #include "platform/system/LogindPower.h"
 #include "viewer/shell/TextRules.h"
+#include "platform/ui/ClipboardService.h"
 
 namespace viewer::qt {
 
@@ -22,6 +23,8 @@ ViewerApp::ViewerApp(ViewerOptions options)
       starter_(fs_) {
     if (!options_.programFolder.empty()) env_.SetProgramFolder(options_.programFolder);
     if (options_.readFoldersAhead) rememberedFolder_ = ReadRememberedFolder();
+    // Plug-ins of the DjVu control copy their text to the same clipboard.
+    platform::ui::SetSystemClipboard(&clipboard_);
     // The pointer hides while the program's show/hide count is below zero.
     cursor_.SetObserver([](bool visible) {
         if (visible) QApplication::restoreOverrideCursor();
@@ -65,6 +68,7 @@ ViewerApp::~ViewerApp() {
     panes_.reset();
     while (!cursor_.Visible()) cursor_.ShowCursor(true);
     platform::forms::SetTextMeasurer({});
+    if (platform::ui::SystemClipboard() == &clipboard_) platform::ui::SetSystemClipboard(nullptr);
 }
 
 ShellServices ViewerApp::MakeServices() {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/ui/ClipboardService.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 
 using namespace npdjvu;
@@ -295,6 +296,17 @@ TEST_F(InstanceTest, SelectedTextIsCopiedThroughTheClipboardCallback) {
     g_errors.clear();
     EXPECT_FALSE(instance_.CopySelectedText());   // no clipboard yet: reported
     EXPECT_EQ(g_errors.size(), 1u);
+    {
+        // The clipboard the hosting program installed for the process takes
+        // the text; once it is gone again, copying is reported once more.
+        platform::ui::FakeClipboard clipboard;
+        platform::ui::ScopedSystemClipboard installed(&clipboard);
+        EXPECT_TRUE(instance_.CopySelectedText());
+        EXPECT_EQ(clipboard.GetText(), "page1");
+        EXPECT_EQ(g_errors.size(), 1u);
+    }
+    EXPECT_FALSE(instance_.CopySelectedText());
+    EXPECT_EQ(g_errors.size(), 2u);
     callbacks_.copyText = [](NPP, const char* text) {
         g_copied.push_back(text);
         return true;

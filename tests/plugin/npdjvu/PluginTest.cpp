@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -18,6 +19,8 @@
 #include "control/host/PluginLibrary.h"
 #include "plugin/djvu/Document.h"
 #include "platform/com/Bstr.h"
+#include "platform/system/PrintService.h"
+#include "platform/ui/ClipboardService.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 #include "tests/support/HostRootDrive.h"
 
@@ -115,9 +118,9 @@ protected:
     // The document pushed as the control pushes a file: NPP_NewStream, then
     // each chunk offered through NPP_WriteReady and NPP_Write, then the end.
     void Stream(const std::vector<std::uint8_t>& file, size_t chunk, size_t upTo = SIZE_MAX,
-                NPReason reason = NPRES_DONE) {
+                NPReason reason = NPRES_DONE, const char* url = "file:///doc.djvu") {
         stream_ = NPStream{};
-        stream_.url = "file:///doc.djvu";
+        stream_.url = url;
         std::uint16_t type = 0;
         ASSERT_EQ(Functions().newstream(Record(), const_cast<char*>("image/vnd.djvu"), &stream_, 0, &type), NPERR_NO_ERROR);
         upTo = std::min(upTo, file.size());
@@ -308,6 +311,163 @@ TEST_F(NpdjvuPlugin, SavedDocumentIsTheDocumentAsReceived) {
         EXPECT_EQ(entry.path().string().find(path.string() + ".part"), std::string::npos) << entry.path();
 }
 
+TEST_F(NpdjvuPlugin, ADocumentOfSeparateFilesIsSavedAsOneBundledFile) {
+    // The index file and its pages in a folder of their own, as our encoder
+    // writes them; the stream comes from that folder.
+    const auto folder = ScratchFile("separate");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<djvu::BundleEntry> entries;
+    for (int i = 0; i < 3; ++i)
+        entries.push_back({"p" + std::to_string(i + 1) + ".djvu", djvu::ComponentInfo::Kind::Page,
+                           djvu::encodePage(npdjvu::testing::MakePage(200 + 40 * i, 160, i + 1), false), ""});
+    const auto index = djvu::encodeIndirectIndex(entries);
+    auto write = [](const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    for (const auto& e : entries) {
+        std::vector<std::uint8_t> file{'A', 'T', '&', 'T'};
+        file.insert(file.end(), e.form.begin(), e.form.end());
+        write(folder / e.id, file);
+    }
+    const std::string url = "file:///" + testsupport::OnHostRoot((folder / "index.djvu").string());
+    const auto saved = ScratchFile("bundled.djvu");
+    std::filesystem::remove(saved);
+    Create({});
+    Stream(index, 4096, SIZE_MAX, NPRES_DONE, url.c_str());
+    ASSERT_EQ(Exports().GetDocPagesCount(Record()), 3);
+    Exports().SaveAs(Record(), saved.c_str(), "bundled");
+    ASSERT_TRUE(host_.errors.empty()) << host_.errors.front();
+    auto bundled = djvu::Document::open(ReadFile(saved));
+    ASSERT_EQ(bundled->kind(), djvu::Document::Kind::Bundled);
+    ASSERT_EQ(bundled->pageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto page = bundled->page(i);
+        ASSERT_TRUE(page.ok()) << i;
+        EXPECT_EQ((*page)->info().width, 200 + 40 * i);
+        auto text = (*page)->text();
+        ASSERT_TRUE(text.ok());
+        EXPECT_NE(text->text.find("page" + std::to_string(i + 1)), std::string::npos) << i;
+    }
+
+    // A page file gone: reported, and the file saved before is left alone;
+    // no scratch file stays behind.
+    const auto before = ReadFile(saved);
+    std::filesystem::remove(folder / "p2.djvu");
+    Exports().SaveAs(Record(), saved.c_str(), "bundled");
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_NE(host_.errors[0].find("p2.djvu"), std::string::npos) << host_.errors[0];
+    EXPECT_EQ(ReadFile(saved), before);
+    for (const auto& entry : std::filesystem::directory_iterator(saved.parent_path()))
+        EXPECT_EQ(entry.path().string().find(saved.string() + ".part"), std::string::npos) << entry.path();
+
+    // The same index from a server: its pages cannot be gathered from here
+    // (nor shown: each is reported once).
+    Stream(index, 4096, SIZE_MAX, NPRES_DONE, "http://127.0.0.1:9/books/index.djvu");
+    host_.errors.clear();
+    Exports().SaveAs(Record(), saved.c_str(), "bundled");
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_NE(host_.errors[0].find("server"), std::string::npos) << host_.errors[0];
+    EXPECT_EQ(ReadFile(saved), before);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(saved);
+}
+
+TEST_F(NpdjvuPlugin, SelectedTextGoesToTheProcessClipboard) {
+    platform::ui::FakeClipboard clipboard;
+    platform::ui::ScopedSystemClipboard installed(&clipboard);
+    Create({});
+    Stream(ThreePages(), 4096);
+    // Nothing selected: the clipboard is left alone.
+    Exports().CopySelectedText(Record());
+    EXPECT_FALSE(clipboard.HasText());
+    Exports().SelectedAllText(Record());
+    Exports().CopySelectedText(Record());
+    EXPECT_EQ(clipboard.GetText(), "page1");
+    // The selection follows the page shown.
+    Exports().NavView(Record(), 2);
+    Exports().SelectedAllText(Record());
+    Exports().CopySelectedText(Record());
+    EXPECT_EQ(clipboard.GetText(), "page2");
+    Exports().UnSelectText(Record());
+    clipboard.Clear();
+    Exports().CopySelectedText(Record());
+    EXPECT_FALSE(clipboard.HasText());
+    EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
+}
+
+TEST_F(NpdjvuPlugin, CopiedPageIsThePageAsExported) {
+    platform::ui::FakeClipboard clipboard;
+    Create({{"ZOOM", "width"}});
+    // No clipboard, then no document: reported, nothing copied.
+    Exports().CopyImage(Record());
+    {
+        platform::ui::ScopedSystemClipboard installed(&clipboard);
+        Exports().CopyImage(Record());
+        EXPECT_EQ(host_.errors.size(), 2u);
+        EXPECT_FALSE(clipboard.HeldBitmap());
+        Stream(ThreePages(), 4096);
+        Exports().NavView(Record(), 2);
+        Exports().CopyImage(Record());
+    }
+    EXPECT_EQ(host_.errors.size(), 2u);
+    const auto path = ScratchFile("copied.bmp");
+    Exports().ExportImageAs(Record(), path.c_str());
+    const auto bmp = ReadFile(path);
+    std::filesystem::remove(path);
+    ASSERT_GT(bmp.size(), 54u);
+    ASSERT_TRUE(clipboard.HeldBitmap());
+    const platform::ui::Bitmap& copied = *clipboard.HeldBitmap();
+    const int width = bmp[18] | bmp[19] << 8, height = bmp[22] | bmp[23] << 8;
+    ASSERT_EQ(copied.width, width);
+    ASSERT_EQ(copied.height, height);
+    const int row = (width * 3 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &bmp[54 + static_cast<std::size_t>(height - 1 - y) * row + x * 3];
+            ASSERT_EQ(copied.At(x, y), std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]) << x << "," << y;
+        }
+}
+
+TEST_F(NpdjvuPlugin, WindowsFileNamesOfTheControlAreFilesOnTheirDrive) {
+    // The control names files by Windows paths; the drive map of this test
+    // holds the host's root as Z:.
+    Create({});
+    Stream(ThreePages(), 4096);
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> write;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"SaveAs", [&](const char* name) { Exports().SaveAs(Record(), name, "bundled"); }, ".djvu"},
+        {"ExportImageAs bmp", [&](const char* name) { Exports().ExportImageAs(Record(), name); }, ".bmp"},
+        {"ExportImageAs png", [&](const char* name) { Exports().ExportImageAs(Record(), name); }, ".png"},
+        {"PrintDocTo", [&](const char* name) { Exports().PrintDocTo(Record(), 0, 1, 1, 0, name, 0); }, ".pdf"},
+    };
+    for (const Case& c : cases) {
+        const auto host = ScratchFile(std::string("windows-name") + c.ending);
+        std::filesystem::remove(host);
+        host_.errors.clear();
+        c.write(testsupport::OnHostRoot(host.string()).c_str());
+        EXPECT_TRUE(host_.errors.empty()) << c.what << ": " << host_.errors.front();
+        EXPECT_TRUE(std::filesystem::exists(host)) << c.what;
+        std::filesystem::remove(host);
+        // A drive that is not there: reported, and nothing is written in
+        // the current folder under that name.
+        const std::string nowhere = std::string("Q:\\nowhere\\x") + c.ending;
+        c.write(nowhere.c_str());
+        ASSERT_EQ(host_.errors.size(), 1u) << c.what;
+        EXPECT_NE(host_.errors[0].find("no drive holds it"), std::string::npos) << c.what << ": " << host_.errors[0];
+        EXPECT_FALSE(std::filesystem::exists(nowhere)) << c.what;
+    }
+    // No name at all.
+    host_.errors.clear();
+    Exports().ExportImageAs(Record(), "");
+    Exports().ExportImageAs(Record(), nullptr);
+    EXPECT_EQ(host_.errors.size(), 2u);
+}
+
 TEST_F(NpdjvuPlugin, ExportedPictureFormatFollowsTheNamesEnding) {
     Create({{"ZOOM", "50"}});
     Stream(ThreePages(), 4096);
@@ -371,7 +531,11 @@ TEST_F(NpdjvuPlugin, PrintingToAPdfPathWritesTheRangeAsPages) {
     }
     std::filesystem::remove(path);
 
-    // Requests that cannot be printed are reported and write nothing.
+    // Requests that cannot be printed are reported and write nothing; the
+    // system's printers refuse every job here.
+    platform::FakePrintService refusing;
+    refusing.refusal = "the printer is not there";
+    platform::ScopedPrintService installed(&refusing);
     struct Bad {
         std::int32_t first, last;
         const char* printer;
@@ -385,6 +549,44 @@ TEST_F(NpdjvuPlugin, PrintingToAPdfPathWritesTheRangeAsPages) {
         EXPECT_EQ(host_.errors.size(), 1u) << b.first << ".." << b.last << " " << (b.printer ? b.printer : "(null)");
         EXPECT_FALSE(std::filesystem::exists(path));
     }
+}
+
+TEST_F(NpdjvuPlugin, PrintingToASystemPrinterHandsThePagesToThePrintService) {
+    platform::FakePrintService service;
+    platform::ScopedPrintService installed(&service);
+    // Nothing to print yet: no job.
+    Create({});
+    Exports().PrintDocTo(Record(), 0, 1, 3, 0, "Office Laser", 0);
+    EXPECT_EQ(host_.errors.size(), 1u);
+    EXPECT_TRUE(service.jobs.empty());
+    host_.errors.clear();
+
+    Stream(ThreePages(), 4096, SIZE_MAX, NPRES_DONE, "file:///Z:/books/report.djvu?page=2");
+    // A named printer, pages 1 .. 2 fitted to the paper with a footer; then
+    // no name at all, which is the default printer, the whole document.
+    Exports().PrintDocTo(Record(), 0, 1, 2, 0, "Office Laser", 4);
+    Exports().PrintDocTo(Record(), 0, 1, 0, 0, nullptr, 0);
+    EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
+    ASSERT_EQ(service.jobs.size(), 2u);
+    EXPECT_EQ(service.jobs[0].printer, "Office Laser");
+    EXPECT_EQ(service.jobs[1].printer, "");
+    for (const platform::PrintJob& job : service.jobs) {
+        EXPECT_EQ(job.title, "report.djvu");
+        const std::string pdf(job.document.begin(), job.document.end());
+        EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        // A4 paper, and no temporary file left behind.
+        EXPECT_NE(pdf.find("/MediaBox [0 0 595.28 841.89]"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(job.path)) << job.path;
+    }
+    EXPECT_NE(std::string(service.jobs[0].document.begin(), service.jobs[0].document.end()).find("/Count 2"), std::string::npos);
+    EXPECT_NE(std::string(service.jobs[1].document.begin(), service.jobs[1].document.end()).find("/Count 3"), std::string::npos);
+
+    // A refused job is reported with the service's reason.
+    service.refusal = "the printer is out of paper";
+    Exports().PrintDocTo(Record(), 0, 1, 1, 0, "Office Laser", 0);
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_NE(host_.errors[0].find("\"Office Laser\" failed: the printer is out of paper"), std::string::npos) << host_.errors[0];
+    EXPECT_EQ(service.jobs.size(), 2u);
 }
 
 TEST_F(NpdjvuPlugin, DamagedAndCutDocumentsAreReportedThroughTheErrorCallback) {
