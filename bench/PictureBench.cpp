@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "platform/fs/HostFileSystem.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "viewer/qt/FormBinder.h"
+#include "viewer/qt/PictureView.h"
 
 namespace fs = std::filesystem;
 namespace forms = platform::forms;
@@ -104,6 +106,11 @@ int main(int argc, char** argv) {
     // then each side cut to the pane and the picture stretched to it.
     // The longest stretch the window could not answer: the selection's own
     // steps, then each turn of the event loop until the pane has painted.
+    // The loop waits for events as a running window does (a worker thread
+    // gets the core meanwhile); a 5 ms tick wakes it, so a gap between two
+    // turns longer than that is time the window was busy.
+    QTimer tick;
+    tick.start(5);
     double blocked = 0;
     std::vector<double> longest;
     const auto select = [&] {
@@ -123,7 +130,12 @@ int main(int argc, char** argv) {
         if (form.Image1.Width() > kPaneWidth) form.Image1.SetWidth(kPaneWidth), form.Image1.SetStretch(true);
         if (form.Image1.Height() > kPaneHeight) form.Image1.SetHeight(kPaneHeight), form.Image1.SetStretch(true);
         lap();
-        while (!watch.painted) app.processEvents(), lap();
+        // A large picture comes from a worker thread: wait for it, then its paint.
+        auto* view = dynamic_cast<viewer::qt::PictureView*>(pane);
+        while (view != nullptr && view->Decoding()) app.processEvents(QEventLoop::WaitForMoreEvents), lap();
+        watch.painted = false;
+        pane->update();
+        while (!watch.painted) app.processEvents(QEventLoop::WaitForMoreEvents), lap();
         longest.push_back(blocked);
     };
     std::vector<unsigned char> pixels(std::size_t{kWidth} * kHeight * 3);

@@ -4,6 +4,7 @@
 // read back as a bitmap.
 
 #include "viewer/qt/ViewerApp.h"
+#include "viewer/qt/PictureView.h"
 
 #include "platform/fs/HostFileSystem.h"
 #include "tests/support/SampleWmf.h"
@@ -80,6 +81,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(full));
         EXPECT_TRUE(full->isFullScreen());
         EXPECT_EQ(full->geometry(), app->Window().screen()->geometry());
+        // A large picture comes from a worker thread.
+        if (auto* picture = full->findChild<PictureView*>("Image1"))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !picture->Decoding(); }, 5000));
         return full->grab().toImage();
     }
 
