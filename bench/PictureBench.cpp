@@ -1,6 +1,7 @@
 // Selecting a 24-megapixel JPEG in the Qt viewer's picture pane, from the
 // probe of its header to the painted pixels of a 1000 x 897 pane, beside
-// the floor: libjpeg-turbo decoding the whole picture. Also the bytes of
+// the floor: libjpeg-turbo decoding the whole picture; the longest stretch
+// the window is blocked meanwhile beside the same floor. Also the bytes of
 // pixels the pane keeps. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM names another.
 
@@ -11,7 +12,10 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,7 @@
 #include "platform/fs/HostFileSystem.h"
 #include "platform/ui/QtPictureLoader.h"
 #include "viewer/qt/FormBinder.h"
+#include "viewer/qt/PictureView.h"
 
 namespace fs = std::filesystem;
 namespace forms = platform::forms;
@@ -99,7 +104,23 @@ int main(int argc, char** argv) {
 
     // As the picture pane presents a picture: natural size from the header,
     // then each side cut to the pane and the picture stretched to it.
+    // The longest stretch the window could not answer: the selection's own
+    // steps, then each turn of the event loop until the pane has painted.
+    // The loop waits for events as a running window does (a worker thread
+    // gets the core meanwhile); a 5 ms tick wakes it, so a gap between two
+    // turns longer than that is time the window was busy.
+    QTimer tick;
+    tick.start(5);
+    double blocked = 0;
+    std::vector<double> longest;
     const auto select = [&] {
+        auto start = std::chrono::steady_clock::now();
+        const auto lap = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            blocked = std::max(blocked, std::chrono::duration<double, std::milli>(now - start).count());
+            start = now;
+        };
+        blocked = 0;
         form.Image1.ClearPicture();
         form.Image1.SetStretch(false);
         watch.painted = false;
@@ -108,7 +129,14 @@ int main(int argc, char** argv) {
         form.Image1.SetPicture({"C:\\photo.jpg", probe->format, probe->width, probe->height});
         if (form.Image1.Width() > kPaneWidth) form.Image1.SetWidth(kPaneWidth), form.Image1.SetStretch(true);
         if (form.Image1.Height() > kPaneHeight) form.Image1.SetHeight(kPaneHeight), form.Image1.SetStretch(true);
-        while (!watch.painted) app.processEvents();
+        lap();
+        // A large picture comes from a worker thread: wait for it, then its paint.
+        auto* view = dynamic_cast<viewer::qt::PictureView*>(pane);
+        while (view != nullptr && view->Decoding()) app.processEvents(QEventLoop::WaitForMoreEvents), lap();
+        watch.painted = false;
+        pane->update();
+        while (!watch.painted) app.processEvents(QEventLoop::WaitForMoreEvents), lap();
+        longest.push_back(blocked);
     };
     std::vector<unsigned char> pixels(std::size_t{kWidth} * kHeight * 3);
     tjhandle handle = tjInitDecompress();
@@ -121,6 +149,8 @@ int main(int argc, char** argv) {
 
     bench::PrintHeader();
     bench::PrintRow("24-megapixel JPEG selected to painted pane", pair, "<= 1x");
+    bench::PrintRow("  longest blocked stretch of the window", {bench::Median({longest.begin() + 1, longest.end()}), pair.floor},
+                    "< full decode");  // the first run is the warm-up
     std::size_t kept = 0;
     if (auto* label = qobject_cast<QLabel*>(pane)) {
         const QPixmap pixmap = label->pixmap();

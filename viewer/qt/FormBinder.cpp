@@ -84,8 +84,11 @@ QPixmap LoadPicture(const platform::IFileSystem& fs, const std::string& windowsP
 }
 
 // A drawing box's drawing: a white canvas of the box's size with the
-// picture stretched to its rectangle. A canvas beyond the drawing limits
-// stays empty rather than asking for gigabytes.
+// picture stretched to its rectangle. The picture is decoded straight at
+// the rectangle's size when that is within the drawing limits (the JPEG
+// reader then decodes only the pixels drawn), else at its own size and
+// scaled by the painter. A canvas beyond the drawing limits stays empty
+// rather than asking for gigabytes.
 QPixmap DrawPainting(const platform::IFileSystem& fs, const forms::Painting& drawing, int width, int height) {
     if (width <= 0 || height <= 0 || width > platform::ui::kLargestCanvasSide ||
         height > platform::ui::kLargestCanvasSide ||
@@ -93,7 +96,12 @@ QPixmap DrawPainting(const platform::IFileSystem& fs, const forms::Painting& dra
         return {};
     QPixmap canvas(width, height);
     canvas.fill(Qt::white);
-    const QPixmap picture = LoadPicture(fs, drawing.picture.path);
+    const bool atDrawnSize = drawing.width > 0 && drawing.height > 0 &&
+                             drawing.width <= platform::ui::kLargestCanvasSide &&
+                             drawing.height <= platform::ui::kLargestCanvasSide &&
+                             static_cast<long long>(drawing.width) * drawing.height <= platform::ui::kLargestCanvasPixels;
+    const QPixmap picture = QPixmap::fromImage(ReadPicture(
+        fs, drawing.picture.path, atDrawnSize ? QSize(drawing.width, drawing.height) : QSize()));
     if (!picture.isNull()) {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -39,12 +39,19 @@ PictureView::PictureView(const platform::IFileSystem& fs, QWidget* parent) : QLa
     pending_ = new QTimer(this);
     pending_->setSingleShot(true);
     pending_->setInterval(0);
-    connect(pending_, &QTimer::timeout, this, [this] { Decode(); });
+    connect(pending_, &QTimer::timeout, this, [this] { DecodeInBackground(); });
+    worker_.setMaxThreadCount(1);
 }
+
+PictureView::~PictureView() { worker_.waitForDone(); }
+
+bool PictureView::Decoding() const { return pending_->isActive() || decoding_; }
 
 void PictureView::SetPicture(const std::string& path, QSize natural) {
     path_ = path;
     natural_ = natural;
+    ++wanted_;
+    decoding_ = false;
     pending_->stop();
     if (path_.empty()) {
         setPixmap(QPixmap());
@@ -69,6 +76,25 @@ void PictureView::SetStretch(bool stretch) {
 void PictureView::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     if (stretch_ && !path_.empty() && qint64{natural_.width()} * natural_.height() > kDecodeAtOnce) pending_->start();
+}
+
+void PictureView::DecodeInBackground() {
+    if (path_.empty()) return;
+    const QSize shown = stretch_ ? size() : QSize();
+    const quint64 wanted = ++wanted_;
+    decoding_ = true;
+    worker_.start([this, path = path_, shown, wanted] {
+        // Decoded here, turned into a pixmap on the window's thread.
+        QImage image = wanted == wanted_.load() ? ReadPicture(fs_, path, shown) : QImage();
+        QMetaObject::invokeMethod(
+            this,
+            [this, image = std::move(image), wanted] {
+                if (wanted != wanted_.load()) return;
+                decoding_ = false;
+                setPixmap(QPixmap::fromImage(image));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PictureView::Decode() {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,8 @@ protected:
         view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();
     }
-    void Settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
+    // Until the picture asked for has come (or failed to).
+    void Settle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !view.Decoding(); }, 5000)); }
     testsupport::TempFolder c;
     testsupport::StandInFileSystem fs;
     PictureView view{fs, nullptr};
@@ -65,6 +65,31 @@ TEST_F(PictureViewTest, DecodesAtTheShownSize) {
     view.SetPicture("C:\\missing.jpg", QSize(4000, 3000));
     Settle();
     EXPECT_TRUE(view.pixmap().isNull());
+}
+
+// A large picture is decoded off the window's thread; a result that comes
+// after another picture or size was asked for is dropped.
+TEST_F(PictureViewTest, ALateDecodeOfAPictureNoLongerWantedIsDropped) {
+    view.resize(200, 150);
+    view.SetStretch(true);
+    view.SetPicture("C:\\big.jpg", QSize(1600, 1200));
+    QCoreApplication::processEvents();  // the decode of big.jpg starts
+    EXPECT_TRUE(view.Decoding());
+    view.SetPicture("C:\\small.jpg", QSize(40, 30));
+    EXPECT_FALSE(view.Decoding());
+    EXPECT_EQ(view.pixmap().size(), QSize(40, 30));
+    QTest::qWait(300);  // big.jpg's result arrives meanwhile
+    EXPECT_EQ(view.pixmap().size(), QSize(40, 30));
+    EXPECT_GT(view.pixmap().toImage().pixelColor(20, 15).red(), 150);
+
+    // The box shrinks while the first decode runs: the picture ends at the
+    // box's last size.
+    view.SetPicture("C:\\big.jpg", QSize(1600, 1200));
+    QCoreApplication::processEvents();
+    view.resize(80, 50);
+    Settle();
+    QTest::qWait(100);
+    EXPECT_EQ(view.pixmap().size(), QSize(80, 50));
 }
 
 }  // namespace

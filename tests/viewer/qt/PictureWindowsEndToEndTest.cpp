@@ -4,6 +4,7 @@
 // read back as a bitmap.
 
 #include "viewer/qt/ViewerApp.h"
+#include "viewer/qt/PictureView.h"
 
 #include "platform/fs/HostFileSystem.h"
 #include "tests/support/SampleWmf.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace viewer::qt {
@@ -78,6 +81,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(full));
         EXPECT_TRUE(full->isFullScreen());
         EXPECT_EQ(full->geometry(), app->Window().screen()->geometry());
+        // A large picture comes from a worker thread.
+        if (auto* picture = full->findChild<PictureView*>("Image1"))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !picture->Decoding(); }, 5000));
         return full->grab().toImage();
     }
 
@@ -220,6 +226,81 @@ TEST_F(PictureWindowsEndToEndTest, MetafilesShowFilledInThePaneAndFullScreen) {
         EXPECT_EQ(grab.pixelColor(origin + at), QColor(colour)) << "full screen " << at.x() << "," << at.y();
     EXPECT_EQ(grab.pixelColor(origin - QPoint(2, 2)), QColor(Qt::black)) << "black around the picture";
     CloseWithAKey();
+}
+
+// A large photo in four coloured quarters: the pane keeps only the pixels
+// it shows (decoded at the pane's size), and they are the picture's, the
+// right way round; the resolution line still gives the header's size; the
+// full-screen window and the resize tool each get the picture at the size
+// they draw it.
+TEST_F(PictureWindowsEndToEndTest, ALargeJpegIsDecodedAtEachSizeItIsShown) {
+    const QSize screen = app->Window().screen()->geometry().size();
+    const QSize natural(std::max(2000, screen.width() + 200), std::max(1500, screen.height() + 100));
+    const QColor quarters[2][2] = {{QColor(220, 30, 30), QColor(30, 200, 40)},
+                                   {QColor(40, 40, 210), QColor(230, 220, 40)}};
+    QImage photo(natural, QImage::Format_RGB32);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const QRect quarter(col * natural.width() / 2, row * natural.height() / 2, natural.width() / 2,
+                                natural.height() / 2);
+            for (int y = quarter.top(); y <= quarter.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(photo.scanLine(y)) + quarter.left(), quarter.width(),
+                            quarters[row][col].rgb());
+        }
+    ASSERT_TRUE(photo.save(QString::fromStdString((c.path() / "Photos" / "photo.jpg").string()), "JPEG", 95));
+    app->Form().File1.Refresh();
+
+    // Each quarter's middle in a picture of `size`, near the expected colour
+    // (JPEG keeps colours within a few steps).
+    const auto expectQuarters = [&](const QImage& image, QPoint origin, QSize size, const char* where) {
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col) {
+                const QPoint at = origin + QPoint(size.width() * (1 + 2 * col) / 4, size.height() * (1 + 2 * row) / 4);
+                const QColor got = image.pixelColor(at);
+                const QColor want = quarters[row][col];
+                EXPECT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                              std::abs(got.blue() - want.blue()),
+                          24)
+                    << where << " quarter " << row << "," << col << " got " << got.name().toStdString();
+            }
+    };
+
+    ChooseFile("photo.jpg");
+    auto* image = Widget<QLabel>("Image1");
+    ASSERT_FALSE(image->isHidden());
+    EXPECT_EQ(image->geometry(), QRect(272, 48, 1000, 897));
+    EXPECT_EQ(Widget<QLabel>("Label7")->text(), QString::fromUtf8("Разрешение картинки: %1 x %2")
+                                                     .arg(natural.width())
+                                                     .arg(natural.height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !image->pixmap().isNull(); }, 5000));
+    EXPECT_EQ(image->pixmap().size(), QSize(1000, 897)) << "only the shown pixels are kept";
+    expectQuarters(image->grab().toImage(), QPoint(0, 0), QSize(1000, 897), "pane");
+
+    // Full screen: larger than the screen, so stretched over all of it.
+    app->Binder().ActionOf("pic_full")->trigger();
+    QMainWindow* full = app->WindowOf("FullImage");
+    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
+    auto* fullPicture = full->findChild<QLabel*>("Image1");
+    ASSERT_NE(fullPicture, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fullPicture->pixmap().size() == screen; }, 5000))
+        << fullPicture->pixmap().width() << " x " << fullPicture->pixmap().height();
+    const QImage grab = full->grab().toImage();
+    ASSERT_EQ(grab.size(), screen);
+    expectQuarters(grab, QPoint(0, 0), screen, "full screen");
+    CloseWithAKey();
+
+    // The resize tool draws the photo at the typed size.
+    app->Binder().ActionOf("pic_size")->trigger();
+    EXPECT_EQ(Widget<QLineEdit>("Text1")->text().toInt(), natural.width());
+    for (auto [box, text] : {std::pair{"Text1", "60"}, std::pair{"Text2", "40"}}) {
+        Widget<QLineEdit>(box)->selectAll();
+        QTest::keyClicks(Widget<QLineEdit>(box), text);
+    }
+    QTest::mouseClick(Widget<QPushButton>("Command1"), Qt::LeftButton);
+    const QImage drawn = Widget<QLabel>("Picture1")->pixmap().toImage();
+    ASSERT_EQ(drawn.size(), QSize(60, 40));
+    expectQuarters(drawn, QPoint(0, 0), QSize(60, 40), "resized");
 }
 
 }  // namespace

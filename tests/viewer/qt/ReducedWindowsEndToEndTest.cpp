@@ -4,6 +4,7 @@
 // closes it. And a key on its window holding the real player.
 
 #include "viewer/qt/ViewerApp.h"
+#include "viewer/qt/PictureView.h"
 
 #include "platform/fs/HostFileSystem.h"
 #include "tests/support/SampleMedia.h"
@@ -76,6 +77,9 @@ protected:
         if (window == nullptr) return {};
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         EXPECT_TRUE(window->isFullScreen());
+        // A large picture comes from a worker thread.
+        if (auto* picture = window->findChild<PictureView*>("Image1"))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !picture->Decoding(); }, 5000));
         return window->grab().toImage();
     }
 
