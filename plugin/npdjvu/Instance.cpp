@@ -39,6 +39,10 @@ constexpr unsigned kVkLeft = 0x25;
 constexpr unsigned kVkUp = 0x26;
 constexpr unsigned kVkRight = 0x27;
 constexpr unsigned kVkDown = 0x28;
+constexpr unsigned kVkAdd = 0x6B;          // the number pad's + and -
+constexpr unsigned kVkSubtract = 0x6D;
+constexpr unsigned kVkOemPlus = 0xBB;      // the =/+ key
+constexpr unsigned kVkOemMinus = 0xBD;     // the -/_ key
 constexpr int kWheelNotch = 120;
 // One line of scrolling, in screen pixels.
 constexpr int kLineStep = 40;
@@ -149,8 +153,21 @@ bool Instance::Wheel(int delta, bool zoom) {
     return true;
 }
 
-bool Instance::Key(unsigned virtualKey) {
+bool Instance::Key(unsigned virtualKey, bool control) {
     if (!settings_.keyboard) return false;
+    if (control) {
+        // Ctrl with + and - zooms as browsers do; Ctrl+0 shows 100 %; Ctrl+A
+        // and Ctrl+C select the page's text and copy it. Other keys keep
+        // their meaning with Ctrl held.
+        switch (virtualKey) {
+            case kVkOemPlus: case kVkAdd: StepZoom(1); return true;
+            case kVkOemMinus: case kVkSubtract: StepZoom(-1); return true;
+            case '0': SetZoom(Zoom{ZoomKind::Percent, 100}); return true;
+            case 'A': SelectAllText(); return true;
+            case 'C': CopySelectedText(); return true;
+            default: break;
+        }
+    }
     // A screen less a line, so the reader keeps a line of what was shown.
     const std::int64_t screen = std::max(kLineStep, height_ - kLineStep);
     switch (virtualKey) {
@@ -168,8 +185,10 @@ bool Instance::Key(unsigned virtualKey) {
     }
 }
 
-bool Instance::Character(unsigned character) {
-    if (!settings_.keyboard) return false;
+bool Instance::Character(unsigned character, bool control) {
+    // With Ctrl held the key itself did the work (Ctrl++ zooms once, not
+    // twice) or means something else than its character.
+    if (!settings_.keyboard || control) return false;
     switch (character) {
         case '+': case '=': StepZoom(1); return true;
         case '-': case '_': StepZoom(-1); return true;

@@ -155,8 +155,8 @@ private:
     void ViewResized(int width, int height) override;
     bool TakeRenderings() override;
     bool Wheel(int delta, bool zoom) override;
-    bool Key(unsigned virtualKey) override;
-    bool Character(unsigned character) override;
+    bool Key(unsigned virtualKey, bool control) override;
+    bool Character(unsigned character, bool control) override;
     bool Press(int x, int y) override;
     bool Drag(int x, int y) override;
     bool Release(int x, int y) override;

@@ -517,6 +517,61 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"continuous", WM_KEYDOWN, kVkNext, {"PageChange  2", "ScrollEvent 0,136 0"}},
         InputCase{"continuous", WM_KEYDOWN, kVkEnd, {"PageChange  5", "ScrollEvent 0,188 0"}}));
 
+// Keys typed with Ctrl held or not: the window layer's key state says which.
+struct ModifiedCase {
+    const char* zoom;
+    bool ctrl;
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    std::vector<std::string> events;
+};
+
+void PrintTo(const ModifiedCase& c, std::ostream* out) {
+    *out << "zoom " << c.zoom << (c.ctrl ? ", Ctrl held:" : ":");
+    for (auto [message, wParam] : c.messages) *out << " 0x" << std::hex << message << "/0x" << wParam << std::dec;
+}
+
+class ModifiedKeys : public PluginInOwnWindow, public ::testing::WithParamInterface<ModifiedCase> {};
+
+TEST_P(ModifiedKeys, CtrlKeysZoomOnceAndPlainCharactersKeepTheirMeaning) {
+    const ModifiedCase c = GetParam();
+    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", c.zoom}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    host_.events.clear();
+    if (c.ctrl) SendMessageA(window_, WM_KEYDOWN, VK_CONTROL, 0);
+    for (auto [message, wParam] : c.messages) SendMessageA(window_, message, wParam, 0);
+    if (c.ctrl) SendMessageA(window_, WM_KEYUP, VK_CONTROL, 0);
+    ASSERT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(host_.events, c.events);
+    EXPECT_TRUE(host_.errors.empty());
+}
+
+constexpr WPARAM kVkOemPlus = 0xBB, kVkOemMinus = 0xBD, kVkAdd = 0x6B, kVkSubtract = 0x6D;
+
+INSTANTIATE_TEST_SUITE_P(
+    CtrlAndCharacters, ModifiedKeys,
+    ::testing::Values(
+        // The key and the character it types both arrive: one step each way.
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkOemPlus}, {WM_CHAR, '+'}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkOemMinus}, {WM_CHAR, '-'}}, {"ZoomChange 75 0"}},
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkAdd}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkSubtract}}, {"ZoomChange 75 0"}},
+        ModifiedCase{"width", true, {{WM_KEYDOWN, '0'}, {WM_CHAR, '0'}}, {"ZoomChange 100 0"}},
+        // Without Ctrl the characters zoom and the keys alone do nothing.
+        ModifiedCase{"100", false, {{WM_KEYDOWN, kVkOemPlus}, {WM_CHAR, '+'}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", false, {{WM_KEYDOWN, kVkOemMinus}, {WM_CHAR, '-'}}, {"ZoomChange 75 0"}},
+        ModifiedCase{"100", false, {{WM_KEYDOWN, '0'}}, {}},
+        // Characters typed with Ctrl are not the reader's commands.
+        ModifiedCase{"100", true, {{WM_KEYDOWN, 'W'}, {WM_CHAR, 'w'}}, {}},
+        ModifiedCase{"width", true, {{WM_CHAR, '1'}}, {}},
+        // Ctrl leaves the other keys their meaning; the wheel zooms with Ctrl
+        // held even when its message does not say so.
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkNext}}, {"PageChange  2"}},
+        ModifiedCase{"100", true, {{WM_MOUSEWHEEL, Wheel(120)}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", false, {{WM_MOUSEWHEEL, Wheel(120)}}, {}}));
+
 TEST_F(PluginInOwnWindow, KeysAreLeftToTheWindowWhenTheKeyboardIsOff) {
     ASSERT_TRUE(instance_.Create(*library_, {{"KEYBOARD", "FALSE"}, {"ZOOM", "100"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
