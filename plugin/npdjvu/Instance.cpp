@@ -122,20 +122,55 @@ void Instance::SetWindow(void* handle, std::int64_t width, std::int64_t height) 
         height = shown_->Height();
     }
     width_ = static_cast<int>(std::clamp<std::int64_t>(width, 0, kMaxViewSide));
-    height_ = static_cast<int>(std::clamp<std::int64_t>(height, 0, kMaxViewSide));
+    windowHeight_ = static_cast<int>(std::clamp<std::int64_t>(height, 0, kMaxViewSide));
     Relayout();
     Changed();
 }
 
 void Instance::PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) {
-    DrawVisible(Surface{width, height, 4, stride, pixels});
+    const int bar = std::min(ToolbarHeight(), height);
+    if (bar > 0) DrawToolbar(Surface{width, bar, 4, stride, pixels}, ToolbarNow());
+    DrawVisible(Surface{width, height - bar, 4, stride, pixels + bar * stride});
+}
+
+int Instance::ToolbarHeight() const {
+    // An instance without a document shows the desk alone.
+    return shown_ && document_ && settings_.toolbar && windowHeight_ >= 2 * kToolbarHeight ? kToolbarHeight : 0;
+}
+
+ToolbarState Instance::ToolbarNow() const {
+    ToolbarState state;
+    const int count = PageCount();
+    if (count > 0) {
+        state.page = settings_.page + 1;
+        state.pages = count;
+        state.canPrevious = settings_.page > 0;
+        state.canNext = settings_.page < count - 1;
+    }
+    const double percent = ShownPercent();
+    state.canZoomOut = percent > kMinZoomPercent + 0.5;
+    state.canZoomIn = percent < kMaxZoomPercent - 0.5;
+    state.zoom = settings_.zoom.kind;
+    return state;
+}
+
+void Instance::PressToolbar(int x, int y) {
+    switch (ToolbarButtonAt(x, y)) {
+        case ToolbarButton::Previous: Navigate(static_cast<std::int32_t>(NavStep::Previous)); break;
+        case ToolbarButton::Next: Navigate(static_cast<std::int32_t>(NavStep::Next)); break;
+        case ToolbarButton::ZoomOut: StepZoom(-1); break;
+        case ToolbarButton::ZoomIn: StepZoom(1); break;
+        case ToolbarButton::FitWidth: SetZoom(Zoom{ZoomKind::FitWidth, 100}); break;
+        case ToolbarButton::FitPage: SetZoom(Zoom{ZoomKind::FitPage, 100}); break;
+        case ToolbarButton::None: break;
+    }
 }
 
 void Instance::ViewPainted() { RenderAhead(); }
 
 void Instance::ViewResized(int width, int height) {
     width_ = std::clamp(width, 0, kMaxViewSide);
-    height_ = std::clamp(height, 0, kMaxViewSide);
+    windowHeight_ = std::clamp(height, 0, kMaxViewSide);
     Relayout();
     Changed();
 }
@@ -200,6 +235,14 @@ bool Instance::Character(unsigned character, bool control) {
 }
 
 bool Instance::Press(int x, int y) {
+    // The toolbar's buttons act at once; a press there drags nothing.
+    const int bar = ToolbarHeight();
+    if (y < bar) {
+        drag_.active = false;
+        PressToolbar(x, y);
+        return true;
+    }
+    y -= bar;
     drag_ = DragStart{true, x, y, view_.ScrollX(), view_.ScrollY()};
     auto inside = [&](const Rect& r) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; };
     if (inside(view_.VerticalBar())) drag_.on = DragStart::On::VerticalBar;
@@ -217,6 +260,7 @@ void Instance::FollowBar(int x, int y) {
 
 bool Instance::Drag(int x, int y) {
     if (!drag_.active) return false;
+    y -= ToolbarHeight();
     if (drag_.on != DragStart::On::View) {
         FollowBar(x, y);
         return true;
@@ -232,6 +276,7 @@ bool Instance::Drag(int x, int y) {
 
 bool Instance::Release(int x, int y) {
     if (!drag_.active) return false;
+    y -= ToolbarHeight();
     if (drag_.on != DragStart::On::View) {
         FollowBar(x, y);
         drag_.active = false;
@@ -244,7 +289,7 @@ bool Instance::Release(int x, int y) {
         return true;
     }
     drag_.active = true;
-    Drag(x, y);
+    Drag(x, y + ToolbarHeight());   // Drag takes window points
     drag_.active = false;
     return true;
 }
@@ -314,11 +359,15 @@ void Instance::ScrollOrTurn(std::int64_t dy) {
     Changed();
 }
 
+double Instance::ShownPercent() const {
+    const PageSize shown = pages_.empty() ? PageSize{} : pages_[static_cast<std::size_t>(settings_.page)];
+    return ScaleFor(shown, settings_, width_, height_) * shown.dpi / kScreenDpi * 100;
+}
+
 void Instance::StepZoom(int direction) {
     // The zoom shown now in percent, whatever its kind, then the next step
     // beyond it.
-    const PageSize shown = pages_.empty() ? PageSize{} : pages_[static_cast<std::size_t>(settings_.page)];
-    const double percent = ScaleFor(shown, settings_, width_, height_) * shown.dpi / kScreenDpi * 100;
+    const double percent = ShownPercent();
     int next = direction > 0 ? kMaxZoomPercent : kMinZoomPercent;
     if (direction > 0) {
         for (int step : kZoomSteps)
@@ -525,6 +574,7 @@ void Instance::ApplyBudget() {
 }
 
 void Instance::Relayout() {
+    height_ = std::max(0, windowHeight_ - ToolbarHeight());
     LearnPageSizes(true);
     view_.Layout(pages_, settings_, width_, height_);
 }

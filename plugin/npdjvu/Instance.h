@@ -20,6 +20,7 @@
 #include "plugin/npdjvu/StreamDocument.h"
 #include "plugin/npdjvu/TextSearch.h"
 #include "plugin/npdjvu/TextSelection.h"
+#include "plugin/npdjvu/Toolbar.h"
 
 namespace npdjvu {
 
@@ -169,6 +170,14 @@ private:
     void ScrollOrTurn(std::int64_t dy);
     // The next zoom step in (1) or out (-1) from the zoom shown now.
     void StepZoom(int direction);
+    // The current page's zoom in percent, whatever the zoom's kind.
+    double ShownPercent() const;
+    // The rows the toolbar takes at the top of the window: none without a
+    // window or a document, when the parameters turn it off, or in a window
+    // too low.
+    int ToolbarHeight() const;
+    ToolbarState ToolbarNow() const;
+    void PressToolbar(int x, int y);
     void SetZoom(const Zoom& zoom);
 
     // Tells the control what changed and paints the window again.
@@ -197,7 +206,8 @@ private:
     ViewSettings created_;            // the settings the instance was created with
     void* window_ = nullptr;
     int width_ = 0;
-    int height_ = 0;
+    int height_ = 0;                  // the view's: the window's less the toolbar
+    int windowHeight_ = 0;
     NPStream* stream_ = nullptr;      // the stream that feeds the document
     std::unique_ptr<StreamDocument> document_;
     std::vector<PageSize> pages_;
