@@ -248,7 +248,32 @@ bool Instance::Press(int x, int y) {
     if (inside(view_.VerticalBar())) drag_.on = DragStart::On::VerticalBar;
     else if (inside(view_.HorizontalBar())) drag_.on = DragStart::On::HorizontalBar;
     if (drag_.on != DragStart::On::View) FollowBar(x, y);
+    else drag_.word = WordPointAt(x, y);
     return true;
+}
+
+std::optional<PagePointOnScreen> Instance::WordPointAt(int x, int y) {
+    const auto point = PagePointAt(x, y);
+    if (!point) return std::nullopt;
+    const auto layer = PageTextLayer(point->page);
+    if (!layer) return std::nullopt;
+    for (const djvu::TextZone* word : layer->words()) {
+        const djvu::PageRect& r = word->box;
+        if (point->x >= r.xmin && point->x < r.xmax && point->y >= r.ymin && point->y < r.ymax) return point;
+    }
+    return std::nullopt;
+}
+
+void Instance::SelectTo(int x, int y) {
+    if (!drag_.word) return;
+    const int page = drag_.word->page;
+    // A point off the page keeps the selection as it was.
+    const auto point = PagePointAt(x, y);
+    if (!point || point->page != page) return;
+    const auto layer = PageTextLayer(page);
+    if (!layer) return;
+    selection_.SelectRange(page, *layer, PagePoint{drag_.word->x, drag_.word->y}, PagePoint{point->x, point->y});
+    Repaint();
 }
 
 void Instance::FollowBar(int x, int y) {
@@ -263,6 +288,13 @@ bool Instance::Drag(int x, int y) {
     y -= ToolbarHeight();
     if (drag_.on != DragStart::On::View) {
         FollowBar(x, y);
+        return true;
+    }
+    if (drag_.word) {
+        // Text is selected once the hand has moved beyond a click.
+        if (!drag_.selecting && std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) return true;
+        drag_.selecting = true;
+        SelectTo(x, y);
         return true;
     }
     // The page follows the hand: dragging down shows what is above.
@@ -283,8 +315,17 @@ bool Instance::Release(int x, int y) {
         return true;
     }
     drag_.active = false;
-    // A press let go where it was made is a click: it follows a link there.
+    if (drag_.selecting) {
+        SelectTo(x, y);
+        return true;
+    }
+    // A press let go where it was made is a click: it drops the selection
+    // and follows a link there.
     if (std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) {
+        if (!selection_.Empty()) {
+            selection_.Clear();
+            Repaint();
+        }
         ClickAt(x, y);
         return true;
     }

@@ -239,7 +239,15 @@ private:
         int x = 0, y = 0;
         int scrollX = 0, scrollY = 0;
         enum class On { View, VerticalBar, HorizontalBar } on = On::View;
+        // Pressed on a word of a page: a drag from there selects text
+        // instead of moving the view.
+        std::optional<PagePointOnScreen> word;
+        bool selecting = false;
     } drag_;
+    // Whether a point of the window lies on a word of its page's text.
+    std::optional<PagePointOnScreen> WordPointAt(int x, int y);
+    // Selects from the drag's word to a point of the window on that page.
+    void SelectTo(int x, int y);
     // Moves the view to a point of the bar a drag holds.
     void FollowBar(int x, int y);
     // Last, so that it goes first: the window gets its procedure back before

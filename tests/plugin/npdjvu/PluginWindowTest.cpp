@@ -726,6 +726,108 @@ TEST_F(PluginInOwnWindow, AWindowTooLowForTheToolbarShowsTheViewAlone) {
     for (int y = 0; y < shown.height; ++y) ASSERT_NE(shown.At(1, y), kToolbarGrey) << y;
 }
 
+// ---- selecting text with the mouse ----
+
+// A page of 300 x 400 with two lines of words (page pixels from the bottom
+// left): "alpha beta gamma" high on the page, "delta" below them.
+std::vector<std::uint8_t> WordsPage() {
+    djvu::PageSpec page = npdjvu::testing::MakePage(300, 400, 1);
+    page.text = djvu::buildTextLayer({{{"alpha", djvu::PageRect{20, 300, 80, 340}},
+                                       {"beta", djvu::PageRect{100, 300, 160, 340}},
+                                       {"gamma", djvu::PageRect{180, 300, 260, 340}}},
+                                      {{"delta", djvu::PageRect{20, 200, 100, 240}}}},
+                                     300, 400);
+    return djvu::encodePage(page);
+}
+
+// The text object the control hands to djvup_GetProperty.
+struct HostText : DjvupText {
+    std::string storage;
+    HostText() {
+        data = nullptr;
+        length = 0;
+        assign = [](DjvupText* self, const char* text, std::uint32_t n) {
+            auto* me = static_cast<HostText*>(self);
+            me->storage.assign(text, n);
+            me->data = me->storage.data();
+            me->length = n;
+        };
+    }
+};
+
+struct SelectCase {
+    const char* name;
+    int fromX, fromY, toX, toY;   // window pixels
+    const char* selected;         // the SelectedText property afterwards
+};
+
+void PrintTo(const SelectCase& c, std::ostream* out) { *out << c.name; }
+
+class MouseSelection : public PluginInOwnWindow, public ::testing::WithParamInterface<SelectCase> {
+protected:
+    std::string Selected() {
+        HostText text;
+        library_->Entries().GetProperty(Record(), "SelectedText", &text, nullptr, nullptr, nullptr, nullptr);
+        return text.storage;
+    }
+};
+
+// At 300 % the page shows 288 x 384 (0.96 a page pixel), from (6, 58) in
+// the window of 300 x 500: the first line's middle is at y 135, alpha's,
+// beta's and gamma's middles at x 54, 131 and 218; delta's middle at
+// (60, 230).
+TEST_P(MouseSelection, DraggingFromAWordSelectsTheWordsItCrosses) {
+    const SelectCase c = GetParam();
+    ASSERT_TRUE(Create({{"ZOOM", "300"}}));
+    const auto file = WordsPage();
+    Begin();
+    Feed(file, file.size());
+    End();
+    const Bitmap before = ShownWhen(window_, [](const Bitmap& b) { return b.At(131, 135) != kPlaceholder; });
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.fromX, c.fromY));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((c.fromX + c.toX) / 2, (c.fromY + c.toY) / 2));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.toX, c.toY));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(c.toX, c.toY));
+    EXPECT_EQ(Selected(), c.selected);
+    const bool fromWord = std::string(c.selected).size() > 0;
+    // A selection moves nothing; a drag from off the words moves the view.
+    if (fromWord) EXPECT_TRUE(host_.events.empty()) << host_.events.front();
+    // The selected words show tinted, the others as before.
+    const Bitmap after = Shown(window_);
+    EXPECT_EQ(after.At(131, 135) != before.At(131, 135), std::string(c.selected).find("beta") != std::string::npos);
+    EXPECT_EQ(after.At(60, 230) != before.At(60, 230), std::string(c.selected).find("delta") != std::string::npos);
+    EXPECT_TRUE(host_.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, MouseSelection,
+    ::testing::Values(SelectCase{"alpha to beta", 54, 135, 131, 135, "alpha beta"},
+                      SelectCase{"beta back to alpha", 131, 135, 54, 135, "alpha beta"},
+                      SelectCase{"gamma down to delta", 218, 135, 60, 230, "gamma\ndelta"},
+                      SelectCase{"a tremor on one word", 131, 135, 133, 136, ""},
+                      SelectCase{"from the paper between the lines", 131, 180, 131, 230, ""}));
+
+TEST_F(MouseSelection, AClickDropsTheSelectionAndCtrlASelectsThePage) {
+    ASSERT_TRUE(Create({{"ZOOM", "300"}}));
+    const auto file = WordsPage();
+    Begin();
+    Feed(file, file.size());
+    End();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(54, 135));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(218, 135));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(218, 135));
+    EXPECT_EQ(Selected(), "alpha beta gamma");
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(131, 135));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(131, 135));
+    EXPECT_EQ(Selected(), "");
+    SendMessageA(window_, WM_KEYDOWN, VK_CONTROL, 0);
+    SendMessageA(window_, WM_KEYDOWN, 'A', 0);
+    SendMessageA(window_, WM_KEYUP, 'A', 0);
+    SendMessageA(window_, WM_KEYUP, VK_CONTROL, 0);
+    EXPECT_EQ(Selected(), "alpha beta gamma\ndelta");
+}
+
 // ---- links ----
 
 // Two pages of 300 x 400; the first links its left half to the second page
