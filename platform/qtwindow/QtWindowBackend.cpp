@@ -34,6 +34,15 @@ WPARAM KeyState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     return state;
 }
 
+// Tells the window layer which modifiers the event came with, so that
+// GetKeyState answers for keys held before the window had the focus or let
+// go while another had it.
+void NoteModifiers(Qt::KeyboardModifiers modifiers) {
+    SetKeyDown(VK_SHIFT, (modifiers & Qt::ShiftModifier) ? TRUE : FALSE);
+    SetKeyDown(VK_CONTROL, (modifiers & Qt::ControlModifier) ? TRUE : FALSE);
+    SetKeyDown(VK_MENU, (modifiers & Qt::AltModifier) ? TRUE : FALSE);
+}
+
 UINT ButtonMessage(Qt::MouseButton button, UINT left, UINT right, UINT middle) {
     switch (button) {
     case Qt::LeftButton: return left;
@@ -82,6 +91,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override {
         if (!window_) return;
         QPoint global = e->globalPosition().toPoint();
+        NoteModifiers(e->modifiers());
         WPARAM wParam = KeyState(e->modifiers(), e->buttons()) |
                         static_cast<WPARAM>(static_cast<std::uint16_t>(e->angleDelta().y())) << 16;
         SendMessageA(window_, WM_MOUSEWHEEL, wParam, MAKELPARAM(global.x(), global.y()));
@@ -89,12 +99,14 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!window_) return;
+        NoteModifiers(e->modifiers());
         if (WPARAM key = static_cast<WPARAM>(VirtualKeyOf(e->key()))) SendMessageA(window_, WM_KEYDOWN, key, 1);
         for (QChar c : e->text())
             if (window_ && c.unicode() >= 0x20) SendMessageA(window_, WM_CHAR, c.unicode(), 1);
         DrainPostedMessages();
     }
     void keyReleaseEvent(QKeyEvent* e) override {
+        NoteModifiers(e->modifiers());
         if (WPARAM key = static_cast<WPARAM>(VirtualKeyOf(e->key())); key && window_) SendMessageA(window_, WM_KEYUP, key, 0xC0000001);
     }
     void focusInEvent(QFocusEvent*) override {
@@ -108,6 +120,7 @@ private:
     void Mouse(QMouseEvent* e, UINT message) {
         if (!window_ || message == WM_NULL) return;
         QPoint p = e->position().toPoint();
+        NoteModifiers(e->modifiers());
         SendMessageA(window_, message, KeyState(e->modifiers(), e->buttons()), MAKELPARAM(p.x(), p.y()));
         DrainPostedMessages();
     }

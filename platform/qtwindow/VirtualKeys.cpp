@@ -30,8 +30,11 @@ int VirtualKeyOf(int key) {
     case Qt::Key_Print: return 0x2C;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Plus: return 0xBB;
-    case Qt::Key_Minus: return 0xBD;
+    // The keys that carry '=' and '+', '-' and '_' on most layouts.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return 0xBB;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
     default: return 0;
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -133,6 +135,18 @@ bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
     if (window && m.hwnd != window) return false;
     if (first == 0 && last == 0) return true;
     return m.message >= first && m.message <= last;
+}
+
+// Each key's state: down, and the toggle its presses flip.
+constexpr std::uint8_t kKeyDown = 1;
+constexpr std::uint8_t kKeyToggled = 2;
+std::array<std::atomic<std::uint8_t>, 256> g_keys{};
+
+// The key messages sent to any window move the keyboard's state, so a
+// procedure reading GetKeyState learns the modifiers held with a key.
+void NoteKeyMessage(UINT message, WPARAM wParam) {
+    if ((message != WM_KEYDOWN && message != WM_KEYUP) || wParam > 0xFF) return;
+    SetKeyDown(static_cast<INT>(wParam), message == WM_KEYDOWN);
 }
 
 }  // namespace
@@ -357,6 +371,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, INT index, LONG_PTR value) {
 // ---- messages ----
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteKeyMessage(message, wParam);
     WNDPROC procedure = nullptr;
     {
         std::lock_guard lock(g_mutex);
@@ -570,6 +585,25 @@ HWND SetFocus(HWND window) {
 HWND GetFocus() {
     std::lock_guard lock(g_mutex);
     return Alive(g_focus) ? g_focus : nullptr;
+}
+
+SHORT GetKeyState(INT virtualKey) {
+    if (virtualKey < 0 || virtualKey >= static_cast<INT>(g_keys.size())) return 0;
+    const std::uint8_t state = g_keys[static_cast<std::size_t>(virtualKey)].load(std::memory_order_relaxed);
+    return static_cast<SHORT>(((state & kKeyDown) ? 0x8000 : 0) | ((state & kKeyToggled) ? 1 : 0));
+}
+
+void SetKeyDown(INT virtualKey, BOOL down) {
+    if (virtualKey < 0 || virtualKey >= static_cast<INT>(g_keys.size())) return;
+    std::atomic<std::uint8_t>& key = g_keys[static_cast<std::size_t>(virtualKey)];
+    std::uint8_t state = key.load(std::memory_order_relaxed);
+    std::uint8_t next = 0;
+    do {
+        // A press of a key that was up flips its toggle; a repeat does not.
+        next = down ? static_cast<std::uint8_t>(kKeyDown | ((state & kKeyDown) ? (state & kKeyToggled)
+                                                                                  : ((state & kKeyToggled) ^ kKeyToggled)))
+                    : static_cast<std::uint8_t>(state & kKeyToggled);
+    } while (!key.compare_exchange_weak(state, next, std::memory_order_relaxed));
 }
 
 // ---- painting ----

@@ -254,6 +254,18 @@ BOOL IsWindowVisible(HWND window);   // the window and all its ancestors shown
 HWND SetFocus(HWND window);
 HWND GetFocus();
 
+// The keyboard as the window layer knows it, for the whole process. A key
+// is down from the WM_KEYDOWN sent for it until its WM_KEYUP; an input
+// backend sets the keys whose messages it does not send (modifiers already
+// held when a window got the focus) with SetKeyDown. GetKeyState answers
+// with the high bit set (a negative number) while the key is down and the
+// low bit flipped at each press, as a toggle key counts.
+constexpr INT VK_SHIFT = 0x10;
+constexpr INT VK_CONTROL = 0x11;
+constexpr INT VK_MENU = 0x12;
+SHORT GetKeyState(INT virtualKey);
+void SetKeyDown(INT virtualKey, BOOL down);
+
 // Adds rect (null: the whole client area) to the window's update region;
 // the window is painted at the next UpdateWindow or backend paint.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);

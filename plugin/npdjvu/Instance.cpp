@@ -40,6 +40,10 @@ constexpr unsigned kVkLeft = 0x25;
 constexpr unsigned kVkUp = 0x26;
 constexpr unsigned kVkRight = 0x27;
 constexpr unsigned kVkDown = 0x28;
+constexpr unsigned kVkAdd = 0x6B;          // the number pad's + and -
+constexpr unsigned kVkSubtract = 0x6D;
+constexpr unsigned kVkOemPlus = 0xBB;      // the =/+ key
+constexpr unsigned kVkOemMinus = 0xBD;     // the -/_ key
 constexpr int kWheelNotch = 120;
 // One line of scrolling, in screen pixels.
 constexpr int kLineStep = 40;
@@ -119,20 +123,55 @@ void Instance::SetWindow(void* handle, std::int64_t width, std::int64_t height) 
         height = shown_->Height();
     }
     width_ = static_cast<int>(std::clamp<std::int64_t>(width, 0, kMaxViewSide));
-    height_ = static_cast<int>(std::clamp<std::int64_t>(height, 0, kMaxViewSide));
+    windowHeight_ = static_cast<int>(std::clamp<std::int64_t>(height, 0, kMaxViewSide));
     Relayout();
     Changed();
 }
 
 void Instance::PaintView(std::uint8_t* pixels, int width, int height, std::int64_t stride) {
-    DrawVisible(Surface{width, height, 4, stride, pixels});
+    const int bar = std::min(ToolbarHeight(), height);
+    if (bar > 0) DrawToolbar(Surface{width, bar, 4, stride, pixels}, ToolbarNow());
+    DrawVisible(Surface{width, height - bar, 4, stride, pixels + bar * stride});
+}
+
+int Instance::ToolbarHeight() const {
+    // An instance without a document shows the desk alone.
+    return shown_ && document_ && settings_.toolbar && windowHeight_ >= 2 * kToolbarHeight ? kToolbarHeight : 0;
+}
+
+ToolbarState Instance::ToolbarNow() const {
+    ToolbarState state;
+    const int count = PageCount();
+    if (count > 0) {
+        state.page = settings_.page + 1;
+        state.pages = count;
+        state.canPrevious = settings_.page > 0;
+        state.canNext = settings_.page < count - 1;
+    }
+    const double percent = ShownPercent();
+    state.canZoomOut = percent > kMinZoomPercent + 0.5;
+    state.canZoomIn = percent < kMaxZoomPercent - 0.5;
+    state.zoom = settings_.zoom.kind;
+    return state;
+}
+
+void Instance::PressToolbar(int x, int y) {
+    switch (ToolbarButtonAt(x, y)) {
+        case ToolbarButton::Previous: Navigate(static_cast<std::int32_t>(NavStep::Previous)); break;
+        case ToolbarButton::Next: Navigate(static_cast<std::int32_t>(NavStep::Next)); break;
+        case ToolbarButton::ZoomOut: StepZoom(-1); break;
+        case ToolbarButton::ZoomIn: StepZoom(1); break;
+        case ToolbarButton::FitWidth: SetZoom(Zoom{ZoomKind::FitWidth, 100}); break;
+        case ToolbarButton::FitPage: SetZoom(Zoom{ZoomKind::FitPage, 100}); break;
+        case ToolbarButton::None: break;
+    }
 }
 
 void Instance::ViewPainted() { RenderAhead(); }
 
 void Instance::ViewResized(int width, int height) {
     width_ = std::clamp(width, 0, kMaxViewSide);
-    height_ = std::clamp(height, 0, kMaxViewSide);
+    windowHeight_ = std::clamp(height, 0, kMaxViewSide);
     Relayout();
     Changed();
 }
@@ -150,8 +189,21 @@ bool Instance::Wheel(int delta, bool zoom) {
     return true;
 }
 
-bool Instance::Key(unsigned virtualKey) {
+bool Instance::Key(unsigned virtualKey, bool control) {
     if (!settings_.keyboard) return false;
+    if (control) {
+        // Ctrl with + and - zooms as browsers do; Ctrl+0 shows 100 %; Ctrl+A
+        // and Ctrl+C select the page's text and copy it. Other keys keep
+        // their meaning with Ctrl held.
+        switch (virtualKey) {
+            case kVkOemPlus: case kVkAdd: StepZoom(1); return true;
+            case kVkOemMinus: case kVkSubtract: StepZoom(-1); return true;
+            case '0': SetZoom(Zoom{ZoomKind::Percent, 100}); return true;
+            case 'A': SelectAllText(); return true;
+            case 'C': CopySelectedText(); return true;
+            default: break;
+        }
+    }
     // A screen less a line, so the reader keeps a line of what was shown.
     const std::int64_t screen = std::max(kLineStep, height_ - kLineStep);
     switch (virtualKey) {
@@ -169,8 +221,10 @@ bool Instance::Key(unsigned virtualKey) {
     }
 }
 
-bool Instance::Character(unsigned character) {
-    if (!settings_.keyboard) return false;
+bool Instance::Character(unsigned character, bool control) {
+    // With Ctrl held the key itself did the work (Ctrl++ zooms once, not
+    // twice) or means something else than its character.
+    if (!settings_.keyboard || control) return false;
     switch (character) {
         case '+': case '=': StepZoom(1); return true;
         case '-': case '_': StepZoom(-1); return true;
@@ -182,12 +236,45 @@ bool Instance::Character(unsigned character) {
 }
 
 bool Instance::Press(int x, int y) {
+    // The toolbar's buttons act at once; a press there drags nothing.
+    const int bar = ToolbarHeight();
+    if (y < bar) {
+        drag_.active = false;
+        PressToolbar(x, y);
+        return true;
+    }
+    y -= bar;
     drag_ = DragStart{true, x, y, view_.ScrollX(), view_.ScrollY()};
     auto inside = [&](const Rect& r) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; };
     if (inside(view_.VerticalBar())) drag_.on = DragStart::On::VerticalBar;
     else if (inside(view_.HorizontalBar())) drag_.on = DragStart::On::HorizontalBar;
     if (drag_.on != DragStart::On::View) FollowBar(x, y);
+    else drag_.word = WordPointAt(x, y);
     return true;
+}
+
+std::optional<PagePointOnScreen> Instance::WordPointAt(int x, int y) {
+    const auto point = PagePointAt(x, y);
+    if (!point) return std::nullopt;
+    const auto layer = PageTextLayer(point->page);
+    if (!layer) return std::nullopt;
+    for (const djvu::TextZone* word : layer->words()) {
+        const djvu::PageRect& r = word->box;
+        if (point->x >= r.xmin && point->x < r.xmax && point->y >= r.ymin && point->y < r.ymax) return point;
+    }
+    return std::nullopt;
+}
+
+void Instance::SelectTo(int x, int y) {
+    if (!drag_.word) return;
+    const int page = drag_.word->page;
+    // A point off the page keeps the selection as it was.
+    const auto point = PagePointAt(x, y);
+    if (!point || point->page != page) return;
+    const auto layer = PageTextLayer(page);
+    if (!layer) return;
+    selection_.SelectRange(page, *layer, PagePoint{drag_.word->x, drag_.word->y}, PagePoint{point->x, point->y});
+    Repaint();
 }
 
 void Instance::FollowBar(int x, int y) {
@@ -199,8 +286,16 @@ void Instance::FollowBar(int x, int y) {
 
 bool Instance::Drag(int x, int y) {
     if (!drag_.active) return false;
+    y -= ToolbarHeight();
     if (drag_.on != DragStart::On::View) {
         FollowBar(x, y);
+        return true;
+    }
+    if (drag_.word) {
+        // Text is selected once the hand has moved beyond a click.
+        if (!drag_.selecting && std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) return true;
+        drag_.selecting = true;
+        SelectTo(x, y);
         return true;
     }
     // The page follows the hand: dragging down shows what is above.
@@ -214,19 +309,29 @@ bool Instance::Drag(int x, int y) {
 
 bool Instance::Release(int x, int y) {
     if (!drag_.active) return false;
+    y -= ToolbarHeight();
     if (drag_.on != DragStart::On::View) {
         FollowBar(x, y);
         drag_.active = false;
         return true;
     }
     drag_.active = false;
-    // A press let go where it was made is a click: it follows a link there.
+    if (drag_.selecting) {
+        SelectTo(x, y);
+        return true;
+    }
+    // A press let go where it was made is a click: it drops the selection
+    // and follows a link there.
     if (std::abs(x - drag_.x) <= kClickSlop && std::abs(y - drag_.y) <= kClickSlop) {
+        if (!selection_.Empty()) {
+            selection_.Clear();
+            Repaint();
+        }
         ClickAt(x, y);
         return true;
     }
     drag_.active = true;
-    Drag(x, y);
+    Drag(x, y + ToolbarHeight());   // Drag takes window points
     drag_.active = false;
     return true;
 }
@@ -296,11 +401,15 @@ void Instance::ScrollOrTurn(std::int64_t dy) {
     Changed();
 }
 
+double Instance::ShownPercent() const {
+    const PageSize shown = pages_.empty() ? PageSize{} : pages_[static_cast<std::size_t>(settings_.page)];
+    return ScaleFor(shown, settings_, width_, height_) * shown.dpi / kScreenDpi * 100;
+}
+
 void Instance::StepZoom(int direction) {
     // The zoom shown now in percent, whatever its kind, then the next step
     // beyond it.
-    const PageSize shown = pages_.empty() ? PageSize{} : pages_[static_cast<std::size_t>(settings_.page)];
-    const double percent = ScaleFor(shown, settings_, width_, height_) * shown.dpi / kScreenDpi * 100;
+    const double percent = ShownPercent();
     int next = direction > 0 ? kMaxZoomPercent : kMinZoomPercent;
     if (direction > 0) {
         for (int step : kZoomSteps)
@@ -511,6 +620,7 @@ void Instance::ApplyBudget() {
 }
 
 void Instance::Relayout() {
+    height_ = std::max(0, windowHeight_ - ToolbarHeight());
     LearnPageSizes(true);
     view_.Layout(pages_, settings_, width_, height_);
 }

@@ -20,6 +20,7 @@
 #include "plugin/npdjvu/StreamDocument.h"
 #include "plugin/npdjvu/TextSearch.h"
 #include "plugin/npdjvu/TextSelection.h"
+#include "plugin/npdjvu/Toolbar.h"
 
 namespace npdjvu {
 
@@ -158,8 +159,8 @@ private:
     void ViewResized(int width, int height) override;
     bool TakeRenderings() override;
     bool Wheel(int delta, bool zoom) override;
-    bool Key(unsigned virtualKey) override;
-    bool Character(unsigned character) override;
+    bool Key(unsigned virtualKey, bool control) override;
+    bool Character(unsigned character, bool control) override;
     bool Press(int x, int y) override;
     bool Drag(int x, int y) override;
     bool Release(int x, int y) override;
@@ -172,6 +173,14 @@ private:
     void ScrollOrTurn(std::int64_t dy);
     // The next zoom step in (1) or out (-1) from the zoom shown now.
     void StepZoom(int direction);
+    // The current page's zoom in percent, whatever the zoom's kind.
+    double ShownPercent() const;
+    // The rows the toolbar takes at the top of the window: none without a
+    // window or a document, when the parameters turn it off, or in a window
+    // too low.
+    int ToolbarHeight() const;
+    ToolbarState ToolbarNow() const;
+    void PressToolbar(int x, int y);
     void SetZoom(const Zoom& zoom);
 
     // Tells the control what changed and paints the window again.
@@ -200,7 +209,8 @@ private:
     ViewSettings created_;            // the settings the instance was created with
     void* window_ = nullptr;
     int width_ = 0;
-    int height_ = 0;
+    int height_ = 0;                  // the view's: the window's less the toolbar
+    int windowHeight_ = 0;
     NPStream* stream_ = nullptr;      // the stream that feeds the document
     std::string url_;                 // the address the document came from
     std::unique_ptr<StreamDocument> document_;
@@ -233,7 +243,15 @@ private:
         int x = 0, y = 0;
         int scrollX = 0, scrollY = 0;
         enum class On { View, VerticalBar, HorizontalBar } on = On::View;
+        // Pressed on a word of a page: a drag from there selects text
+        // instead of moving the view.
+        std::optional<PagePointOnScreen> word;
+        bool selecting = false;
     } drag_;
+    // Whether a point of the window lies on a word of its page's text.
+    std::optional<PagePointOnScreen> WordPointAt(int x, int y);
+    // Selects from the drag's word to a point of the window on that page.
+    void SelectTo(int x, int y);
     // Moves the view to a point of the bar a drag holds.
     void FollowBar(int x, int y);
     // Last, so that it goes first: the window gets its procedure back before

@@ -26,6 +26,8 @@ std::map<HWND, Taken>& TakenWindows() {
     return windows;
 }
 
+bool ControlHeld() { return GetKeyState(VK_CONTROL) < 0; }
+
 }  // namespace
 
 std::unique_ptr<InstanceWindow> InstanceWindow::Attach(void* handle, IWindowClient& client) {
@@ -138,16 +140,16 @@ bool InstanceWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             return true;
         case WM_MOUSEWHEEL: {
             const int delta = static_cast<std::int16_t>(HIWORD(static_cast<UINT_PTR>(wParam)));
-            const bool zoom = (LOWORD(static_cast<UINT_PTR>(wParam)) & MK_CONTROL) != 0;
+            const bool zoom = (LOWORD(static_cast<UINT_PTR>(wParam)) & MK_CONTROL) != 0 || ControlHeld();
             result = 0;
             return client->Wheel(delta, zoom);
         }
         case WM_KEYDOWN:
             result = 0;
-            return client->Key(static_cast<unsigned>(wParam));
+            return client->Key(static_cast<unsigned>(wParam), ControlHeld());
         case WM_CHAR:
             result = 0;
-            return client->Character(static_cast<unsigned>(wParam));
+            return client->Character(static_cast<unsigned>(wParam), ControlHeld());
         case WM_LBUTTONDOWN:
             result = 0;
             return client->Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

@@ -30,10 +30,11 @@ public:
     virtual void ViewResized(int width, int height) = 0;
     // Takes in finished renderings; answers whether the picture changed.
     virtual bool TakeRenderings() = 0;
-    // Input; each answers whether it was used.
+    // Input; each answers whether it was used. `control`: the Ctrl key is
+    // held.
     virtual bool Wheel(int delta, bool zoom) = 0;
-    virtual bool Key(unsigned virtualKey) = 0;
-    virtual bool Character(unsigned character) = 0;
+    virtual bool Key(unsigned virtualKey, bool control) = 0;
+    virtual bool Character(unsigned character, bool control) = 0;
     // The left button pressed, moved with it held, and let go, at a point
     // of the window.
     virtual bool Press(int x, int y) = 0;

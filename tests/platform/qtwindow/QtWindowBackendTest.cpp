@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,51 @@ TEST(QtWindowBackend, ChildWindowsShowTheirPaintingAndTakeInput) {
     DestroyWindow(child);
     QTest::qWait(10);
     EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
+}
+
+// Logs the keys and wheel turns it gets with whether Ctrl is held, as
+// GetKeyState tells it.
+std::vector<std::string> g_modified;
+LRESULT ModifierReader(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::string ctrl = GetKeyState(VK_CONTROL) < 0 ? " ctrl" : "";
+    if (message == WM_KEYDOWN && wParam != static_cast<WPARAM>(VK_CONTROL))
+        g_modified.push_back("key " + std::to_string(wParam) + ctrl);
+    if (message == WM_MOUSEWHEEL) g_modified.push_back("wheel" + ctrl);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(QtWindowBackend, TheKeyStateKnowsTheModifiersQtsEventsCarry) {
+    App();
+    qtwindow::InstallQtWindowBackend();
+    QWidget host;
+    host.resize(100, 80);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    HWND parent = qtwindow::WindowForWidget(&host);
+    std::string name = GenerateClassName("QtModifiers:");
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &ModifierReader;
+    windowClass.lpszClassName = name.c_str();
+    RegisterClassA(&windowClass);
+    HWND child = CreateWindowExA(0, name.c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 80, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    QWidget* widget = qtwindow::WidgetOf(child);
+    widget->setFocus();
+    g_modified.clear();
+    QTest::keyClick(widget, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_Plus);
+    QTest::keyClick(widget, Qt::Key_Minus, Qt::ControlModifier);
+    // A wheel turned with Ctrl held, though the Ctrl press went to another window.
+    const auto turn = [&](Qt::KeyboardModifiers modifiers) {
+        QWheelEvent wheel(QPointF(10, 10), QPointF(widget->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    };
+    turn(Qt::ControlModifier);
+    turn(Qt::NoModifier);
+    EXPECT_EQ(g_modified, (std::vector<std::string>{"key 187 ctrl", "key 187", "key 189 ctrl", "wheel ctrl", "wheel"}));
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "Ctrl let go";
+    DestroyWindow(child);
 }
 
 }  // namespace

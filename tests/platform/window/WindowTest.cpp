@@ -267,6 +267,60 @@ TEST(Window, SubclassingFocusAndVisibility) {
     DestroyWindow(parent);
 }
 
+// What a procedure reads from GetKeyState while it handles a key: whether
+// Ctrl is held, and the toggle of Caps Lock.
+std::vector<std::string> g_keys;
+LRESULT KeyReader(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_CHAR)
+        g_keys.push_back(std::to_string(wParam) + (GetKeyState(VK_CONTROL) < 0 ? " ctrl" : "") +
+                         ((GetKeyState(0x14) & 1) ? " caps" : ""));
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(Window, KeyStateFollowsTheKeyMessagesAndTheBackendsWord) {
+    static const std::string name = [] {
+        std::string n = GenerateClassName("KeyReader");
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &KeyReader;
+        windowClass.lpszClassName = n.c_str();
+        RegisterClassA(&windowClass);
+        return n;
+    }();
+    HWND window = CreateWindowExA(0, name.c_str(), "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    g_keys.clear();
+    // Ctrl down, '+' pressed and typed with it, Ctrl up, '+' alone.
+    SendMessageA(window, WM_KEYDOWN, VK_CONTROL, 0);
+    SendMessageA(window, WM_KEYDOWN, 0xBB, 0);
+    SendMessageA(window, WM_CHAR, '+', 0);
+    SendMessageA(window, WM_KEYUP, 0xBB, 0);
+    SendMessageA(window, WM_KEYUP, VK_CONTROL, 0);
+    SendMessageA(window, WM_CHAR, '+', 0);
+    // A toggle key flips at each press, not at its repeats nor its release.
+    SendMessageA(window, WM_KEYDOWN, 0x14, 0);
+    SendMessageA(window, WM_KEYDOWN, 0x14, 0);
+    SendMessageA(window, WM_KEYUP, 0x14, 0);
+    SendMessageA(window, WM_CHAR, 'a', 0);
+    SendMessageA(window, WM_KEYDOWN, 0x14, 0);
+    SendMessageA(window, WM_KEYUP, 0x14, 0);
+    // A backend tells of a modifier held before the window had the keys.
+    SetKeyDown(VK_CONTROL, TRUE);
+    SendMessageA(window, WM_KEYDOWN, 'C', 0);
+    SetKeyDown(VK_CONTROL, FALSE);
+    SendMessageA(window, WM_KEYDOWN, 'C', 0);
+    EXPECT_EQ(g_keys, (std::vector<std::string>{"17 ctrl", "187 ctrl", "43 ctrl", "43", "20 caps", "20 caps", "97 caps",
+                                                "20", "67 ctrl", "67"}));
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "Ctrl let go";
+    // Codes outside the keyboard are never down and change nothing.
+    SendMessageA(window, WM_KEYDOWN, 0x111, 0);
+    SetKeyDown(-1, TRUE);
+    SetKeyDown(256, TRUE);
+    EXPECT_EQ(GetKeyState(0x111), 0);
+    EXPECT_EQ(GetKeyState(-1), 0);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "0x111 is not Ctrl";
+    DestroyWindow(window);
+}
+
 TEST(Window, TimersTickOnTheHeadlessClockAndCoalesce) {
     Logged::Log().clear();
     HWND window = Logged::Make(5);

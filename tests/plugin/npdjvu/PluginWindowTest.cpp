@@ -38,6 +38,14 @@ constexpr std::uint32_t kDesk = 0x808080;
 constexpr std::uint32_t kPlaceholder = 0xE8E8E8;
 constexpr std::uint32_t kBarTrack = 0xA8A8A8;
 constexpr std::uint32_t kBarThumb = 0x484848;
+// The toolbar: its height, its grey, the line under it, its ink, a button
+// that can do nothing now and the fit in use.
+constexpr int kToolbarRows = 24;
+constexpr std::uint32_t kToolbarGrey = 0xF0F0F0;
+constexpr std::uint32_t kToolbarEdge = 0xC0C0C0;
+constexpr std::uint32_t kToolbarInk = 0x303030;
+constexpr std::uint32_t kToolbarOff = 0xB8B8B8;
+constexpr std::uint32_t kToolbarOn = 0xD4D4D4;
 // 100 % shows a page at its size on a screen of 96 dots per inch.
 constexpr double kScreenDpi = 96;
 
@@ -79,9 +87,9 @@ struct Box {
 
 // Where the pages are, as one box: the pixels that are neither the desk
 // nor a scroll bar's.
-std::optional<Box> PageBox(const Bitmap& b) {
+std::optional<Box> PageBox(const Bitmap& b, int top = 0) {
     Box box{b.width, b.height, -1, -1};
-    for (int y = 0; y < b.height; ++y)
+    for (int y = top; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x)
             if (const std::uint32_t p = b.At(x, y); p != kDesk && p != kBarTrack && p != kBarThumb) {
                 box.left = std::min(box.left, x);
@@ -132,6 +140,8 @@ protected:
         control_ = new CDjVuCtl(library_);
         window_ = control_->CreateControlWindow(nullptr, RECT{0, 0, kWidth, kHeight});
         ASSERT_NE(window_, nullptr);
+        // The view fills the whole window unless a test asks for the toolbar.
+        ASSERT_EQ(PutText(kToolbar, u"false"), S_OK);
         ASSERT_TRUE(library_.Ready()) << library_.Status() << " " << library_.LoadErrorText();
     }
     void TearDown() override {
@@ -162,7 +172,7 @@ protected:
 
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 300;
-    static constexpr DISPID kSrc = 1, kMode = 12, kPage = 13, kZoom = 20;
+    static constexpr DISPID kSrc = 1, kMode = 12, kPage = 13, kToolbar = 18, kZoom = 20;
     BesidePluginEnvironment environment_;
     PluginLibrary library_{environment_};
     testing_support::TempDocuments documents_;
@@ -317,6 +327,14 @@ protected:
 
     const NPPluginFuncs& Functions() const { return library_->PluginFunctions(); }
     NPP Record() { return &instance_.record; }
+    // Creates the instance; the view fills the whole window unless the
+    // parameters ask for the toolbar (the places and scroll positions the
+    // tests expect are the view's).
+    bool Create(CreationParameters parameters) {
+        if (std::none_of(parameters.begin(), parameters.end(), [](const auto& p) { return p.first == "TOOLBAR"; }))
+            parameters.emplace_back("TOOLBAR", "FALSE");
+        return instance_.Create(*library_, parameters);
+    }
 
     void Begin() {
         stream_ = NPStream{};
@@ -363,7 +381,7 @@ size_t SecondComponent(const std::vector<std::uint8_t>& bundle) {
 }
 
 TEST_F(PluginInOwnWindow, PagesStillToComeShowAsPlaceholdersAndFillIn) {
-    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    ASSERT_TRUE(Create({{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
     Begin();
     const size_t firstPart = SecondComponent(file);
@@ -397,7 +415,7 @@ TEST_F(PluginInOwnWindow, PagesStillToComeShowAsPlaceholdersAndFillIn) {
 }
 
 TEST_F(PluginInOwnWindow, AWindowResizedToNothingAndBackIsSurvived) {
-    ASSERT_TRUE(instance_.Create(*library_, {}));
+    ASSERT_TRUE(Create({}));
     const auto file = npdjvu::testing::SinglePage(200, 200);
     Begin();
     Feed(file, file.size());
@@ -419,7 +437,7 @@ TEST_F(PluginInOwnWindow, AWindowResizedToNothingAndBackIsSurvived) {
 
 TEST_F(PluginInOwnWindow, TheWindowGetsItsOwnProcedureBackWhenTheInstanceEnds) {
     const LONG_PTR own = GetWindowLongPtrA(window_, GWLP_WNDPROC);
-    ASSERT_TRUE(instance_.Create(*library_, {}));
+    ASSERT_TRUE(Create({}));
     EXPECT_NE(GetWindowLongPtrA(window_, GWLP_WNDPROC), own);
     instance_.Destroy(*library_);
     EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), own);
@@ -429,7 +447,7 @@ TEST_F(PluginInOwnWindow, TheWindowGetsItsOwnProcedureBackWhenTheInstanceEnds) {
 }
 
 TEST_F(PluginInOwnWindow, AProcedurePutOverThePluginsKeepsWorkingAfterTheInstanceEnds) {
-    ASSERT_TRUE(instance_.Create(*library_, {}));
+    ASSERT_TRUE(Create({}));
     // Someone subclasses the window after the plug-in did.
     static WNDPROC below = nullptr;
     static int seen = 0;
@@ -473,7 +491,7 @@ TEST_P(ReaderInput, MovesTheViewAndTellsTheControl) {
     const InputCase c = GetParam();
     // Three pages of 96 x 128 on screen at 100 %, in a window of 300 x 500:
     // one page alone fits; all three one below the other do not.
-    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", c.layout}, {"ZOOM", "100"}}));
+    ASSERT_TRUE(Create({{"LAYOUT", c.layout}, {"ZOOM", "100"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size());
@@ -517,8 +535,63 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"continuous", WM_KEYDOWN, kVkNext, {"PageChange  2", "ScrollEvent 0,136 0"}},
         InputCase{"continuous", WM_KEYDOWN, kVkEnd, {"PageChange  5", "ScrollEvent 0,188 0"}}));
 
+// Keys typed with Ctrl held or not: the window layer's key state says which.
+struct ModifiedCase {
+    const char* zoom;
+    bool ctrl;
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    std::vector<std::string> events;
+};
+
+void PrintTo(const ModifiedCase& c, std::ostream* out) {
+    *out << "zoom " << c.zoom << (c.ctrl ? ", Ctrl held:" : ":");
+    for (auto [message, wParam] : c.messages) *out << " 0x" << std::hex << message << "/0x" << wParam << std::dec;
+}
+
+class ModifiedKeys : public PluginInOwnWindow, public ::testing::WithParamInterface<ModifiedCase> {};
+
+TEST_P(ModifiedKeys, CtrlKeysZoomOnceAndPlainCharactersKeepTheirMeaning) {
+    const ModifiedCase c = GetParam();
+    ASSERT_TRUE(Create({{"ZOOM", c.zoom}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    host_.events.clear();
+    if (c.ctrl) SendMessageA(window_, WM_KEYDOWN, VK_CONTROL, 0);
+    for (auto [message, wParam] : c.messages) SendMessageA(window_, message, wParam, 0);
+    if (c.ctrl) SendMessageA(window_, WM_KEYUP, VK_CONTROL, 0);
+    ASSERT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(host_.events, c.events);
+    EXPECT_TRUE(host_.errors.empty());
+}
+
+constexpr WPARAM kVkOemPlus = 0xBB, kVkOemMinus = 0xBD, kVkAdd = 0x6B, kVkSubtract = 0x6D;
+
+INSTANTIATE_TEST_SUITE_P(
+    CtrlAndCharacters, ModifiedKeys,
+    ::testing::Values(
+        // The key and the character it types both arrive: one step each way.
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkOemPlus}, {WM_CHAR, '+'}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkOemMinus}, {WM_CHAR, '-'}}, {"ZoomChange 75 0"}},
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkAdd}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkSubtract}}, {"ZoomChange 75 0"}},
+        ModifiedCase{"width", true, {{WM_KEYDOWN, '0'}, {WM_CHAR, '0'}}, {"ZoomChange 100 0"}},
+        // Without Ctrl the characters zoom and the keys alone do nothing.
+        ModifiedCase{"100", false, {{WM_KEYDOWN, kVkOemPlus}, {WM_CHAR, '+'}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", false, {{WM_KEYDOWN, kVkOemMinus}, {WM_CHAR, '-'}}, {"ZoomChange 75 0"}},
+        ModifiedCase{"100", false, {{WM_KEYDOWN, '0'}}, {}},
+        // Characters typed with Ctrl are not the reader's commands.
+        ModifiedCase{"100", true, {{WM_KEYDOWN, 'W'}, {WM_CHAR, 'w'}}, {}},
+        ModifiedCase{"width", true, {{WM_CHAR, '1'}}, {}},
+        // Ctrl leaves the other keys their meaning; the wheel zooms with Ctrl
+        // held even when its message does not say so.
+        ModifiedCase{"100", true, {{WM_KEYDOWN, kVkNext}}, {"PageChange  2"}},
+        ModifiedCase{"100", true, {{WM_MOUSEWHEEL, Wheel(120)}}, {"ZoomChange 125 0"}},
+        ModifiedCase{"100", false, {{WM_MOUSEWHEEL, Wheel(120)}}, {}}));
+
 TEST_F(PluginInOwnWindow, KeysAreLeftToTheWindowWhenTheKeyboardIsOff) {
-    ASSERT_TRUE(instance_.Create(*library_, {{"KEYBOARD", "FALSE"}, {"ZOOM", "100"}}));
+    ASSERT_TRUE(Create({{"KEYBOARD", "FALSE"}, {"ZOOM", "100"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size());
@@ -533,7 +606,7 @@ TEST_F(PluginInOwnWindow, KeysAreLeftToTheWindowWhenTheKeyboardIsOff) {
 }
 
 TEST_F(PluginInOwnWindow, TheNextPageShowsAfterPageDown) {
-    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}, {"MODE", "bw"}}));
+    ASSERT_TRUE(Create({{"ZOOM", "100"}, {"MODE", "bw"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size());
@@ -564,7 +637,7 @@ TEST_F(PluginInOwnWindow, TheNextPageShowsAfterPageDown) {
 TEST_F(PluginInOwnWindow, DraggingWithTheLeftButtonMovesTheView) {
     // Five pages one below the other at 100 %: 688 pixels of pages in a
     // window 500 high, so the view moves up to 188 pixels down.
-    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    ASSERT_TRUE(Create({{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size());
@@ -580,6 +653,179 @@ TEST_F(PluginInOwnWindow, DraggingWithTheLeftButtonMovesTheView) {
     SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(150, 400));
     EXPECT_EQ(host_.events, (std::vector<std::string>{"ScrollEvent 0,60 0", "PageChange  2", "ScrollEvent 0,188 0",
                                                       "ScrollEvent 0,170 0"}));
+}
+
+// ---- the toolbar ----
+
+// Points of the toolbar (window pixels): the buttons' middles, the tips of
+// the page-turning triangles, and the top left pixel of the page number's
+// first digit (set for 2, clear for 1).
+constexpr int kPreviousX = 14, kNextX = 38, kZoomOutX = 160, kZoomInX = 184, kFitWidthX = 212, kFitPageX = 236;
+constexpr int kButtonY = 11;
+constexpr int kPreviousTipX = 11, kNextTipX = 41;
+constexpr int kDigitX = 54, kDigitY = 6;
+
+TEST_F(PluginInOwnWindow, TheToolbarShowsThePageAndItsButtonsTurnAndZoom) {
+    ASSERT_TRUE(Create({{"TOOLBAR", "TRUE"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    Bitmap shown = Shown(window_);
+    ASSERT_EQ(shown.width, 300);
+    EXPECT_EQ(shown.At(1, 1), kToolbarGrey);
+    for (int x : {0, 150, 299}) EXPECT_EQ(shown.At(x, kToolbarRows - 1), kToolbarEdge) << x;
+    EXPECT_EQ(shown.At(kPreviousTipX, kButtonY), kToolbarOff) << "no page before the first";
+    EXPECT_EQ(shown.At(kNextTipX, kButtonY), kToolbarInk);
+    EXPECT_EQ(shown.At(kDigitX + 2, kDigitY), kToolbarInk) << "the 1 of 1 / 3";
+    EXPECT_EQ(shown.At(kDigitX, kDigitY), kToolbarGrey);
+    // The view lies below the bar: the page (96 x 128 at 100 %) centred in
+    // the 476 rows left of the window's 500.
+    auto box = PageBox(shown, kToolbarRows);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->top, kToolbarRows + (500 - kToolbarRows - 128) / 2);
+    EXPECT_EQ(box->Height(), 128);
+
+    const auto click = [&](int x, int y) {
+        SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    host_.events.clear();
+    click(kNextX, kButtonY);
+    EXPECT_EQ(host_.events, std::vector<std::string>{"PageChange  2"});
+    shown = Shown(window_);
+    EXPECT_EQ(shown.At(kDigitX, kDigitY), kToolbarInk) << "the 2 of 2 / 3";
+    EXPECT_EQ(shown.At(kPreviousTipX, kButtonY), kToolbarInk);
+    click(kPreviousX, kButtonY);
+    click(kZoomInX, kButtonY);
+    click(kZoomOutX, kButtonY);
+    click(kZoomOutX, kButtonY);
+    click(kFitPageX, kButtonY);
+    click(kFitWidthX, kButtonY);
+    click(100, kButtonY);   // the page number is not a button
+    click(kFitWidthX, kToolbarRows + 10);   // below the bar: the desk beside the page
+    EXPECT_EQ(host_.events, (std::vector<std::string>{"PageChange  2", "PageChange  1", "ZoomChange 125 0",
+                                                      "ZoomChange 100 0", "ZoomChange 75 0", "ZoomChange page 0",
+                                                      "ZoomChange width 0"}));
+    shown = Shown(window_);
+    EXPECT_EQ(shown.At(kFitWidthX - 10, 1), kToolbarOn) << "fit width is in use";
+    EXPECT_EQ(shown.At(kFitPageX - 10, 1), kToolbarGrey);
+    EXPECT_TRUE(host_.links.empty());
+    EXPECT_TRUE(host_.errors.empty());
+}
+
+TEST_F(PluginInOwnWindow, AWindowTooLowForTheToolbarShowsTheViewAlone) {
+    ASSERT_TRUE(Create({{"TOOLBAR", "TRUE"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::SinglePage(300, 400);
+    Begin();
+    Feed(file, file.size());
+    End();
+    MoveWindow(window_, 0, 0, 300, 40, TRUE);
+    const Bitmap shown = Shown(window_);
+    ASSERT_EQ(shown.height, 40);
+    for (int y = 0; y < shown.height; ++y) ASSERT_NE(shown.At(1, y), kToolbarGrey) << y;
+}
+
+// ---- selecting text with the mouse ----
+
+// A page of 300 x 400 with two lines of words (page pixels from the bottom
+// left): "alpha beta gamma" high on the page, "delta" below them.
+std::vector<std::uint8_t> WordsPage() {
+    djvu::PageSpec page = npdjvu::testing::MakePage(300, 400, 1);
+    page.text = djvu::buildTextLayer({{{"alpha", djvu::PageRect{20, 300, 80, 340}},
+                                       {"beta", djvu::PageRect{100, 300, 160, 340}},
+                                       {"gamma", djvu::PageRect{180, 300, 260, 340}}},
+                                      {{"delta", djvu::PageRect{20, 200, 100, 240}}}},
+                                     300, 400);
+    return djvu::encodePage(page);
+}
+
+// The text object the control hands to djvup_GetProperty.
+struct HostText : DjvupText {
+    std::string storage;
+    HostText() {
+        data = nullptr;
+        length = 0;
+        assign = [](DjvupText* self, const char* text, std::uint32_t n) {
+            auto* me = static_cast<HostText*>(self);
+            me->storage.assign(text, n);
+            me->data = me->storage.data();
+            me->length = n;
+        };
+    }
+};
+
+struct SelectCase {
+    const char* name;
+    int fromX, fromY, toX, toY;   // window pixels
+    const char* selected;         // the SelectedText property afterwards
+};
+
+void PrintTo(const SelectCase& c, std::ostream* out) { *out << c.name; }
+
+class MouseSelection : public PluginInOwnWindow, public ::testing::WithParamInterface<SelectCase> {
+protected:
+    std::string Selected() {
+        HostText text;
+        library_->Entries().GetProperty(Record(), "SelectedText", &text, nullptr, nullptr, nullptr, nullptr);
+        return text.storage;
+    }
+};
+
+// At 300 % the page shows 288 x 384 (0.96 a page pixel), from (6, 58) in
+// the window of 300 x 500: the first line's middle is at y 135, alpha's,
+// beta's and gamma's middles at x 54, 131 and 218; delta's middle at
+// (60, 230).
+TEST_P(MouseSelection, DraggingFromAWordSelectsTheWordsItCrosses) {
+    const SelectCase c = GetParam();
+    ASSERT_TRUE(Create({{"ZOOM", "300"}}));
+    const auto file = WordsPage();
+    Begin();
+    Feed(file, file.size());
+    End();
+    const Bitmap before = ShownWhen(window_, [](const Bitmap& b) { return b.At(131, 135) != kPlaceholder; });
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.fromX, c.fromY));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((c.fromX + c.toX) / 2, (c.fromY + c.toY) / 2));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.toX, c.toY));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(c.toX, c.toY));
+    EXPECT_EQ(Selected(), c.selected);
+    const bool fromWord = std::string(c.selected).size() > 0;
+    // A selection moves nothing; a drag from off the words moves the view.
+    if (fromWord) EXPECT_TRUE(host_.events.empty()) << host_.events.front();
+    // The selected words show tinted, the others as before.
+    const Bitmap after = Shown(window_);
+    EXPECT_EQ(after.At(131, 135) != before.At(131, 135), std::string(c.selected).find("beta") != std::string::npos);
+    EXPECT_EQ(after.At(60, 230) != before.At(60, 230), std::string(c.selected).find("delta") != std::string::npos);
+    EXPECT_TRUE(host_.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, MouseSelection,
+    ::testing::Values(SelectCase{"alpha to beta", 54, 135, 131, 135, "alpha beta"},
+                      SelectCase{"beta back to alpha", 131, 135, 54, 135, "alpha beta"},
+                      SelectCase{"gamma down to delta", 218, 135, 60, 230, "gamma\ndelta"},
+                      SelectCase{"a tremor on one word", 131, 135, 133, 136, ""},
+                      SelectCase{"from the paper between the lines", 131, 180, 131, 230, ""}));
+
+TEST_F(MouseSelection, AClickDropsTheSelectionAndCtrlASelectsThePage) {
+    ASSERT_TRUE(Create({{"ZOOM", "300"}}));
+    const auto file = WordsPage();
+    Begin();
+    Feed(file, file.size());
+    End();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(54, 135));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(218, 135));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(218, 135));
+    EXPECT_EQ(Selected(), "alpha beta gamma");
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(131, 135));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(131, 135));
+    EXPECT_EQ(Selected(), "");
+    SendMessageA(window_, WM_KEYDOWN, VK_CONTROL, 0);
+    SendMessageA(window_, WM_KEYDOWN, 'A', 0);
+    SendMessageA(window_, WM_KEYUP, 'A', 0);
+    SendMessageA(window_, WM_KEYUP, VK_CONTROL, 0);
+    EXPECT_EQ(Selected(), "alpha beta gamma\ndelta");
 }
 
 // ---- links ----
@@ -614,7 +860,7 @@ TEST_P(LinkClicks, AClickOnALinkOffersItToTheControl) {
     const ClickCase c = GetParam();
     // At 100 % the 300 x 400 page shows 96 x 128, centred in the window of
     // 300 x 500: from (102, 186) to (198, 314).
-    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}, {"LINKS", c.links}}));
+    ASSERT_TRUE(Create({{"ZOOM", "100"}, {"LINKS", c.links}}));
     const auto file = LinkedPages();
     Begin();
     Feed(file, file.size());
@@ -653,8 +899,37 @@ TEST_F(ControlWindow, AClickOnALinkThroughTheControlFollowsIt) {
     VariantClear(&result);
 }
 
+TEST_F(ControlWindow, TheToolbarPropertyShowsAndHidesTheBarWhoseButtonsReachTheControl) {
+    ASSERT_EQ(PutText(kToolbar, u"true"), S_OK);
+    ASSERT_EQ(PutText(kZoom, u"100"), S_OK);
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    ASSERT_EQ(PutText(kSrc, testing_support::TempDocuments::WideUrl(Write("two.djvu", file))), S_OK);
+    Bitmap shown = Shown(window_);
+    EXPECT_EQ(shown.At(1, 1), kToolbarGrey);
+    auto box = PageBox(shown, kToolbarRows);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->top, kToolbarRows + (kHeight - kToolbarRows - 128) / 2);
+    // The next-page button: the control learns of the new page.
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kNextX, kButtonY));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(kNextX, kButtonY));
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(control_->Invoke(kPage, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(result.bstrVal), u"2");
+    VariantClear(&result);
+    // Turned off: the bar goes and the view takes the whole window.
+    ASSERT_EQ(PutText(kToolbar, u"false"), S_OK);
+    shown = Shown(window_);
+    EXPECT_EQ(shown.At(1, 1), kDesk);
+    box = PageBox(shown);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->top, (kHeight - 128) / 2);
+}
+
 TEST_F(PluginInOwnWindow, AWindowDestroyedUnderTheInstanceIsLetGo) {
-    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}}));
+    ASSERT_TRUE(Create({{"LAYOUT", "continuous"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size() / 2);
@@ -674,7 +949,7 @@ TEST_F(PluginInOwnWindow, AWindowDestroyedUnderTheInstanceIsLetGo) {
 }
 
 TEST_F(PluginInOwnWindow, ZoomingShowsThePageStretchedUntilItsNewRenderingComes) {
-    ASSERT_TRUE(instance_.Create(*library_, {{"ZOOM", "100"}}));
+    ASSERT_TRUE(Create({{"ZOOM", "100"}}));
     const auto file = npdjvu::testing::SinglePage(300, 400);
     Begin();
     Feed(file, file.size());
@@ -702,7 +977,7 @@ TEST_F(PluginInOwnWindow, ZoomingShowsThePageStretchedUntilItsNewRenderingComes)
 TEST_F(PluginInOwnWindow, AScrollBarShowsWhereTheViewIsAndMovesItWhenPressed) {
     // Five pages one below the other at 100 %: 688 pixels of pages in a
     // window 500 high, all of them 96 wide in a window 300 wide.
-    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
+    ASSERT_TRUE(Create({{"LAYOUT", "continuous"}, {"ZOOM", "100"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size());
@@ -732,7 +1007,7 @@ TEST_F(PluginInOwnWindow, AScrollBarShowsWhereTheViewIsAndMovesItWhenPressed) {
 }
 
 TEST_F(PluginInOwnWindow, NoScrollBarsWhenTheParametersTurnThemOff) {
-    ASSERT_TRUE(instance_.Create(*library_, {{"LAYOUT", "continuous"}, {"ZOOM", "100"}, {"SCROLLBARS", "FALSE"}}));
+    ASSERT_TRUE(Create({{"LAYOUT", "continuous"}, {"ZOOM", "100"}, {"SCROLLBARS", "FALSE"}}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size());
@@ -745,7 +1020,7 @@ TEST_F(PluginInOwnWindow, NoScrollBarsWhenTheParametersTurnThemOff) {
 TEST_F(PluginInOwnWindow, InformationCommandsShowABoxOverTheWindowAndTheOthersAreReported) {
     platform::ui::FakeDialogs dialogs;
     SetMessageBoxService(&dialogs);
-    ASSERT_TRUE(instance_.Create(*library_, {}));
+    ASSERT_TRUE(Create({}));
     const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
     Begin();
     Feed(file, file.size());

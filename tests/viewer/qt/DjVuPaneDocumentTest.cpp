@@ -32,6 +32,10 @@ constexpr QRgb kInk = qRgb(20, 40, 160);
 constexpr QRgb kDesk = qRgb(0x80, 0x80, 0x80);
 constexpr QRgb kBarTrack = qRgb(0xA8, 0xA8, 0xA8);
 constexpr QRgb kBarThumb = qRgb(0x48, 0x48, 0x48);
+// The plug-in's toolbar across the pane's top; the pages' view is below it.
+constexpr int kToolbarRows = 24;
+constexpr QRgb kToolbarGrey = qRgb(0xF0, 0xF0, 0xF0);
+constexpr QRgb kToolbarEdge = qRgb(0xC0, 0xC0, 0xC0);
 
 // One page: yellow paper, and a bar of dark blue ink a half of the page
 // wide and an eighth high, its middle at `barMiddle` of the page's height
@@ -165,7 +169,8 @@ TEST_F(DjVuPaneDocumentTest, SelectingADjVuFileShowsItsFirstPageInTheDjVuPane) {
     QWidget* pane = app->Binder().WidgetOf("DjVu1");
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(pane->isVisible());
-    const QRect area(pane->mapTo(&window, QPoint(0, 0)), pane->size());
+    const QRect paneArea(pane->mapTo(&window, QPoint(0, 0)), pane->size());
+    const QRect area = paneArea.adjusted(0, kToolbarRows, 0, 0);
     ASSERT_GT(area.width(), 200);
 
     // The page is rendered off the window's thread: grab until it shows.
@@ -187,6 +192,9 @@ TEST_F(DjVuPaneDocumentTest, SelectingADjVuFileShowsItsFirstPageInTheDjVuPane) {
     EXPECT_EQ(area.right() - page.right(), 8);
     EXPECT_EQ(page.top() - area.top(), 8);
     EXPECT_EQ(shot.pixel(area.left() + 2, area.top() + 2), kDesk);
+    // Above the view the toolbar: its grey, the line under it.
+    EXPECT_EQ(shot.pixel(paneArea.left() + 1, paneArea.top() + 1), kToolbarGrey);
+    EXPECT_EQ(shot.pixel(paneArea.right() - 1, paneArea.top() + kToolbarRows - 1), kToolbarEdge);
     // The page is taller than the pane: a scroll bar in the right margin,
     // its thumb at the top.
     EXPECT_EQ(shot.pixel(area.right() - 3, area.top() + 2), kBarThumb);
@@ -220,7 +228,7 @@ TEST_F(DjVuPaneDocumentTest, PageDownInTheDjVuPaneShowsTheNextPage) {
     const QList<QWidget*> children = pane->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(children.size(), 1);
     QWidget* control = children.front();
-    const QRect area(pane->mapTo(&window, QPoint(0, 0)), pane->size());
+    const QRect area = QRect(pane->mapTo(&window, QPoint(0, 0)), pane->size()).adjusted(0, kToolbarRows, 0, 0);
 
     // The ink at a height of the page (a fraction from its top), in the
     // middle of its width.
