@@ -4,6 +4,7 @@
 #include <atomic>
 #include <new>
 
+#include "platform/com/ItemEnumerator.h"
 #include "platform/com/Storage.h"
 
 namespace platform {
@@ -13,64 +14,8 @@ namespace {
 constexpr DWORD TYMED_ISTREAM = 4;
 constexpr DWORD TYMED_ISTORAGE = 8;
 
-class StatEnumerator final : public IEnumSTATDATA {
-public:
-    explicit StatEnumerator(std::vector<STATDATA> items) : items_(std::move(items)) {
-        for (auto& item : items_)
-            if (item.pAdvSink) item.pAdvSink->AddRef();
-    }
-    ~StatEnumerator() {
-        for (auto& item : items_)
-            if (item.pAdvSink) item.pAdvSink->Release();
-    }
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IEnumSTATDATA) return E_NOINTERFACE;
-        *object = static_cast<IEnumSTATDATA*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT Next(ULONG count, STATDATA* items, ULONG* fetched) override {
-        if (!items || (count > 1 && !fetched)) return E_POINTER;
-        ULONG given = 0;
-        while (given < count && at_ < items_.size()) {
-            items[given] = items_[at_++];
-            if (items[given].pAdvSink) items[given].pAdvSink->AddRef();
-            ++given;
-        }
-        if (fetched) *fetched = given;
-        return given == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        size_t left = items_.size() - at_;
-        at_ += std::min<size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        at_ = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumSTATDATA** copy) override {
-        if (!copy) return E_POINTER;
-        auto* clone = new (std::nothrow) StatEnumerator(items_);
-        if (!clone) return E_OUTOFMEMORY;
-        clone->at_ = at_;
-        *copy = clone;
-        return S_OK;
-    }
-
-private:
-    std::atomic<ULONG> refs_{1};
-    std::vector<STATDATA> items_;
-    size_t at_ = 0;
-};
+IUnknown* AdviseSinkOf(const STATDATA& entry) { return entry.pAdvSink; }
+using StatEnumerator = ItemEnumerator<IEnumSTATDATA, STATDATA, IID_IEnumSTATDATA, AdviseSinkOf>;
 
 void ReleaseMedium(STGMEDIUM& medium) {
     if (medium.tymed == TYMED_ISTREAM && medium.pstm) medium.pstm->Release();

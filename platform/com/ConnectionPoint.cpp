@@ -1,4 +1,5 @@
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/ItemEnumerator.h"
 
 #include <algorithm>
 #include <new>
@@ -7,61 +8,8 @@ namespace platform {
 
 namespace {
 
-// Enumerators hold their own references to what they list.
-class ConnectionEnumerator final : public IEnumConnections {
-public:
-    explicit ConnectionEnumerator(std::vector<CONNECTDATA> items, size_t position = 0)
-        : items_(std::move(items)), position_(position) {
-        for (auto& item : items_) item.pUnk->AddRef();
-    }
-    ~ConnectionEnumerator() {
-        for (auto& item : items_) item.pUnk->Release();
-    }
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IEnumConnections) return E_NOINTERFACE;
-        *object = static_cast<IEnumConnections*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT Next(ULONG count, CONNECTDATA* out, ULONG* fetched) override {
-        if (!out || (count > 1 && !fetched)) return E_POINTER;
-        ULONG n = 0;
-        while (n < count && position_ < items_.size()) {
-            out[n] = items_[position_++];
-            out[n].pUnk->AddRef();
-            ++n;
-        }
-        if (fetched) *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        size_t left = items_.size() - position_;
-        position_ += std::min<size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumConnections** copy) override {
-        if (!copy) return E_POINTER;
-        *copy = new (std::nothrow) ConnectionEnumerator(items_, position_);
-        return *copy ? S_OK : E_OUTOFMEMORY;
-    }
-
-private:
-    std::atomic<ULONG> refs_{1};
-    std::vector<CONNECTDATA> items_;
-    size_t position_;
-};
+IUnknown* SinkOf(const CONNECTDATA& connection) { return connection.pUnk; }
+using ConnectionEnumerator = ItemEnumerator<IEnumConnections, CONNECTDATA, IID_IEnumConnections, SinkOf>;
 
 class PointEnumerator final : public IEnumConnectionPoints {
 public:
