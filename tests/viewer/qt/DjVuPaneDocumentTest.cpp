@@ -117,24 +117,15 @@ protected:
         else unsetenv("VELLORA_REGISTRY");
     }
 
-    void Choose(QListWidget* list, const QString& text, bool open) {
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->text().trimmed() != text) continue;
-            list->setCurrentRow(i);
-            if (open) QTest::keyClick(list, Qt::Key_Return);
-            return;
-        }
-        ADD_FAILURE() << "no " << text.toStdString();
-    }
 
     // Opens Data in the folder list and selects a file in the file list.
     void Select(const QString& file) {
         auto* dirs = qobject_cast<QListWidget*>(app->Binder().WidgetOf("Dir1"));
         auto* files = qobject_cast<QListWidget*>(app->Binder().WidgetOf("File1"));
         ASSERT_TRUE(dirs && files);
-        Choose(dirs, "C:\\", true);
-        Choose(dirs, "Data", true);
-        Choose(files, file, false);
+        testing::Choose(dirs, "C:\\", true);
+        testing::Choose(dirs, "Data", true);
+        testing::Choose(files, file, false);
     }
 
     std::optional<std::string> previous_;
@@ -162,9 +153,9 @@ TEST_F(DjVuPaneDocumentTest, SelectingADjVuFileShowsItsFirstPageInTheDjVuPane) {
     auto* dirs = qobject_cast<QListWidget*>(app->Binder().WidgetOf("Dir1"));
     auto* files = qobject_cast<QListWidget*>(app->Binder().WidgetOf("File1"));
     ASSERT_TRUE(dirs && files);
-    Choose(dirs, "C:\\", true);
-    Choose(dirs, "Data", true);
-    Choose(files, "book.djvu", false);
+    testing::Choose(dirs, "C:\\", true);
+    testing::Choose(dirs, "Data", true);
+    testing::Choose(files, "book.djvu", false);
     EXPECT_EQ(app->Form().DjVu1.Object()->SRC(), "file://C:\\Data\\book.djvu");
     QWidget* pane = app->Binder().WidgetOf("DjVu1");
     ASSERT_NE(pane, nullptr);

@@ -72,15 +72,6 @@ protected:
         else unsetenv("VELLORA_REGISTRY");
     }
 
-    void Choose(QListWidget* list, const QString& text, bool open) {
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->text().trimmed() != text) continue;
-            list->setCurrentRow(i);
-            if (open) QTest::keyClick(list, Qt::Key_Return);
-            return;
-        }
-        ADD_FAILURE() << "no " << text.toStdString();
-    }
     // Lets Qt's event loop run until the plug-in has seen the stream end.
     bool WaitForStreamEnd(const Recorder& recorder) {
         return QTest::qWaitFor([&] { return !recorder.Lines("NPP_DestroyStream").empty(); }, 20000);
@@ -104,11 +95,11 @@ TEST_F(DjVuPaneStreamTest, ALocalDocumentAndADownloadReachThePluginInTheDjVuPane
     auto* dirs = qobject_cast<QListWidget*>(app->Binder().WidgetOf("Dir1"));
     auto* files = qobject_cast<QListWidget*>(app->Binder().WidgetOf("File1"));
     ASSERT_TRUE(dirs && files);
-    Choose(dirs, "C:\\", true);
-    Choose(dirs, "Data", true);
+    testing::Choose(dirs, "C:\\", true);
+    testing::Choose(dirs, "Data", true);
 
     // A local file: read in 4096-byte chunks at once, inside the selection.
-    Choose(files, "book.djvu", false);
+    testing::Choose(files, "book.djvu", false);
     platform::panes::IDjVuControl* djvu = app->Form().DjVu1.Object();
     ASSERT_NE(djvu, nullptr);
     EXPECT_EQ(djvu->SRC(), "file://C:\\Data\\book.djvu");

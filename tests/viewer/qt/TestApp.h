@@ -5,6 +5,10 @@
 #include "viewer/qt/LazyDocumentPanes.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace viewer::qt::testing {
 
@@ -28,5 +32,17 @@ inline QApplication& TestApp() {
 struct WithApp {
     WithApp() { TestApp(); }
 };
+
+// Makes the line of a list whose text is TEXT current, as a click does, and
+// with OPEN presses Return on it, as a user opening a folder does.
+inline void Choose(QListWidget* list, const QString& text, bool open) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text().trimmed() != text) continue;
+        list->setCurrentRow(i);
+        if (open) QTest::keyClick(list, Qt::Key_Return);
+        return;
+    }
+    ADD_FAILURE() << "no " << text.toStdString();
+}
 
 }  // namespace viewer::qt::testing
