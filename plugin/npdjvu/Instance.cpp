@@ -145,8 +145,9 @@ ToolbarState Instance::ToolbarNow() const {
     if (count > 0) {
         state.page = settings_.page + 1;
         state.pages = count;
-        state.canPrevious = settings_.page > 0;
-        state.canNext = settings_.page < count - 1;
+        const auto [first, last] = SpreadOf(settings_.page, count, settings_.layout);
+        state.canPrevious = first > 0;
+        state.canNext = last < count - 1;
     }
     const double percent = ShownPercent();
     state.canZoomOut = percent > kMinZoomPercent + 0.5;
@@ -389,11 +390,11 @@ void Instance::ScrollOrTurn(std::int64_t dy) {
         Changed();
         return;
     }
-    // One page alone: at its end the reader goes on to the next page's top,
-    // at its top back to the previous page's end.
-    if (settings_.layout != Layout::Single || dy == 0) return;
-    const int target = settings_.page + (dy > 0 ? 1 : -1);
-    if (target < 0 || target >= PageCount()) return;
+    // One page (or pair) alone: at its end the reader goes on to the next
+    // one's top, at its top back to the previous one's end.
+    if (IsContinuous(settings_.layout) || dy == 0 || PageCount() == 0) return;
+    const int target = NeighbourSpread(settings_.page, PageCount(), settings_.layout, dy > 0 ? 1 : -1);
+    if (target == SpreadOf(settings_.page, PageCount(), settings_.layout).first) return;
     settings_.page = target;
     Relayout();
     view_.ShowPage(target);
@@ -403,7 +404,7 @@ void Instance::ScrollOrTurn(std::int64_t dy) {
 
 double Instance::ShownPercent() const {
     const PageSize shown = pages_.empty() ? PageSize{} : pages_[static_cast<std::size_t>(settings_.page)];
-    return ScaleFor(shown, settings_, width_, height_) * shown.dpi / kScreenDpi * 100;
+    return PageScale(pages_, settings_.page, settings_, width_, height_) * shown.dpi / kScreenDpi * 100;
 }
 
 void Instance::StepZoom(int direction) {
@@ -577,8 +578,9 @@ void Instance::Navigate(std::int32_t step) {
     int target = current;
     switch (static_cast<NavStep>(step)) {
         case NavStep::First: target = 0; break;
-        case NavStep::Previous: target = current - 1; break;
-        case NavStep::Next: target = current + 1; break;
+        // By pairs in facing layouts.
+        case NavStep::Previous: target = NeighbourSpread(current, count, settings_.layout, -1); break;
+        case NavStep::Next: target = NeighbourSpread(current, count, settings_.layout, 1); break;
         case NavStep::Last: target = count - 1; break;
         default: return;
     }
@@ -739,15 +741,27 @@ void Instance::WaitForRenderings() {
     if (renderer_) renderer_->WaitIdle();
 }
 
+std::vector<int> Instance::NeighbourPages() const {
+    // Around the pages shown with the current one: as many spreads each way
+    // as the reader asked pages, nearest first.
+    std::vector<int> pages;
+    const int count = PageCount();
+    if (count == 0) return pages;
+    const auto [first, last] = SpreadOf(settings_.page, count, settings_.layout);
+    const int reach = settings_.prefetchPages * (IsFacing(settings_.layout) ? 2 : 1);
+    for (int d = 1; d <= reach; ++d)
+        for (int page : {last + d, first - d})
+            if (page >= 0 && page < count) pages.push_back(page);
+    return pages;
+}
+
+RenderKey Instance::KeyFor(int page) const {
+    return RenderKey{page, PageScale(pages_, page, settings_, width_, height_), settings_.mode, settings_.rotation};
+}
+
 std::vector<RenderKey> Instance::WantedKeys() const {
     std::vector<RenderKey> keys = view_.VisibleKeys();
-    const int count = PageCount();
-    for (int d = 1; d <= settings_.prefetchPages; ++d)
-        for (int page : {settings_.page + d, settings_.page - d}) {
-            if (page < 0 || page >= count) continue;
-            const PageSize& size = pages_[static_cast<std::size_t>(page)];
-            keys.push_back(RenderKey{page, ScaleFor(size, settings_, width_, height_), settings_.mode, settings_.rotation});
-        }
+    for (int page : NeighbourPages()) keys.push_back(KeyFor(page));
     return keys;
 }
 
@@ -766,23 +780,16 @@ void Instance::Prefetch() {
     // in the budget beside the visible pages and the nearer neighbours: a
     // neighbour never pushes those out, but it may push out pages read
     // before, which the cache lets go first anyway.
-    const int count = PageCount();
-    const int current = settings_.page;
     std::size_t wanted = 0;
     for (const RenderKey& key : view_.VisibleKeys()) wanted += cache_.BytesOf(key);
-    for (int d = 1; d <= settings_.prefetchPages; ++d)
-        for (int page : {current + d, current - d}) {
-            if (page < 0 || page >= count) continue;
-            const PageSize& size = pages_[static_cast<std::size_t>(page)];
-            const double scale = ScaleFor(size, settings_, width_, height_);
-            auto [w, h] = ShownSize(size, scale, settings_.rotation);
-            const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
-            const RenderKey key{page, scale, settings_.mode, settings_.rotation};
-            wanted += bytes;
-            if (wanted > cache_.Budget()) return;
-            if (cache_.Contains(key)) continue;
-            Render(key);
-        }
+    for (int page : NeighbourPages()) {
+        const RenderKey key = KeyFor(page);
+        auto [w, h] = ShownSize(pages_[static_cast<std::size_t>(page)], key.scale, settings_.rotation);
+        wanted += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+        if (wanted > cache_.Budget()) return;
+        if (cache_.Contains(key)) continue;
+        Render(key);
+    }
 }
 
 void Instance::Draw(const Surface& surface) {
@@ -821,8 +828,7 @@ void Instance::DrawVisible(const Surface& surface) {
 std::optional<djvu::RgbImage> Instance::RenderCurrentPage() {
     if (!document_ || PageCount() == 0) return std::nullopt;
     const int current = settings_.page;
-    const PageSize& size = pages_[static_cast<std::size_t>(current)];
-    const RenderKey key{current, ScaleFor(size, settings_, width_, height_), settings_.mode, settings_.rotation};
+    const RenderKey key = KeyFor(current);
     Render(key, true);
     ReportProblems();
     auto image = cache_.Find(key);

@@ -192,6 +192,10 @@ private:
     // On the thread when there is one, unless `here`.
     void Render(const RenderKey& key, bool here = false);
     void Prefetch();
+    // The pages to render ahead around those shown, nearest first.
+    std::vector<int> NeighbourPages() const;
+    // The rendering a page needs as the layout shows it.
+    RenderKey KeyFor(int page) const;
     std::vector<RenderKey> WantedKeys() const;
     void Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems);
     void ReportProblems();

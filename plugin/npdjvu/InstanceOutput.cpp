@@ -150,7 +150,7 @@ void Instance::Print(std::int32_t firstPage, std::int32_t lastPage, std::int32_t
         // Printed size: the page's own, or as large as the screen shows it.
         double magnification = 1;
         if (zoomCode == static_cast<std::int32_t>(PrintZoom::CurrentZoom)) {
-            const double screenScale = ScaleFor(pages_[static_cast<std::size_t>(index)], settings, width_, height_);
+            const double screenScale = PageScale(pages_, index, settings, width_, height_);
             magnification = screenScale * dpi / kScreenDpi;
         }
         djvu::RenderOptions options;

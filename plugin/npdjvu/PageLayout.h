@@ -1,7 +1,7 @@
 #pragma once
 // Where pages go on the reading surface: the scale each page is shown at
-// for the chosen zoom, and the place of every page, one page alone or all
-// of them one below the other.
+// for the chosen zoom, and the place of every page, one page (or one pair
+// of facing pages) alone or all of them one below the other.
 
 #include <utility>
 #include <vector>
@@ -36,8 +36,20 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// The scale from page pixels to screen pixels.
+// The scale from page pixels to screen pixels, for a page shown alone.
 double ScaleFor(const PageSize& page, const ViewSettings& settings, int viewWidth, int viewHeight);
+// The pages shown together with `page` (zero-based, first and last): the
+// page alone, or the pair it belongs to in facing layouts.
+std::pair<int, int> SpreadOf(int page, int count, Layout layout);
+// The first page of the spread after (1) or before (-1) the one holding
+// `page`; the page's own spread's first page when there is none that way.
+int NeighbourSpread(int page, int count, Layout layout, int direction);
+// The scale of a page of a document as the layout shows it: in facing
+// layouts the fits are for the pair together, each page as large as the
+// other for its size in inches, so a pair fills the width (or the window)
+// as one page alone does.
+double PageScale(const std::vector<PageSize>& pages, int page, const ViewSettings& settings, int viewWidth,
+                 int viewHeight);
 // The page's size on screen at a scale and the reader's rotation (degrees
 // clockwise); rounded as the decoder rounds its renderings.
 std::pair<int, int> ShownSize(const PageSize& page, double scale, int rotation);
@@ -57,7 +69,10 @@ struct Placement {
 };
 
 // Single layout places the settings' page alone; continuous places all.
-// A surface smaller than the view is aligned in it as the settings say.
+// Facing layouts place pairs side by side, the gutter between them lined up
+// from pair to pair (a page alone keeps its side, the other's room left
+// empty). A surface smaller than the view is aligned in it as the settings
+// say.
 Placement PlacePages(const std::vector<PageSize>& pages, const ViewSettings& settings, int viewWidth, int viewHeight);
 
 }  // namespace npdjvu

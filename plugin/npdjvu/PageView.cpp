@@ -85,7 +85,7 @@ void PageView::Layout(const std::vector<PageSize>& pages, const ViewSettings& se
     viewWidth_ = std::max(0, viewWidth);
     viewHeight_ = std::max(0, viewHeight);
     placement_ = PlacePages(pages_, settings_, viewWidth_, viewHeight_);
-    if (settings_.layout == Layout::Single) {
+    if (!IsContinuous(settings_.layout)) {
         ScrollTo(scrollX_, scrollY_);
         return;
     }
@@ -111,22 +111,30 @@ bool PageView::ScrollTo(std::int64_t x, std::int64_t y) {
 void PageView::ShowPage(int page) {
     for (const PlacedPage& p : placement_.pages)
         if (p.page == page) {
-            ScrollTo(scrollX_, settings_.layout == Layout::Single ? 0 : p.rect.y - kPageMargin);
+            ScrollTo(scrollX_, IsContinuous(settings_.layout) ? p.rect.y - kPageMargin : 0);
             return;
         }
 }
 
 int PageView::CurrentPage() const {
     if (placement_.pages.empty()) return 0;
-    if (settings_.layout == Layout::Single) return placement_.pages.front().page;
-    // The page at the top of the window; the margin above a page counts as
-    // its own.
-    int current = placement_.pages.front().page;
-    for (const PlacedPage& p : placement_.pages) {
-        if (p.rect.y - kPageMargin > scrollY_) break;
-        current = p.page;
+    // Pages side by side share a row: the page asked for stays current while
+    // its row is, otherwise the row's first page is.
+    auto inRowOf = [&](const PlacedPage& row) {
+        for (const PlacedPage& p : placement_.pages)
+            if (p.page == settings_.page && p.rect.y == row.rect.y) return true;
+        return false;
+    };
+    const PlacedPage* row = &placement_.pages.front();
+    if (IsContinuous(settings_.layout)) {
+        // The row at the top of the window; the margin above a row counts
+        // as its own.
+        for (const PlacedPage& p : placement_.pages) {
+            if (p.rect.y - kPageMargin > scrollY_) break;
+            if (p.rect.y != row->rect.y) row = &p;
+        }
     }
-    return current;
+    return IsFacing(settings_.layout) && inRowOf(*row) ? settings_.page : row->page;
 }
 
 void PageView::FillDesk(const Surface& surface) const {

@@ -166,6 +166,15 @@ bool ApplyLayout(ViewSettings& s, std::string_view text) {
         s.layout = Layout::Single;
     else if (Is(w, {"continuous", "cont", "scroll", "scrolling"}))
         s.layout = Layout::Continuous;
+    else if (Is(w, {"facing", "facing pages", "two pages", "two page", "two", "double", "side by side", "spread"}))
+        s.layout = Layout::Facing;
+    else if (Is(w, {"continuous facing", "facing continuous", "continuous two pages", "continuous two page",
+                    "two pages continuous", "continuous double"}))
+        s.layout = Layout::ContinuousFacing;
+    else if (Is(w, {"book", "cover", "facing cover", "facing with cover", "cover facing"}))
+        s.layout = Layout::Book;
+    else if (Is(w, {"continuous book", "book continuous", "continuous cover", "continuous facing cover"}))
+        s.layout = Layout::ContinuousBook;
     else
         return false;
     return true;
@@ -404,7 +413,17 @@ std::string ModeText(djvu::DisplayMode mode) {
     return "COLOR";
 }
 
-std::string LayoutText(Layout layout) { return layout == Layout::Continuous ? "continuous" : "single"; }
+std::string LayoutText(Layout layout) {
+    switch (layout) {
+        case Layout::Continuous: return "continuous";
+        case Layout::Facing: return "facing";
+        case Layout::ContinuousFacing: return "continuous facing";
+        case Layout::Book: return "book";
+        case Layout::ContinuousBook: return "continuous book";
+        case Layout::Single: break;
+    }
+    return "single";
+}
 
 bool ApplyPropertyText(ViewSettings& settings, std::string_view name, std::string_view text) {
     const PropertyRow* row = Find(name);

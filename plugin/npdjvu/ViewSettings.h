@@ -23,7 +23,17 @@ inline constexpr int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 40
 inline constexpr int kMinZoomPercent = 5;
 inline constexpr int kMaxZoomPercent = 1600;
 
-enum class Layout { Single, Continuous };
+// How pages are laid out: one page (or one pair) at a time, or all one
+// below the other; alone or two side by side. Book layouts show the first
+// page alone on the right, as a book's cover, and pair the others from the
+// second page on.
+enum class Layout { Single, Continuous, Facing, ContinuousFacing, Book, ContinuousBook };
+
+inline constexpr bool IsContinuous(Layout layout) {
+    return layout == Layout::Continuous || layout == Layout::ContinuousFacing || layout == Layout::ContinuousBook;
+}
+inline constexpr bool IsFacing(Layout layout) { return layout != Layout::Single && layout != Layout::Continuous; }
+inline constexpr bool FirstPageAlone(Layout layout) { return layout == Layout::Book || layout == Layout::ContinuousBook; }
 enum class Align { Start, Center, End };   // left/top, centre, right/bottom
 enum class NavPane { None, Thumbnails, Outline };
 

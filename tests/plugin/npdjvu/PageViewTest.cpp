@@ -79,6 +79,157 @@ TEST(PageLayout, ContinuousPlacesPagesBelowEachOtherAligned) {
     EXPECT_EQ(placed.pages[0].rect, (Rect{8 + (600 - 216) / 2, 8, 200, 100}));
 }
 
+// Facing layouts: which pages make a pair, and where stepping by pairs
+// lands, for five pages.
+struct SpreadCase {
+    Layout layout;
+    int page;
+    std::pair<int, int> spread;
+    int next, previous;
+};
+
+TEST(PageLayout, FacingLayoutsPairThePagesAndStepByPairs) {
+    const SpreadCase cases[] = {
+        {Layout::Single, 2, {2, 2}, 3, 1},
+        {Layout::Continuous, 0, {0, 0}, 1, 0},
+        {Layout::Facing, 0, {0, 1}, 2, 0},
+        {Layout::Facing, 1, {0, 1}, 2, 0},
+        {Layout::Facing, 3, {2, 3}, 4, 0},
+        {Layout::Facing, 4, {4, 4}, 4, 2},         // the last page alone; no pair after it
+        {Layout::ContinuousFacing, 2, {2, 3}, 4, 0},
+        {Layout::Book, 0, {0, 0}, 1, 0},           // the cover alone
+        {Layout::Book, 1, {1, 2}, 3, 0},
+        {Layout::Book, 2, {1, 2}, 3, 0},
+        {Layout::Book, 4, {3, 4}, 3, 1},
+        {Layout::ContinuousBook, 3, {3, 4}, 3, 1},
+        {Layout::Facing, 9, {4, 4}, 4, 2},         // beyond the end: the last pair
+    };
+    for (const SpreadCase& c : cases) {
+        SCOPED_TRACE(std::string(LayoutText(c.layout)) + ", page " + std::to_string(c.page));
+        EXPECT_EQ(SpreadOf(c.page, 5, c.layout), c.spread);
+        EXPECT_EQ(NeighbourSpread(c.page, 5, c.layout, 1), c.next);
+        EXPECT_EQ(NeighbourSpread(c.page, 5, c.layout, -1), c.previous);
+    }
+    EXPECT_EQ(SpreadOf(0, 1, Layout::Facing), (std::pair{0, 0}));
+    EXPECT_EQ(SpreadOf(0, 0, Layout::Book), (std::pair{0, 0}));
+}
+
+// Pages placed side by side: 96 dpi pages at 100 % show one pixel each, in
+// a window of 400 x 300, centred across and from the top down.
+struct FacingCase {
+    const char* what;
+    Layout layout;
+    int page;
+    std::vector<int> widths;              // of the document's pages, 150 high
+    std::vector<PlacedPage> expected;     // page and place; the scale is 1
+    int surfaceHeight;
+};
+
+void PrintTo(const FacingCase& c, std::ostream* os) { *os << c.what; }
+
+class FacingPlacement : public ::testing::TestWithParam<FacingCase> {};
+
+TEST_P(FacingPlacement, PairsSitSideBySideAtTheGutter) {
+    const FacingCase& c = GetParam();
+    std::vector<PageSize> pages;
+    for (int w : c.widths) pages.push_back(PageSize{w, 150, 96, 0, true});
+    ViewSettings s;
+    s.layout = c.layout;
+    s.page = c.page;
+    s.zoom = {ZoomKind::Percent, 100};
+    s.vAlign = Align::Start;
+    const Placement placed = PlacePages(pages, s, 400, 300);
+    ASSERT_EQ(placed.pages.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(placed.pages[i].page, c.expected[i].page) << i;
+        EXPECT_EQ(placed.pages[i].rect, c.expected[i].rect) << "page " << placed.pages[i].page;
+    }
+    EXPECT_EQ(placed.width, 400);
+    EXPECT_EQ(placed.height, c.surfaceHeight);
+}
+
+// Two columns of 100 with the gutter between: 224 wide, 88 from the left.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FacingPlacement,
+    ::testing::Values(
+        FacingCase{"a pair", Layout::Facing, 3, {100, 100, 100, 100, 100},
+                   {{2, {96, 8, 100, 150}}, {3, {204, 8, 100, 150}}}, 300},
+        FacingCase{"the last page alone on the left", Layout::Facing, 4, {100, 100, 100, 100, 100},
+                   {{4, {96, 8, 100, 150}}}, 300},
+        FacingCase{"a book's cover alone on the right", Layout::Book, 0, {100, 100, 100, 100},
+                   {{0, {204, 8, 100, 150}}}, 300},
+        FacingCase{"a book's inner pair", Layout::Book, 2, {100, 100, 100, 100},
+                   {{1, {96, 8, 100, 150}}, {2, {204, 8, 100, 150}}}, 300},
+        FacingCase{"a continuous book", Layout::ContinuousBook, 0, {100, 100, 100, 100},
+                   {{0, {204, 8, 100, 150}}, {1, {96, 166, 100, 150}}, {2, {204, 166, 100, 150}}, {3, {96, 324, 100, 150}}},
+                   482},
+        // Narrower pages keep to the gutter, which lines up from row to row.
+        FacingCase{"pairs of different widths", Layout::ContinuousFacing, 0, {100, 60, 80, 100},
+                   {{0, {96, 8, 100, 150}}, {1, {204, 8, 60, 150}}, {2, {116, 166, 80, 150}}, {3, {204, 166, 100, 150}}},
+                   324}));
+
+TEST(PageLayout, FitsAreForThePairInFacingLayouts) {
+    // Letter pages; the second scanned at half the resolution, the same size
+    // in inches: both show alike.
+    std::vector<PageSize> pages = {{2550, 3300, 300, 0, true}, {1275, 1650, 150, 0, true}, {2550, 3300, 300, 0, true}};
+    ViewSettings s;
+    s.layout = Layout::Facing;
+    s.zoom = {ZoomKind::FitWidth};
+    // The pair fills the width less the margins and the gutter: 388 each.
+    Placement placed = PlacePages(pages, s, 800, 400);
+    ASSERT_EQ(placed.pages.size(), 2u);
+    EXPECT_EQ(placed.pages[0].rect.width, 388);
+    EXPECT_EQ(placed.pages[1].rect.width, 388);
+    EXPECT_EQ(placed.pages[1].rect.x, 8 + 388 + 8);
+    EXPECT_NEAR(PageScale(pages, 0, s, 800, 400), 388.0 / 2550, 1e-12);
+    EXPECT_NEAR(PageScale(pages, 1, s, 800, 400), 388.0 / 1275, 1e-12);
+    // The third page alone is as large as it would be in a pair.
+    s.page = 2;
+    placed = PlacePages(pages, s, 800, 400);
+    ASSERT_EQ(placed.pages.size(), 1u);
+    EXPECT_EQ(placed.pages[0].rect.width, 388);
+    // Fit page: the height limits here, 384 rows less no margin.
+    s.zoom = {ZoomKind::FitPage};
+    s.page = 0;
+    placed = PlacePages(pages, s, 800, 400);
+    EXPECT_EQ(placed.pages[0].rect.height, 384);
+    EXPECT_EQ(placed.pages[1].rect.height, 384);
+    // Turned sideways, the pair's widths are the pages' heights.
+    s.zoom = {ZoomKind::FitWidth};
+    s.rotation = 90;
+    placed = PlacePages(pages, s, 800, 400);
+    EXPECT_EQ(placed.pages[0].rect.width, 388);
+    EXPECT_EQ(placed.pages[0].rect.height, 300);
+    // A percent zoom is each page's own, as in single layouts.
+    s.zoom = {ZoomKind::Percent, 100};
+    s.rotation = 0;
+    EXPECT_NEAR(PageScale(pages, 1, s, 800, 400), 96.0 / 150, 1e-12);
+}
+
+TEST(PageView, TheCurrentPageInFacingLayoutsIsThePageAskedForWhileItsPairShows) {
+    std::vector<PageSize> pages(6, PageSize{96, 200, 96, 0, true});
+    ViewSettings s;
+    s.layout = Layout::ContinuousFacing;
+    s.zoom = {ZoomKind::Percent, 100};
+    s.page = 3;
+    PageView view;
+    view.Layout(pages, s, 220, 150);
+    // The second pair at the top: page 4 asked for, so it stays current.
+    EXPECT_EQ(view.ScrollY(), 208);
+    EXPECT_EQ(view.CurrentPage(), 3);
+    // Down to the third pair: its first page.
+    EXPECT_TRUE(view.ScrollBy(0, 208));
+    EXPECT_EQ(view.CurrentPage(), 4);
+    EXPECT_TRUE(view.ScrollBy(0, -416));
+    EXPECT_EQ(view.CurrentPage(), 0);
+    // One pair at a time: the page asked for, or the pair's first.
+    s.layout = Layout::Facing;
+    view.Layout(pages, s, 220, 150);
+    EXPECT_EQ(view.CurrentPage(), 3);
+    ASSERT_EQ(view.Placed().pages.size(), 2u);
+    EXPECT_EQ(view.Placed().pages[0].page, 2);
+}
+
 TEST(PageView, ScrollingStaysOnTheSurfaceAndFollowsTheCurrentPage) {
     std::vector<PageSize> pages(5, PageSize{96, 200, 96, 0, true});
     ViewSettings s;
@@ -242,6 +393,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"fit page black and white", "page", "BW", "0", "single", 3},
                       DrawCase{"percent background", "50", "BACK", "0", "continuous", 4},
                       DrawCase{"percent foreground turned", "80", "FORE", "90", "continuous", 4},
-                      DrawCase{"upside down continuous", "width", "COLOR", "180", "continuous", 3}));
+                      DrawCase{"upside down continuous", "width", "COLOR", "180", "continuous", 3},
+                      DrawCase{"facing pair at fit width", "width", "COLOR", "0", "facing", 4},
+                      DrawCase{"book turned at fit page", "page", "BW", "90", "book", 3},
+                      DrawCase{"continuous facing at a percent", "60", "COLOR", "0", "continuous facing", 4}));
 
 }  // namespace

@@ -86,11 +86,11 @@ struct Box {
 };
 
 // Where the pages are, as one box: the pixels that are neither the desk
-// nor a scroll bar's.
-std::optional<Box> PageBox(const Bitmap& b, int top = 0) {
+// nor a scroll bar's, from row `top` down and in columns left .. right.
+std::optional<Box> PageBox(const Bitmap& b, int top = 0, int left = 0, int right = -1) {
     Box box{b.width, b.height, -1, -1};
     for (int y = top; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
+        for (int x = left; x < (right < 0 ? b.width : right); ++x)
             if (const std::uint32_t p = b.At(x, y); p != kDesk && p != kBarTrack && p != kBarThumb) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
@@ -172,7 +172,19 @@ protected:
 
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 300;
-    static constexpr DISPID kSrc = 1, kMode = 12, kPage = 13, kToolbar = 18, kZoom = 20;
+    std::u16string GetText(DISPID id) {
+        VARIANT result;
+        VariantInit(&result);
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        if (control_->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK ||
+            result.vt != VT_BSTR)
+            return u"(no text)";
+        std::u16string text(BstrView(result.bstrVal));
+        VariantClear(&result);
+        return text;
+    }
+
+    static constexpr DISPID kSrc = 1, kMode = 12, kPage = 13, kToolbar = 18, kZoom = 20, kLayout = 84;
     BesidePluginEnvironment environment_;
     PluginLibrary library_{environment_};
     testing_support::TempDocuments documents_;
@@ -227,6 +239,57 @@ INSTANTIATE_TEST_SUITE_P(ZoomsAndModes, ControlWindowShows,
                                            ShownCase{u"75", 75, u"back", djvu::DisplayMode::Back, true},
                                            ShownCase{u"25", 25, u"fore", djvu::DisplayMode::Fore, true},
                                            ShownCase{u"100", 100, u"color", djvu::DisplayMode::Color, false}));
+
+TEST_F(ControlWindow, FacingPagesShowSideBySideAndTurnByPairs) {
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    ASSERT_EQ(PutText(kSrc, testing_support::TempDocuments::WideUrl(Write("five.djvu", file))), S_OK);
+    // The reader's words come back as the plug-in's own, through the
+    // layout notification.
+    ASSERT_EQ(PutText(kLayout, u"Two Pages"), S_OK);
+    EXPECT_EQ(GetText(kLayout), u"facing");
+    // Fit to the width for the pair: 400 less two margins and the gutter
+    // leaves 188 columns a page, the left page against the gutter at 196.
+    const double scale = 188.0 / 300;
+    auto pairShown = [&](const Bitmap& b, int first) -> std::optional<std::string> {
+        auto left = PageBox(b, 0, 0, kWidth / 2), right = PageBox(b, 0, kWidth / 2);
+        const bool pair = first + 1 < 5;
+        if (!left || (pair && !right)) return "a page is missing";
+        if (left->left != 8 || left->right != 196 || (pair && right->left != 204)) return "the pages are not at the gutter";
+        if (auto m = Mismatch(b, *left, DecoderRender(file, first, scale, djvu::DisplayMode::Color))) return "left: " + *m;
+        if (pair)
+            if (auto m = Mismatch(b, *right, DecoderRender(file, first + 1, scale, djvu::DisplayMode::Color)))
+                return "right: " + *m;
+        return std::nullopt;
+    };
+    Bitmap shown = ShownWhen(window_, [&](const Bitmap& b) { return !pairShown(b, 0); });
+    EXPECT_EQ(pairShown(shown, 0), std::nullopt);
+    // Page Down turns to the next pair: the control learns of page 3.
+    SendMessageA(window_, WM_KEYDOWN, 0x22, 0);
+    EXPECT_EQ(GetText(kPage), u"3");
+    shown = ShownWhen(window_, [&](const Bitmap& b) { return !pairShown(b, 2); });
+    EXPECT_EQ(pairShown(shown, 2), std::nullopt);
+    // The last page alone keeps the left side; the right stays desk.
+    SendMessageA(window_, WM_KEYDOWN, 0x22, 0);
+    EXPECT_EQ(GetText(kPage), u"5");
+    SendMessageA(window_, WM_KEYDOWN, 0x22, 0);
+    EXPECT_EQ(GetText(kPage), u"5");
+    shown = ShownWhen(window_, [&](const Bitmap& b) { return !pairShown(b, 4); });
+    EXPECT_EQ(pairShown(shown, 4), std::nullopt);
+    EXPECT_EQ(PageBox(shown, 0, kWidth / 2), std::nullopt);
+    // A book: the cover alone on the right of the gutter.
+    ASSERT_EQ(PutText(kLayout, u"book"), S_OK);
+    ASSERT_EQ(PutText(kPage, u"1"), S_OK);
+    EXPECT_EQ(GetText(kLayout), u"book");
+    shown = ShownWhen(window_, [&](const Bitmap& b) {
+        auto right = PageBox(b, 0, kWidth / 2);
+        return right && !Mismatch(b, *right, DecoderRender(file, 0, scale, djvu::DisplayMode::Color));
+    });
+    EXPECT_EQ(PageBox(shown, 0, 0, kWidth / 2), std::nullopt);
+    auto cover = PageBox(shown, 0, kWidth / 2);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->left, 204);
+    EXPECT_EQ(Mismatch(shown, *cover, DecoderRender(file, 0, scale, djvu::DisplayMode::Color)), std::nullopt);
+}
 
 TEST_F(ControlWindow, FollowsItsWindowsSizeAndGivesTheProcedureBackAtTheEnd) {
     const auto file = npdjvu::testing::SinglePage(300, 420);
@@ -533,7 +596,16 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"continuous", WM_MOUSEWHEEL, Wheel(-120), {"ScrollEvent 0,120 0"}},
         InputCase{"continuous", WM_KEYDOWN, kVkDown, {"ScrollEvent 0,40 0"}},
         InputCase{"continuous", WM_KEYDOWN, kVkNext, {"PageChange  2", "ScrollEvent 0,136 0"}},
-        InputCase{"continuous", WM_KEYDOWN, kVkEnd, {"PageChange  5", "ScrollEvent 0,188 0"}}));
+        InputCase{"continuous", WM_KEYDOWN, kVkEnd, {"PageChange  5", "ScrollEvent 0,188 0"}},
+        // Facing pages turn by pairs: 1-2, 3-4, 5; a book by 1, 2-3, 4-5.
+        InputCase{"facing", WM_KEYDOWN, kVkNext, {"PageChange  3"}},
+        InputCase{"facing", WM_KEYDOWN, kVkSpace, {"PageChange  3"}},
+        InputCase{"facing", WM_MOUSEWHEEL, Wheel(-120), {"PageChange  3"}},
+        InputCase{"facing", WM_KEYDOWN, kVkEnd, {"PageChange  5"}},
+        InputCase{"facing", WM_KEYDOWN, kVkPrior, {}},
+        InputCase{"book", WM_KEYDOWN, kVkNext, {"PageChange  2"}},
+        InputCase{"continuous facing", WM_KEYDOWN, kVkNext, {"PageChange  3"}},
+        InputCase{"continuous book", WM_KEYDOWN, kVkNext, {"PageChange  2"}}));
 
 // Keys typed with Ctrl held or not: the window layer's key state says which.
 struct ModifiedCase {
@@ -712,6 +784,30 @@ TEST_F(PluginInOwnWindow, TheToolbarShowsThePageAndItsButtonsTurnAndZoom) {
     EXPECT_EQ(shown.At(kFitPageX - 10, 1), kToolbarGrey);
     EXPECT_TRUE(host_.links.empty());
     EXPECT_TRUE(host_.errors.empty());
+}
+
+TEST_F(PluginInOwnWindow, InFacingLayoutsTheToolbarTurnsByPairsAndTheControlHearsTheLayout) {
+    ASSERT_TRUE(Create({{"TOOLBAR", "TRUE"}, {"ZOOM", "100"}, {"LAYOUT", "side-by-side"}}));
+    EXPECT_NE(std::find(host_.events.begin(), host_.events.end(), "LayoutChange facing 0"), host_.events.end());
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kNextX, kButtonY));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(kNextX, kButtonY));
+    EXPECT_EQ(host_.events, std::vector<std::string>{"PageChange  3"});
+    // Pages 3 and 4 show: no pair after them, one before.
+    const Bitmap shown = Shown(window_);
+    EXPECT_EQ(shown.At(kNextTipX, kButtonY), kToolbarOff);
+    EXPECT_EQ(shown.At(kPreviousTipX, kButtonY), kToolbarInk);
+    // The layout put while open is told too, once.
+    host_.events.clear();
+    const auto set = library_->Entries().SetProperty;
+    ASSERT_NE(set, nullptr);
+    set(Record(), "Layout", "continuous book", 0, 0, 0, 0);
+    set(Record(), "Layout", "Continuous Book", 0, 0, 0, 0);
+    EXPECT_EQ(std::count(host_.events.begin(), host_.events.end(), "LayoutChange continuous book 0"), 1);
 }
 
 TEST_F(PluginInOwnWindow, AWindowTooLowForTheToolbarShowsTheViewAlone) {

@@ -78,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Layout.
         TextCase{"Layout", "continuous", true, "Layout", "continuous"},
         TextCase{"LAYOUT", "Single Page", true, "Layout", "single"},
-        TextCase{"Layout", "facing", false, "Layout", "single"},
+        TextCase{"Layout", "facing", true, "Layout", "facing"},
+        TextCase{"Layout", "Two-Pages", true, "Layout", "facing"},
+        TextCase{"Layout", "side by side", true, "Layout", "facing"},
+        TextCase{"Layout", "Continuous Facing", true, "Layout", "continuous facing"},
+        TextCase{"Layout", "book", true, "Layout", "book"},
+        TextCase{"Layout", "continuous_book", true, "Layout", "continuous book"},
+        TextCase{"Layout", "three pages", false, "Layout", "single"},
         // Alignment.
         TextCase{"HAlign", "left", true, "HAlign", "left"},
         TextCase{"Align", "Right", true, "HAlign", "right"},
