@@ -232,6 +232,10 @@ bool Instance::Character(unsigned character, bool control) {
         case 'w': case 'W': SetZoom(Zoom{ZoomKind::FitWidth, 100}); return true;
         case 'p': case 'P': SetZoom(Zoom{ZoomKind::FitPage, 100}); return true;
         case '1': SetZoom(Zoom{ZoomKind::Percent, 100}); return true;
+        // Layout toggles: one page at a time or all of them; pages alone or
+        // in pairs (a book's pairs go back to pages alone).
+        case 'c': case 'C': SetLayout(ToggledContinuous(settings_.layout)); return true;
+        case 'f': case 'F': SetLayout(ToggledFacing(settings_.layout)); return true;
         default: return false;
     }
 }
@@ -428,6 +432,13 @@ void Instance::StepZoom(int direction) {
 void Instance::SetZoom(const Zoom& zoom) {
     if (settings_.zoom == zoom) return;
     settings_.zoom = zoom;
+    Relayout();
+    Changed();
+}
+
+void Instance::SetLayout(Layout layout) {
+    if (settings_.layout == layout) return;
+    settings_.layout = layout;
     Relayout();
     Changed();
 }

@@ -182,6 +182,7 @@ private:
     ToolbarState ToolbarNow() const;
     void PressToolbar(int x, int y);
     void SetZoom(const Zoom& zoom);
+    void SetLayout(Layout layout);
 
     // Tells the control what changed and paints the window again.
     void Changed();

@@ -34,6 +34,23 @@ inline constexpr bool IsContinuous(Layout layout) {
 }
 inline constexpr bool IsFacing(Layout layout) { return layout != Layout::Single && layout != Layout::Continuous; }
 inline constexpr bool FirstPageAlone(Layout layout) { return layout == Layout::Book || layout == Layout::ContinuousBook; }
+// The same pairing one page (or pair) at a time or all pages; pages in
+// pairs or alone.
+inline constexpr Layout ToggledContinuous(Layout layout) {
+    switch (layout) {
+        case Layout::Single: return Layout::Continuous;
+        case Layout::Continuous: return Layout::Single;
+        case Layout::Facing: return Layout::ContinuousFacing;
+        case Layout::ContinuousFacing: return Layout::Facing;
+        case Layout::Book: return Layout::ContinuousBook;
+        case Layout::ContinuousBook: return Layout::Book;
+    }
+    return layout;
+}
+inline constexpr Layout ToggledFacing(Layout layout) {
+    if (!IsFacing(layout)) return IsContinuous(layout) ? Layout::ContinuousFacing : Layout::Facing;
+    return IsContinuous(layout) ? Layout::Continuous : Layout::Single;
+}
 enum class Align { Start, Center, End };   // left/top, centre, right/bottom
 enum class NavPane { None, Thumbnails, Outline };
 

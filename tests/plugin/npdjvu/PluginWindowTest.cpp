@@ -605,7 +605,13 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"facing", WM_KEYDOWN, kVkPrior, {}},
         InputCase{"book", WM_KEYDOWN, kVkNext, {"PageChange  2"}},
         InputCase{"continuous facing", WM_KEYDOWN, kVkNext, {"PageChange  3"}},
-        InputCase{"continuous book", WM_KEYDOWN, kVkNext, {"PageChange  2"}}));
+        InputCase{"continuous book", WM_KEYDOWN, kVkNext, {"PageChange  2"}},
+        // Layouts toggled by characters.
+        InputCase{"single", WM_CHAR, 'f', {"LayoutChange facing 0"}},
+        InputCase{"single", WM_CHAR, 'C', {"LayoutChange continuous 0"}},
+        InputCase{"facing", WM_CHAR, 'c', {"LayoutChange continuous facing 0"}},
+        InputCase{"continuous facing", WM_CHAR, 'f', {"LayoutChange continuous 0"}},
+        InputCase{"book", WM_CHAR, 'f', {"LayoutChange single 0"}}));
 
 // Keys typed with Ctrl held or not: the window layer's key state says which.
 struct ModifiedCase {
