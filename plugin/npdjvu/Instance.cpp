@@ -249,7 +249,12 @@ bool Instance::Press(int x, int y) {
         return true;
     }
     y -= bar;
-    drag_ = DragStart{true, x, y, view_.ScrollX(), view_.ScrollY()};
+    drag_ = DragStart{};
+    drag_.active = true;
+    drag_.x = x;
+    drag_.y = y;
+    drag_.scrollX = view_.ScrollX();
+    drag_.scrollY = view_.ScrollY();
     auto inside = [&](const Rect& r) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; };
     if (inside(view_.VerticalBar())) drag_.on = DragStart::On::VerticalBar;
     else if (inside(view_.HorizontalBar())) drag_.on = DragStart::On::HorizontalBar;
@@ -272,13 +277,16 @@ std::optional<PagePointOnScreen> Instance::WordPointAt(int x, int y) {
 
 void Instance::SelectTo(int x, int y) {
     if (!drag_.word) return;
-    const int page = drag_.word->page;
-    // A point off the page keeps the selection as it was.
+    // A point off the pages keeps the selection as it was; a point on
+    // another page selects across the pages between, in reading order.
     const auto point = PagePointAt(x, y);
-    if (!point || point->page != page) return;
-    const auto layer = PageTextLayer(page);
-    if (!layer) return;
-    selection_.SelectRange(page, *layer, PagePoint{drag_.word->x, drag_.word->y}, PagePoint{point->x, point->y});
+    if (!point) return;
+    selection_.SelectAcross(drag_.word->page, PagePoint{drag_.word->x, drag_.word->y}, point->page,
+                            PagePoint{point->x, point->y}, [this](int page) {
+                                auto known = drag_.layers.find(page);
+                                if (known == drag_.layers.end()) known = drag_.layers.emplace(page, PageTextLayer(page)).first;
+                                return known->second ? &*known->second : nullptr;
+                            });
     Repaint();
 }
 

@@ -5,6 +5,7 @@
 // call comes from the control's thread.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -252,10 +253,14 @@ private:
         // instead of moving the view.
         std::optional<PagePointOnScreen> word;
         bool selecting = false;
+        // The text layers the selection has read during this drag, so
+        // moving the hand does not read every page between again.
+        std::map<int, std::optional<djvu::TextLayer>> layers;
     } drag_;
     // Whether a point of the window lies on a word of its page's text.
     std::optional<PagePointOnScreen> WordPointAt(int x, int y);
-    // Selects from the drag's word to a point of the window on that page.
+    // Selects from the drag's word to a point of the window, on that page
+    // or another.
     void SelectTo(int x, int y);
     // Moves the view to a point of the bar a drag holds.
     void FollowBar(int x, int y);

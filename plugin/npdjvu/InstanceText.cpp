@@ -79,8 +79,8 @@ void Instance::ClearHighlights() {
 std::vector<PageMark> Instance::Marks() const {
     std::vector<PageMark> marks = searchMarks_;
     marks.insert(marks.end(), highlights_.begin(), highlights_.end());
-    for (const djvu::PageRect& r : selection_.Rects())
-        marks.push_back(PageMark{selection_.Page(), r, kSelectionTint[0], kSelectionTint[1], kSelectionTint[2]});
+    for (const SelectedBox& box : selection_.Boxes())
+        marks.push_back(PageMark{box.page, box.rect, kSelectionTint[0], kSelectionTint[1], kSelectionTint[2]});
     return marks;
 }
 

@@ -33,18 +33,41 @@ void TextSelection::SelectRange(int page, const djvu::TextLayer& layer, PagePoin
     const auto words = layer.words();
     const int a = WordAt(words, from), b = WordAt(words, to);
     if (a < 0) return;
-    SelectWords(page, layer, static_cast<std::size_t>(std::min(a, b)), static_cast<std::size_t>(std::max(a, b)));
+    AddWords(page, layer, static_cast<std::size_t>(std::min(a, b)), static_cast<std::size_t>(std::max(a, b)));
+}
+
+void TextSelection::SelectAcross(int fromPage, PagePoint from, int toPage, PagePoint to, const LayerSource& layers) {
+    if (fromPage == toPage) {
+        Clear();
+        if (const djvu::TextLayer* layer = layers(fromPage)) SelectRange(fromPage, *layer, from, to);
+        return;
+    }
+    Clear();
+    if (fromPage > toPage) {
+        std::swap(fromPage, toPage);
+        std::swap(from, to);
+    }
+    for (int page = fromPage; page <= toPage; ++page) {
+        const djvu::TextLayer* layer = layers(page);
+        if (!layer) continue;
+        const auto words = layer->words();
+        if (words.empty()) continue;
+        const int first = page == fromPage ? WordAt(words, from) : 0;
+        const int last = page == toPage ? WordAt(words, to) : static_cast<int>(words.size()) - 1;
+        AddWords(page, *layer, static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    }
 }
 
 void TextSelection::SelectAll(int page, const djvu::TextLayer& layer) {
     Clear();
     const auto words = layer.words();
     if (words.empty()) return;
-    SelectWords(page, layer, 0, words.size() - 1);
+    AddWords(page, layer, 0, words.size() - 1);
 }
 
-void TextSelection::SelectWords(int page, const djvu::TextLayer& layer, std::size_t first, std::size_t last) {
+void TextSelection::AddWords(int page, const djvu::TextLayer& layer, std::size_t first, std::size_t last) {
     const auto words = layer.words();
+    if (first > last || last >= words.size()) return;
     const std::size_t start = std::min(words[first]->textStart, layer.text.size());
     std::size_t end = std::min(words[last]->textStart + words[last]->textLength, layer.text.size());
     // A word's text carries the separator after it (space, line end or a
@@ -52,9 +75,9 @@ void TextSelection::SelectWords(int page, const djvu::TextLayer& layer, std::siz
     // the reader selected.
     while (end > start && static_cast<unsigned char>(layer.text[end - 1]) <= 0x20) --end;
     if (end <= start) return;
-    page_ = page;
-    text_ = layer.text.substr(start, end - start);
-    for (std::size_t i = first; i <= last; ++i) rects_.push_back(words[i]->box);
+    if (!text_.empty()) text_ += '\n';
+    text_.append(layer.text, start, end - start);
+    for (std::size_t i = first; i <= last; ++i) boxes_.push_back(SelectedBox{page, words[i]->box});
 }
 
 }  // namespace npdjvu

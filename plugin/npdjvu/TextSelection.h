@@ -1,9 +1,11 @@
 #pragma once
-// The text selected on one page: whole words in reading order, from the
-// word under (or nearest before) one point to the one at another, or all
-// of the page's words. Gives the selected text as the page's text holds it
-// (line ends included) and the boxes to tint.
+// The text selected on one page or across several: whole words in reading
+// order, from the word under (or nearest before) one point to the one at
+// another, or all of a page's words. Gives the selected text as the pages'
+// text holds it (line ends included, one line break between pages) and the
+// boxes to tint on each page.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,25 +18,39 @@ struct PagePoint {
     int y = 0;
 };
 
+// A selected word's box on its page.
+struct SelectedBox {
+    int page = 0;
+    djvu::PageRect rect;
+};
+
 class TextSelection {
 public:
+    // The text layer of a page; null when the page has none (or has not
+    // arrived). It stays valid while the selection is made.
+    using LayerSource = std::function<const djvu::TextLayer*(int page)>;
+
     // Selects from `from` to `to` (either order) on a page's text layer;
     // nothing when the page has no words.
     void SelectRange(int page, const djvu::TextLayer& layer, PagePoint from, PagePoint to);
+    // Selects from a point of one page to a point of another (either order):
+    // the first page from its point to its end, the pages between whole, the
+    // last from its start to its point. Pages without words add nothing.
+    void SelectAcross(int fromPage, PagePoint from, int toPage, PagePoint to, const LayerSource& layers);
     void SelectAll(int page, const djvu::TextLayer& layer);
     void Clear() { *this = TextSelection{}; }
 
     bool Empty() const { return text_.empty(); }
-    int Page() const { return page_; }
     const std::string& Text() const { return text_; }
-    const std::vector<djvu::PageRect>& Rects() const { return rects_; }
+    const std::vector<SelectedBox>& Boxes() const { return boxes_; }
 
 private:
-    void SelectWords(int page, const djvu::TextLayer& layer, std::size_t first, std::size_t last);
+    // Adds words first .. last of a page, in reading order after what is
+    // selected already.
+    void AddWords(int page, const djvu::TextLayer& layer, std::size_t first, std::size_t last);
 
-    int page_ = -1;
     std::string text_;
-    std::vector<djvu::PageRect> rects_;
+    std::vector<SelectedBox> boxes_;
 };
 
 // The word a point falls on, or the last word before it in reading order

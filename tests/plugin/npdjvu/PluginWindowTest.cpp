@@ -20,6 +20,8 @@
 #include "control/host/PluginLibrary.h"
 #include "control/object/CDjVuCtl.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/ClipboardService.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/WindowBackend.h"
@@ -929,6 +931,75 @@ TEST_F(MouseSelection, AClickDropsTheSelectionAndCtrlASelectsThePage) {
     SendMessageA(window_, WM_KEYUP, VK_CONTROL, 0);
     EXPECT_EQ(Selected(), "alpha beta gamma\ndelta");
 }
+
+// Two pages of WordsPage's shape: "alpha beta gamma" / "delta" on the
+// first, "epsilon zeta eta" / "theta" on the second.
+std::vector<std::uint8_t> TwoWordPages() {
+    auto page = [](int number, std::vector<std::string> words) {
+        djvu::PageSpec spec = npdjvu::testing::MakePage(300, 400, number);
+        spec.text = djvu::buildTextLayer({{{words[0], djvu::PageRect{20, 300, 80, 340}},
+                                           {words[1], djvu::PageRect{100, 300, 160, 340}},
+                                           {words[2], djvu::PageRect{180, 300, 260, 340}}},
+                                          {{words[3], djvu::PageRect{20, 200, 100, 240}}}},
+                                         300, 400);
+        return djvu::encodePage(spec, false);
+    };
+    std::vector<djvu::BundleEntry> entries{
+        {"p1.djvu", djvu::ComponentInfo::Kind::Page, page(1, {"alpha", "beta", "gamma", "delta"}), ""},
+        {"p2.djvu", djvu::ComponentInfo::Kind::Page, page(2, {"epsilon", "zeta", "eta", "theta"}), ""}};
+    return djvu::encodeBundle(entries);
+}
+
+class CrossPageSelection : public MouseSelection {};
+
+// Continuous at 150 %: each page shows 144 x 192 (0.48 a page pixel), the
+// first from (78, 54), the second from (78, 254), the desk between them
+// from row 246 to 253. Middles: alpha x 102, beta 140, gamma 184, delta
+// 107; the first lines at y 92 and 292, the second lines at 140 and 340.
+TEST_P(CrossPageSelection, DraggingFromAWordOnOnePageToAnotherSelectsTheWordsBetween) {
+    const SelectCase c = GetParam();
+    ASSERT_TRUE(Create({{"ZOOM", "150"}, {"LAYOUT", "continuous"}}));
+    const auto file = TwoWordPages();
+    Begin();
+    Feed(file, file.size());
+    End();
+    const Bitmap before = ShownWhen(window_, [](const Bitmap& b) {
+        return b.At(140, 92) != kPlaceholder && b.At(140, 292) != kPlaceholder;
+    });
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.fromX, c.fromY));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((c.fromX + c.toX) / 2, (c.fromY + c.toY) / 2));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.toX, c.toY));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(c.toX, c.toY));
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_TRUE(host_.events.empty()) << "selecting moves nothing: " << host_.events.front();
+    // The selected words of both pages show tinted.
+    const std::string selected = c.selected;
+    const Bitmap after = Shown(window_);
+    const std::pair<const char*, std::pair<int, int>> words[] = {
+        {"beta", {140, 92}}, {"delta", {107, 140}}, {"zeta", {140, 292}}, {"theta", {107, 340}}};
+    for (const auto& [word, at] : words)
+        EXPECT_EQ(after.At(at.first, at.second) != before.At(at.first, at.second), selected.find(word) != std::string::npos)
+            << word;
+    // Ctrl+C copies what is selected, in reading order.
+    platform::ui::FakeClipboard clipboard;
+    platform::ui::ScopedSystemClipboard installed(&clipboard);
+    SendMessageA(window_, WM_KEYDOWN, VK_CONTROL, 0);
+    SendMessageA(window_, WM_KEYDOWN, 'C', 0);
+    SendMessageA(window_, WM_KEYUP, 'C', 0);
+    SendMessageA(window_, WM_KEYUP, VK_CONTROL, 0);
+    EXPECT_EQ(clipboard.GetText(), c.selected);
+    EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, CrossPageSelection,
+    ::testing::Values(SelectCase{"gamma down to the second page's zeta", 184, 92, 140, 292, "gamma\ndelta\nepsilon zeta"},
+                      SelectCase{"theta up to beta", 107, 340, 140, 92, "beta gamma\ndelta\nepsilon zeta eta\ntheta"},
+                      SelectCase{"delta to the second page's first word", 107, 140, 102, 292, "delta\nepsilon"},
+                      // Let go on the desk between the pages: what the last
+                      // point on a page selected stays.
+                      SelectCase{"alpha into the gap", 102, 92, 140, 250, "alpha beta gamma\ndelta"}));
 
 // ---- links ----
 

@@ -96,15 +96,57 @@ TEST(TextSelection, WordsBetweenTwoPointsInReadingOrder) {
         TextSelection s;
         s.SelectRange(4, layer, c.from, c.to);
         EXPECT_EQ(s.Text(), c.text) << c.from.x << "," << c.from.y;
-        EXPECT_EQ(s.Rects().size(), c.words);
-        EXPECT_EQ(s.Page(), 4);
+        ASSERT_EQ(s.Boxes().size(), c.words);
+        for (const SelectedBox& box : s.Boxes()) EXPECT_EQ(box.page, 4);
     }
     TextSelection all;
     all.SelectAll(0, layer);
     EXPECT_EQ(all.Text(), "one two three\nfour five");
     all.SelectAll(0, djvu::TextLayer{});
     EXPECT_TRUE(all.Empty());
-    EXPECT_TRUE(all.Rects().empty());
+    EXPECT_TRUE(all.Boxes().empty());
+}
+
+TEST(TextSelection, ADragAcrossPagesSelectsThePagesBetweenInReadingOrder) {
+    // Page 0 has two lines, page 1 a text layer without words, page 2 none
+    // at all, page 3 one line.
+    const std::vector<std::optional<djvu::TextLayer>> pages = {
+        Lines({{"one", "two", "three"}, {"four", "five"}}), djvu::TextLayer{}, std::nullopt, Lines({{"six", "seven"}})};
+    int asked = 0;
+    const TextSelection::LayerSource layers = [&](int page) -> const djvu::TextLayer* {
+        ++asked;
+        const auto& layer = pages.at(static_cast<std::size_t>(page));
+        return layer ? &*layer : nullptr;
+    };
+    const PagePoint two{65, 270}, four{15, 245}, six{15, 270}, seven{65, 270}, beforeAll{5, 299};
+    struct Case {
+        const char* what;
+        int fromPage;
+        PagePoint from;
+        int toPage;
+        PagePoint to;
+        std::string text;
+        std::vector<int> boxPages;   // the page of each tinted box, in order
+    };
+    const Case cases[] = {
+        {"down over two pages without words", 0, two, 3, six, "two three\nfour five\nsix", {0, 0, 0, 0, 3}},
+        {"up from the last page", 3, seven, 0, four, "four five\nsix seven", {0, 0, 3, 3}},
+        {"onto a page without words", 0, four, 1, beforeAll, "four five", {0, 0}},
+        {"from a page's first word", 0, beforeAll, 3, beforeAll, "one two three\nfour five\nsix", {0, 0, 0, 0, 0, 3}},
+        {"within one page", 3, seven, 3, six, "six seven", {3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextSelection s;
+        s.SelectAll(3, *pages[3]);   // an earlier selection goes
+        asked = 0;
+        s.SelectAcross(c.fromPage, c.from, c.toPage, c.to, layers);
+        EXPECT_EQ(s.Text(), c.text);
+        std::vector<int> boxPages;
+        for (const SelectedBox& box : s.Boxes()) boxPages.push_back(box.page);
+        EXPECT_EQ(boxPages, c.boxPages);
+        EXPECT_EQ(asked, std::abs(c.toPage - c.fromPage) + 1) << "each page's layer is read once";
+    }
 }
 
 TEST(PageMarks, MarksFollowScaleAndEveryRotation) {
