@@ -88,6 +88,11 @@ protected:
                          : ButtonMessage(e->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN));
     }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, WM_MOUSEMOVE); }
+    // The pointer left the window: windows that show what lies under it
+    // (a lit button) put it out.
+    void leaveEvent(QEvent*) override {
+        if (window_) SendMessageA(window_, WM_MOUSELEAVE, 0, 0);
+    }
     void wheelEvent(QWheelEvent* e) override {
         if (!window_) return;
         QPoint global = e->globalPosition().toPoint();

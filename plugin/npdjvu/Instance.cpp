@@ -153,11 +153,17 @@ ToolbarState Instance::ToolbarNow() const {
     state.canZoomOut = percent > kMinZoomPercent + 0.5;
     state.canZoomIn = percent < kMaxZoomPercent - 0.5;
     state.zoom = settings_.zoom.kind;
+    if (pressedOver_) state.pressed = pressed_;
+    state.hover = hover_;
     return state;
 }
 
-void Instance::PressToolbar(int x, int y) {
-    switch (ToolbarButtonAt(x, y)) {
+ToolbarButton Instance::ToolbarButtonUnder(int x, int y) const {
+    return y < ToolbarHeight() ? ToolbarButtonAt(x, y) : ToolbarButton::None;
+}
+
+void Instance::ActOnToolbar(ToolbarButton button) {
+    switch (button) {
         case ToolbarButton::Previous: Navigate(static_cast<std::int32_t>(NavStep::Previous)); break;
         case ToolbarButton::Next: Navigate(static_cast<std::int32_t>(NavStep::Next)); break;
         case ToolbarButton::ZoomOut: StepZoom(-1); break;
@@ -241,13 +247,19 @@ bool Instance::Character(unsigned character, bool control) {
 }
 
 bool Instance::Press(int x, int y) {
-    // The toolbar's buttons act at once; a press there drags nothing.
+    // A press on the toolbar drags nothing; a button there shows pressed and
+    // acts when it is let go over itself.
     const int bar = ToolbarHeight();
     if (y < bar) {
         drag_.active = false;
-        PressToolbar(x, y);
+        const ToolbarButton button = ToolbarButtonAt(x, y);
+        pressed_ = ToolbarButtonEnabled(ToolbarNow(), button) ? button : ToolbarButton::None;
+        pressedOver_ = pressed_ != ToolbarButton::None;
+        if (pressedOver_) Repaint();
         return true;
     }
+    pressed_ = ToolbarButton::None;
+    pressedOver_ = false;
     y -= bar;
     drag_ = DragStart{};
     drag_.active = true;
@@ -298,6 +310,15 @@ void Instance::FollowBar(int x, int y) {
 }
 
 bool Instance::Drag(int x, int y) {
+    if (pressed_ != ToolbarButton::None) {
+        // The button looks pressed only while the pointer is over it.
+        const bool over = ToolbarButtonUnder(x, y) == pressed_;
+        if (over != pressedOver_) {
+            pressedOver_ = over;
+            Repaint();
+        }
+        return true;
+    }
     if (!drag_.active) return false;
     y -= ToolbarHeight();
     if (drag_.on != DragStart::On::View) {
@@ -321,6 +342,16 @@ bool Instance::Drag(int x, int y) {
 }
 
 bool Instance::Release(int x, int y) {
+    if (pressed_ != ToolbarButton::None) {
+        const ToolbarButton button = pressed_;
+        pressed_ = ToolbarButton::None;
+        pressedOver_ = false;
+        SetHover(ToolbarButtonUnder(x, y));
+        Repaint();
+        // Let go elsewhere, the press does nothing.
+        if (ToolbarButtonUnder(x, y) == button) ActOnToolbar(button);
+        return true;
+    }
     if (!drag_.active) return false;
     y -= ToolbarHeight();
     if (drag_.on != DragStart::On::View) {
@@ -346,6 +377,27 @@ bool Instance::Release(int x, int y) {
     drag_.active = true;
     Drag(x, y + ToolbarHeight());   // Drag takes window points
     drag_.active = false;
+    return true;
+}
+
+void Instance::Hover(int x, int y) {
+    bool changed = SetHover(ToolbarButtonUnder(x, y));
+    // A button still held was let go outside the window: it does nothing.
+    if (pressed_ != ToolbarButton::None) {
+        pressed_ = ToolbarButton::None;
+        pressedOver_ = false;
+        changed = true;
+    }
+    if (changed) Repaint();
+}
+
+void Instance::Left() {
+    if (SetHover(ToolbarButton::None)) Repaint();
+}
+
+bool Instance::SetHover(ToolbarButton button) {
+    if (button == hover_) return false;
+    hover_ = button;
     return true;
 }
 

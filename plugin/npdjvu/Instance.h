@@ -165,6 +165,8 @@ private:
     bool Press(int x, int y) override;
     bool Drag(int x, int y) override;
     bool Release(int x, int y) override;
+    void Hover(int x, int y) override;
+    void Left() override;
 
     // The page point under a point of the window, if a page is there.
     std::optional<PagePointOnScreen> PagePointAt(int x, int y) const;
@@ -181,7 +183,11 @@ private:
     // too low.
     int ToolbarHeight() const;
     ToolbarState ToolbarNow() const;
-    void PressToolbar(int x, int y);
+    void ActOnToolbar(ToolbarButton button);
+    // The toolbar button under a point of the window; None below the bar.
+    ToolbarButton ToolbarButtonUnder(int x, int y) const;
+    // Lights the button under the pointer; answers whether that changed.
+    bool SetHover(ToolbarButton button);
     void SetZoom(const Zoom& zoom);
     void SetLayout(Layout layout);
 
@@ -233,6 +239,12 @@ private:
     TextSearch search_;
     TextSelection selection_;
     bool magnifier_ = false;
+    // A toolbar button acts when it is let go over itself: the button held
+    // down, whether the pointer is over it now, and the one the pointer is
+    // over with no button held.
+    ToolbarButton pressed_ = ToolbarButton::None;
+    bool pressedOver_ = false;
+    ToolbarButton hover_ = ToolbarButton::None;
     // What the control was last told.
     struct Reported {
         int page = -1;

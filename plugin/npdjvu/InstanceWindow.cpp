@@ -154,9 +154,16 @@ bool InstanceWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             result = 0;
             return client->Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         case WM_MOUSEMOVE:
-            if (!(wParam & MK_LBUTTON)) return false;
+            if (!(wParam & MK_LBUTTON)) {
+                // Passed on as well: the pointer's moves are the window's too.
+                client->Hover(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+                return false;
+            }
             result = 0;
             return client->Drag(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        case WM_MOUSELEAVE:
+            client->Left();
+            return false;
         case WM_LBUTTONUP:
             result = 0;
             return client->Release(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

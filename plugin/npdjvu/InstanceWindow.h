@@ -40,6 +40,9 @@ public:
     virtual bool Press(int x, int y) = 0;
     virtual bool Drag(int x, int y) = 0;
     virtual bool Release(int x, int y) = 0;
+    // The pointer moved over the window with no button held, or left it.
+    virtual void Hover(int x, int y) = 0;
+    virtual void Left() = 0;
 
 protected:
     ~IWindowClient() = default;

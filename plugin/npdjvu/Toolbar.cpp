@@ -103,6 +103,19 @@ Rect ToolbarButtonRect(ToolbarButton button) {
     return Rect{};
 }
 
+bool ToolbarButtonEnabled(const ToolbarState& state, ToolbarButton button) {
+    switch (button) {
+        case ToolbarButton::Previous: return state.canPrevious;
+        case ToolbarButton::Next: return state.canNext;
+        case ToolbarButton::ZoomOut: return state.canZoomOut;
+        case ToolbarButton::ZoomIn: return state.canZoomIn;
+        case ToolbarButton::FitWidth:
+        case ToolbarButton::FitPage: return true;
+        case ToolbarButton::None: break;
+    }
+    return false;
+}
+
 ToolbarButton ToolbarButtonAt(int x, int y) {
     for (ToolbarButton button : {ToolbarButton::Previous, ToolbarButton::Next, ToolbarButton::ZoomOut,
                                  ToolbarButton::ZoomIn, ToolbarButton::FitWidth, ToolbarButton::FitPage}) {
@@ -123,6 +136,19 @@ void DrawToolbar(const Surface& surface, const ToolbarState& state) {
         const Rect on = ToolbarButtonRect(state.zoom == ZoomKind::FitWidth ? ToolbarButton::FitWidth : ToolbarButton::FitPage);
         Fill(s, on.x, on.y, on.width, on.height, kToolbarOnGrey);
     }
+    // A button held down shows pressed; one under the pointer is lit unless
+    // it shows the fit in use already. A greyed button shows neither.
+    auto look = [&](ToolbarButton button, std::uint8_t grey) {
+        if (button == ToolbarButton::None || !ToolbarButtonEnabled(state, button)) return;
+        const Rect r = ToolbarButtonRect(button);
+        Fill(s, r.x, r.y, r.width, r.height, grey);
+    };
+    const bool hoverOnFit = (state.hover == ToolbarButton::FitWidth && state.zoom == ZoomKind::FitWidth) ||
+                            (state.hover == ToolbarButton::FitPage && state.zoom == ZoomKind::FitPage);
+    if (state.pressed != ToolbarButton::None)
+        look(state.pressed, kToolbarPressedGrey);
+    else if (!hoverOnFit)
+        look(state.hover, kToolbarHoverGrey);
     auto ink = [](bool can) { return can ? kToolbarInkGrey : kToolbarOffGrey; };
     Icon(s, ToolbarButton::Previous, ink(state.canPrevious));
     Icon(s, ToolbarButton::Next, ink(state.canNext));

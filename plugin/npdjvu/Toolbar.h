@@ -18,6 +18,8 @@ inline constexpr std::uint8_t kToolbarEdgeGrey = 0xC0;   // the line under it
 inline constexpr std::uint8_t kToolbarInkGrey = 0x30;    // icons and the page number
 inline constexpr std::uint8_t kToolbarOffGrey = 0xB8;    // a button that can do nothing now
 inline constexpr std::uint8_t kToolbarOnGrey = 0xD4;     // the fit the view uses now
+inline constexpr std::uint8_t kToolbarPressedGrey = 0xC4;   // a button held down under the pointer
+inline constexpr std::uint8_t kToolbarHoverGrey = 0xE2;     // a button under the pointer
 
 enum class ToolbarButton { None, Previous, Next, ZoomOut, ZoomIn, FitWidth, FitPage };
 
@@ -30,7 +32,12 @@ struct ToolbarState {
     bool canZoomOut = false;
     bool canZoomIn = false;
     ZoomKind zoom = ZoomKind::FitWidth;
+    ToolbarButton pressed = ToolbarButton::None;   // held down with the pointer over it
+    ToolbarButton hover = ToolbarButton::None;     // under the pointer
 };
+
+// Whether a button can do something now (a greyed one cannot).
+bool ToolbarButtonEnabled(const ToolbarState& state, ToolbarButton button);
 
 // Where a button sits in the bar (window pixels).
 Rect ToolbarButtonRect(ToolbarButton button);

@@ -54,6 +54,7 @@ LRESULT Painter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         g_log.push_back("down " + std::to_string(GET_X_LPARAM(lParam)) + "," + std::to_string(GET_Y_LPARAM(lParam)));
         return 0;
     case WM_LBUTTONDBLCLK: g_log.push_back("double"); return 0;
+    case WM_MOUSELEAVE: g_log.push_back("leave"); return 0;
     case WM_KEYDOWN: g_log.push_back("key " + std::to_string(wParam)); return 0;
     case WM_USER: g_log.push_back("posted " + std::to_string(wParam)); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
@@ -100,6 +101,8 @@ TEST(QtWindowBackend, ChildWindowsShowTheirPaintingAndTakeInput) {
     g_log.clear();
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(7, 9));
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(7, 9));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_PageDown);
     std::thread worker([child] { PostMessageA(child, WM_USER, 5, 0); });
@@ -109,6 +112,7 @@ TEST(QtWindowBackend, ChildWindowsShowTheirPaintingAndTakeInput) {
     ASSERT_GE(g_log.size(), 3u);
     EXPECT_EQ(g_log.front(), "down 7,9");
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "double"), g_log.end());
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "leave"), g_log.end()) << "the pointer leaving the widget";
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "key 34"), g_log.end());
     EXPECT_EQ(g_log.back(), "posted 5");
 

@@ -794,6 +794,107 @@ TEST_F(PluginInOwnWindow, TheToolbarShowsThePageAndItsButtonsTurnAndZoom) {
     EXPECT_TRUE(host_.errors.empty());
 }
 
+// A toolbar button acts when it is let go over itself: the press, the
+// moves with the button held and the release, and what the control hears.
+struct ToolbarPressCase {
+    const char* what;
+    std::pair<int, int> press;
+    std::vector<std::pair<int, int>> moves;   // with the left button held
+    std::pair<int, int> release;
+    std::vector<std::string> events;
+};
+
+void PrintTo(const ToolbarPressCase& c, std::ostream* out) { *out << c.what; }
+
+class ToolbarPresses : public PluginInOwnWindow, public ::testing::WithParamInterface<ToolbarPressCase> {};
+
+constexpr std::uint32_t kToolbarPressed = 0xC4C4C4;
+constexpr std::uint32_t kToolbarHover = 0xE2E2E2;
+// A point of the next-page and zoom-in buttons' own grey, beside their icons.
+constexpr int kNextPlainX = 28, kZoomInPlainX = 174, kPlainY = 1;
+
+TEST_P(ToolbarPresses, AButtonActsWhenLetGoOverItself) {
+    const ToolbarPressCase c = GetParam();
+    ASSERT_TRUE(Create({{"TOOLBAR", "TRUE"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    host_.events.clear();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.press.first, c.press.second));
+    for (auto [x, y] : c.moves) SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    EXPECT_TRUE(host_.events.empty()) << "nothing acts before the button is let go: " << host_.events.front();
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(c.release.first, c.release.second));
+    EXPECT_EQ(host_.events, c.events);
+    EXPECT_TRUE(host_.links.empty());
+    // Nothing shows pressed afterwards.
+    const Bitmap shown = Shown(window_);
+    EXPECT_NE(shown.At(kNextPlainX, kPlainY), kToolbarPressed);
+    EXPECT_NE(shown.At(kZoomInPlainX, kPlainY), kToolbarPressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ToolbarPresses,
+    ::testing::Values(
+        ToolbarPressCase{"a click", {kNextX, kButtonY}, {}, {kNextX, kButtonY}, {"PageChange  2"}},
+        ToolbarPressCase{"a tremor within the button", {kZoomInX, kButtonY}, {{kZoomInX + 3, kButtonY + 2}},
+                         {kZoomInX + 5, kButtonY - 3}, {"ZoomChange 125 0"}},
+        ToolbarPressCase{"let go over the page", {kNextX, kButtonY}, {{kNextX, 200}}, {kNextX, 200}, {}},
+        ToolbarPressCase{"let go over another button", {kNextX, kButtonY}, {{kPreviousX, kButtonY}},
+                         {kPreviousX, kButtonY}, {}},
+        ToolbarPressCase{"off and back again", {kNextX, kButtonY}, {{kNextX, 200}, {kNextX + 4, kButtonY}},
+                         {kNextX + 4, kButtonY}, {"PageChange  2"}},
+        ToolbarPressCase{"a greyed button", {kPreviousX, kButtonY}, {}, {kPreviousX, kButtonY}, {}},
+        // A press on the bar beside the buttons drags nothing.
+        ToolbarPressCase{"the bar between buttons", {100, kButtonY}, {{100, 300}}, {100, 300}, {}}));
+
+TEST_F(PluginInOwnWindow, AToolbarButtonLooksPressedWhileHeldAndLitUnderThePointer) {
+    ASSERT_TRUE(Create({{"TOOLBAR", "TRUE"}, {"ZOOM", "100"}}));
+    const auto file = npdjvu::testing::Bundle({{300, 400}, {300, 400}});
+    Begin();
+    Feed(file, file.size());
+    End();
+    auto next = [&] { return Shown(window_).At(kNextPlainX, kPlainY); };
+    ASSERT_EQ(next(), kToolbarGrey);
+    // The pointer over the button lights it; over the page, or out of the
+    // window, it goes out.
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(kNextX, kButtonY));
+    EXPECT_EQ(next(), kToolbarHover);
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(kNextX, 200));
+    EXPECT_EQ(next(), kToolbarGrey);
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(kNextX, kButtonY));
+    SendMessageA(window_, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(next(), kToolbarGrey);
+    // Held down it shows pressed, and plain again while the pointer is off it.
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kNextX, kButtonY));
+    EXPECT_EQ(next(), kToolbarPressed);
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kNextX, 200));
+    EXPECT_EQ(next(), kToolbarGrey);
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kNextX, kButtonY));
+    EXPECT_EQ(next(), kToolbarPressed);
+    // Let go outside the window (its release went elsewhere): the next move
+    // over the window finds the button up, and nothing happened.
+    host_.events.clear();
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(150, 300));
+    EXPECT_EQ(next(), kToolbarGrey);
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(kNextX, kButtonY));
+    EXPECT_TRUE(host_.events.empty());
+    // Let go over itself: the page turns and the button, under the pointer
+    // still, is lit; the last page leaves it greyed, neither lit nor pressed.
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kNextX, kButtonY));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(kNextX, kButtonY));
+    EXPECT_EQ(host_.events, std::vector<std::string>{"PageChange  2"});
+    EXPECT_EQ(next(), kToolbarGrey);
+    EXPECT_EQ(Shown(window_).At(kNextTipX, kButtonY), kToolbarOff);
+    // The fit in use keeps its look under the pointer; the other fit lights.
+    SendMessageA(window_, WM_CHAR, 'w', 0);
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(kFitWidthX, kButtonY));
+    EXPECT_EQ(Shown(window_).At(kFitWidthX - 10, 1), kToolbarOn);
+    SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(kFitPageX, kButtonY));
+    EXPECT_EQ(Shown(window_).At(kFitPageX - 10, 1), kToolbarHover);
+    EXPECT_EQ(Shown(window_).At(kFitWidthX - 10, 1), kToolbarOn);
+}
+
 TEST_F(PluginInOwnWindow, InFacingLayoutsTheToolbarTurnsByPairsAndTheControlHearsTheLayout) {
     ASSERT_TRUE(Create({{"TOOLBAR", "TRUE"}, {"ZOOM", "100"}, {"LAYOUT", "side-by-side"}}));
     EXPECT_NE(std::find(host_.events.begin(), host_.events.end(), "LayoutChange facing 0"), host_.events.end());
