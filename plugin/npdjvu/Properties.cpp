@@ -1,6 +1,7 @@
 #include "plugin/npdjvu/Properties.h"
 
 #include "kernel/AsciiCase.h"
+#include "plugin/npdjvu/PageLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -125,9 +126,10 @@ bool ApplyPage(ViewSettings& s, std::string_view text) {
     } else if (Is(w, {"last", "end"})) {
         s.page = kLast;   // the view keeps it inside the document
     } else if (Is(w, {"next"})) {
-        s.page = s.page == kLast ? kLast : s.page + 1;
+        // By pairs when the pages show in pairs.
+        s.page = s.page == kLast ? kLast : NeighbourSpread(std::max(0, s.page), kLast, s.layout, 1);
     } else if (Is(w, {"previous", "prev", "back"})) {
-        s.page = std::max(0, s.page - 1);
+        s.page = s.page == kLast ? kLast - 1 : NeighbourSpread(std::max(0, s.page), kLast, s.layout, -1);
     } else if (auto n = ParseWhole(w)) {
         if (!w.empty() && (w[0] == '+' || w[0] == '-')) {
             const long long target = static_cast<long long>(s.page) + *n;

@@ -156,6 +156,26 @@ TEST(Properties, EveryNameTheControlSendsIsUnderstood) {
     }
 }
 
+TEST(Properties, NextAndPreviousPagesGoByPairsInFacingLayouts) {
+    struct Case {
+        const char* layout;
+        const char* word;
+        const char* page;   // the Page answer afterwards, from page 5
+    };
+    const Case cases[] = {
+        {"single", "next", "6"},       {"single", "previous", "4"},  {"facing", "next", "7"},
+        {"facing", "previous", "3"},   {"book", "next", "6"},        {"book", "previous", "2"},
+        {"continuous book", "prev", "2"},
+    };
+    for (const Case& c : cases) {
+        ViewSettings s;
+        s.page = 4;
+        ASSERT_TRUE(ApplyPropertyText(s, "Layout", c.layout));
+        EXPECT_TRUE(ApplyPropertyText(s, "Page", c.word));
+        EXPECT_EQ(QueryProperty(s, "Page")->text, c.page) << c.layout << ", " << c.word;
+    }
+}
+
 TEST(Properties, FlagsListAppliesEveryPair) {
     ViewSettings s;
     EXPECT_TRUE(ApplyPropertyText(s, "Flags", "zoom=200 mode=bw&page=2;layout=continuous flags=zoom=50"));
