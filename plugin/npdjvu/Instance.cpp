@@ -146,6 +146,11 @@ ToolbarState Instance::ToolbarNow() const {
         state.page = settings_.page + 1;
         state.pages = count;
         const auto [first, last] = SpreadOf(settings_.page, count, settings_.layout);
+        // A pair shows as its two numbers, whichever of them is current.
+        if (last > first) {
+            state.page = first + 1;
+            state.lastPage = last + 1;
+        }
         state.canPrevious = first > 0;
         state.canNext = last < count - 1;
     }

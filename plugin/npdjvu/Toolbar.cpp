@@ -17,6 +17,7 @@ constexpr std::uint8_t kDigits[10][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
 constexpr std::uint8_t kSlash[5] = {1, 1, 2, 4, 4};
+constexpr std::uint8_t kDash[5] = {0, 0, 7, 0, 0};
 
 // Fills a rectangle of the surface with a grey, clipped to the surface.
 void Fill(const Surface& s, int x, int y, int width, int height, std::uint8_t grey) {
@@ -47,6 +48,7 @@ void Text(const Surface& s, int x, int y, const std::string& text, std::uint8_t 
     for (char ch : text) {
         if (ch >= '0' && ch <= '9') Glyph(s, x, y, kDigits[ch - '0'], grey);
         else if (ch == '/') Glyph(s, x, y, kSlash, grey);
+        else if (ch == '-') Glyph(s, x, y, kDash, grey);
         x += ch == ' ' ? kGlyphAdvance / 2 : kGlyphAdvance;
     }
 }
@@ -160,7 +162,10 @@ void DrawToolbar(const Surface& surface, const ToolbarState& state) {
         // A number is never cut: when both do not fit before the zoom
         // buttons the page alone shows, and when that does not, nothing.
         const int room = ToolbarButtonRect(ToolbarButton::ZoomOut).x - 4 - kPageTextX;
-        std::string text = std::to_string(state.page) + " / " + std::to_string(state.pages);
+        const std::string shown = std::to_string(state.page) +
+                                  (state.lastPage > state.page ? "-" + std::to_string(state.lastPage) : std::string());
+        std::string text = shown + " / " + std::to_string(state.pages);
+        if (TextWidth(text) > room) text = shown;
         if (TextWidth(text) > room) text = std::to_string(state.page);
         if (TextWidth(text) > room) text.clear();
         Text(s, kPageTextX, (kToolbarHeight - 1 - 5 * kGlyphScale) / 2, text, kToolbarInkGrey);

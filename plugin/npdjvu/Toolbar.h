@@ -1,6 +1,6 @@
 #pragma once
 // The slim bar across the top of an instance's window: previous and next
-// page, "page / pages", zoom out and in, fit width and fit page. It draws
+// page, "page / pages" (a pair as "3-4 / pages"), zoom out and in, fit width and fit page. It draws
 // itself into the top rows of the window's picture and tells which button
 // a point of the window falls on; what a button does is the instance's.
 
@@ -26,6 +26,7 @@ enum class ToolbarButton { None, Previous, Next, ZoomOut, ZoomIn, FitWidth, FitP
 // What the bar shows.
 struct ToolbarState {
     int page = 0;    // 1-based; 0 while there is no page
+    int lastPage = 0;   // the last page shown beside it, when a pair shows
     int pages = 0;
     bool canPrevious = false;
     bool canNext = false;

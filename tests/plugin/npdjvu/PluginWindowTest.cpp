@@ -906,10 +906,14 @@ TEST_F(PluginInOwnWindow, InFacingLayoutsTheToolbarTurnsByPairsAndTheControlHear
     SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kNextX, kButtonY));
     SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(kNextX, kButtonY));
     EXPECT_EQ(host_.events, std::vector<std::string>{"PageChange  3"});
-    // Pages 3 and 4 show: no pair after them, one before.
+    // Pages 3 and 4 show: no pair after them, one before; the bar reads
+    // "3-4 / 4" (the dash's middle row right of the 3).
     const Bitmap shown = Shown(window_);
     EXPECT_EQ(shown.At(kNextTipX, kButtonY), kToolbarOff);
     EXPECT_EQ(shown.At(kPreviousTipX, kButtonY), kToolbarInk);
+    EXPECT_EQ(shown.At(kDigitX, kDigitY), kToolbarInk) << "the 3's top left";
+    EXPECT_EQ(shown.At(kDigitX + 10, kDigitY + 4), kToolbarInk) << "the dash";
+    EXPECT_EQ(shown.At(kDigitX + 10, kDigitY), kToolbarGrey) << "nothing above the dash";
     // The layout put while open is told too, once.
     host_.events.clear();
     const auto set = library_->Entries().SetProperty;
