@@ -534,6 +534,7 @@ NPError Instance::NewStream(NPStream* stream) {
     searchMarks_.clear();
     search_.Reset();
     selection_.Clear();
+    drag_ = DragStart{};   // a drag over the old document ends with it
     cache_.Clear();
     Relayout();
     Repaint();

@@ -1106,6 +1106,27 @@ INSTANTIATE_TEST_SUITE_P(
                       // point on a page selected stays.
                       SelectCase{"alpha into the gap", 102, 92, 140, 250, "alpha beta gamma\ndelta"}));
 
+TEST_F(MouseSelection, ADragOverADocumentReplacedMidwaySelectsNothingOfEither) {
+    ASSERT_TRUE(Create({{"ZOOM", "300"}}));
+    const auto file = WordsPage();
+    Begin();
+    Feed(file, file.size());
+    End();
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(54, 135));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(131, 135));
+    ASSERT_EQ(Selected(), "alpha beta");
+    // Another document arrives while the button is still held; the hand
+    // moves on over its first page, of the same shape.
+    const auto other = TwoWordPages();
+    Begin();
+    Feed(other, other.size());
+    End();
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(218, 135));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(218, 135));
+    EXPECT_EQ(Selected(), "");
+    EXPECT_TRUE(host_.errors.empty());
+}
+
 // ---- links ----
 
 // Two pages of 300 x 400; the first links its left half to the second page
