@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "plugin/npdjvu/Instance.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
@@ -204,6 +205,47 @@ TEST(PageLayout, FitsAreForThePairInFacingLayouts) {
     s.zoom = {ZoomKind::Percent, 100};
     s.rotation = 0;
     EXPECT_NEAR(PageScale(pages, 1, s, 800, 400), 96.0 / 150, 1e-12);
+}
+
+TEST(PageLayout, FacingLayoutsKeepAbsurdPagesAndWindowsInBounds) {
+    // Tiny and huge pages side by side, odd resolutions, pages asked for
+    // far outside the document, windows of nothing and of the largest size.
+    const std::vector<PageSize> pages = {{1, 1, 1, 0, true}, {65535, 65535, 25, 90, true}, {2550, 3300, 300, 0, false}};
+    for (Layout layout : {Layout::Facing, Layout::ContinuousFacing, Layout::Book, Layout::ContinuousBook})
+        for (Zoom zoom : {Zoom{ZoomKind::FitWidth}, Zoom{ZoomKind::FitPage}, Zoom{ZoomKind::Percent, 1600}, Zoom{ZoomKind::OneToOne}})
+            for (int page : {std::numeric_limits<int>::min(), -1, 1, std::numeric_limits<int>::max()})
+                for (auto [w, h] : {std::pair{0, 0}, std::pair{1, 100000}, std::pair{32768, 32768}}) {
+                    SCOPED_TRACE(LayoutText(layout) + " page " + std::to_string(page) + " window " + std::to_string(w) +
+                                 "x" + std::to_string(h));
+                    ViewSettings s;
+                    s.layout = layout;
+                    s.zoom = zoom;
+                    s.page = page;
+                    s.rotation = 270;
+                    const Placement placed = PlacePages(pages, s, w, h);
+                    ASSERT_FALSE(placed.pages.empty());
+                    EXPECT_LE(placed.pages.size(), IsContinuous(layout) ? 3u : 2u);
+                    for (const PlacedPage& p : placed.pages) {
+                        EXPECT_GE(p.page, 0);
+                        EXPECT_LT(p.page, 3);
+                        EXPECT_GE(p.scale, kMinScale);
+                        EXPECT_LE(p.scale, kMaxScale);
+                        EXPECT_GE(p.rect.x, 0);
+                        EXPECT_GE(p.rect.y, 0);
+                        EXPECT_GE(p.rect.width, 1);
+                        EXPECT_GE(p.rect.height, 1);
+                        EXPECT_LE(static_cast<long long>(p.rect.x) + p.rect.width, placed.width);
+                    }
+                    PageView view;
+                    view.Layout(pages, s, w, h);
+                    const int current = view.CurrentPage();
+                    EXPECT_GE(current, 0);
+                    EXPECT_LT(current, 3);
+                    const auto [first, last] = SpreadOf(page, 3, layout);
+                    EXPECT_LE(first, last);
+                    EXPECT_GE(first, 0);
+                    EXPECT_LT(last, 3);
+                }
 }
 
 TEST(PageView, TheCurrentPageInFacingLayoutsIsThePageAskedForWhileItsPairShows) {
