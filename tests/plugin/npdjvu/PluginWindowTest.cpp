@@ -1106,6 +1106,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // point on a page selected stays.
                       SelectCase{"alpha into the gap", 102, 92, 140, 250, "alpha beta gamma\ndelta"}));
 
+TEST_F(CrossPageSelection, ADragFromTheLeftPageOfAPairToTheRightSelectsAcross) {
+    // Facing at 100 %: the pages show 96 x 128 (0.32 a page pixel) from
+    // (50, 186) and (154, 186); gamma's middle at (120, 211), zeta's at
+    // (196, 211).
+    ASSERT_TRUE(Create({{"ZOOM", "100"}, {"LAYOUT", "facing"}}));
+    const auto file = TwoWordPages();
+    Begin();
+    Feed(file, file.size());
+    End();
+    ShownWhen(window_, [](const Bitmap& b) { return b.At(120, 211) != kPlaceholder && b.At(196, 211) != kPlaceholder; });
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 211));
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(196, 211));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(196, 211));
+    EXPECT_EQ(Selected(), "gamma\ndelta\nepsilon zeta");
+}
+
 TEST_F(MouseSelection, ADragOverADocumentReplacedMidwaySelectsNothingOfEither) {
     ASSERT_TRUE(Create({{"ZOOM", "300"}}));
     const auto file = WordsPage();
