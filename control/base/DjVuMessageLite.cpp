@@ -1,7 +1,6 @@
 #include "control/base/DjVuMessageLite.h"
 
 #include <algorithm>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,7 +37,8 @@ private:
 
 // One call of TranslateMessage: the work left and the entries to use.
 struct DjVuMessageLite::Translation {
-    const DjVuMessageLite& catalogue;
+    const EntryTable& table;
+    const Entry& parameter;
     std::size_t budget = kTranslationBudget;
     // The values of the lines being translated, and the numbers of those
     // without a mark, outer lines below inner ones: each line pushes its
@@ -72,21 +72,21 @@ struct DjVuMessageLite::Translation {
         Charge(line.size());
         const Separators separators(line);
         const std::size_t nameEnd = separators.Next(0);
-        const std::string_view name = line.substr(0, nameEnd);
-        const std::optional<Entry> entry = catalogue.EntryOrFixedText(name);
-        if (!entry) {
+        const auto found = table.find(line.substr(0, nameEnd));
+        if (found == table.end()) {
             std::string wrapped(kUnrecognizedName);
             wrapped += kParameterSeparator;
             wrapped += line;
             Line(wrapped, depth + 1, out);
             return;
         }
+        const Entry& entry = *found->second;
 
         // Value 0 is the entry's number, then the parameters in order; a
         // vertical tab makes the rest of the line a nested message whose
         // translation is the last parameter.
         const std::size_t first = values.size();
-        values.push_back(entry->number);
+        values.push_back(entry.number);
         std::string nested;
         std::size_t pos = nameEnd;
         while (pos < line.size()) {
@@ -100,7 +100,7 @@ struct DjVuMessageLite::Translation {
                 break;
             }
         }
-        Fill(*entry, first, !nested.empty(), depth, out);
+        Fill(entry, first, !nested.empty(), depth, out);
     }
 
     // Fills the entry's marks with the values from `first` on (number
@@ -108,20 +108,27 @@ struct DjVuMessageLite::Translation {
     // has no mark for, and takes the values off. Values hold no separator,
     // except the last when it is a nested message's translation.
     void Fill(const Entry& entry, std::size_t first, bool lastNested, int depth, std::string& out) {
-        std::size_t size = entry.text.size();
-        for (std::size_t i = first; i < values.size(); ++i) size += values[i].size();
+        const std::span<const std::string_view> filled = std::span(values).subspan(first);
+        std::size_t size = entry.text.Text().size();
+        for (const std::string_view value : filled) size += value.size();
         // Every mark is filled in one pass over the entry's text, so what a
         // value holds is never taken for a mark. Filling may repeat a value
         // as often as the entry asks only while the budget lasts; after that
         // the text grows no more than by adding up its parts.
         const std::size_t start = out.size();
-        FillParameters(entry.text, std::span(values).subspan(first), out, occurs, std::max(budget, size));
+        const std::size_t limit = std::max(budget, size);
         // The parameter lines translate lines of their own, which fill
         // `occurs` anew: the numbers without a mark are noted first.
         const std::size_t firstMissing = missing.size();
-        for (std::size_t n = 1; n < occurs.size(); ++n)
-            if (!occurs[n]) missing.push_back(n);
-        const std::size_t last = values.size() - first - 1;
+        if (entry.text.Fill(filled, out, limit)) {
+            for (std::size_t n = 1; n < filled.size(); ++n)
+                if (!entry.text.Occurs(n)) missing.push_back(n);
+        } else {
+            FillParameters(entry.text.Text(), filled, out, occurs, limit);
+            for (std::size_t n = 1; n < occurs.size(); ++n)
+                if (!occurs[n]) missing.push_back(n);
+        }
+        const std::size_t last = filled.size() - 1;
         for (std::size_t i = firstMissing; i < missing.size(); ++i) {
             const std::size_t n = missing[i];
             out += kLineSeparator;
@@ -147,10 +154,9 @@ struct DjVuMessageLite::Translation {
         }
         Charge(std::string_view(kParameterName).size() + 1 + value.size());
         const std::size_t first = values.size();
-        const Entry& entry = catalogue.ParameterEntry();
-        values.push_back(entry.number);
+        values.push_back(parameter.number);
         values.push_back(value);
-        Fill(entry, first, false, depth, out);
+        Fill(parameter, first, false, depth, out);
     }
 
     void Charge(std::size_t produced) { budget -= std::min(budget, std::max<std::size_t>(produced, 1)); }
@@ -159,18 +165,28 @@ struct DjVuMessageLite::Translation {
 DjVuMessageLite::DjVuMessageLite(MessageMap entries, std::string pendingErrors)
     : entries_(std::move(entries)), pending_(std::move(pendingErrors)), hasPending_(!pending_.empty()) {}
 
-std::optional<DjVuMessageLite::Entry> DjVuMessageLite::EntryOrFixedText(std::string_view name) const {
-    const MessageEntry* entry = FindEntry(name);
-    if (entry != nullptr && !entry->text.empty()) return Entry{entry->text, entry->number};
-    if (name == kUnrecognizedName) return Entry{kUnrecognizedText, {}};
-    if (name == kParameterName) return Entry{kParameterText, {}};
-    if (name == kFailedToParseName) return Entry{kFailedToParseText, {}};
-    return std::nullopt;
-}
-
-const DjVuMessageLite::Entry& DjVuMessageLite::ParameterEntry() const {
-    std::call_once(parameterOnce_, [this] { parameter_ = *EntryOrFixedText(kParameterName); });
-    return parameter_;
+const DjVuMessageLite::EntryTable& DjVuMessageLite::Table() const {
+    std::call_once(tableOnce_, [this] {
+        const std::pair<std::string_view, std::string_view> fixed[] = {
+            {kUnrecognizedName, kUnrecognizedText},
+            {kParameterName, kParameterText},
+            {kFailedToParseName, kFailedToParseText},
+        };
+        // Reserved whole, so the table's pointers stay valid.
+        tableEntries_.reserve(entries_.size() + std::size(fixed));
+        table_.reserve(entries_.size() + std::size(fixed));
+        // An entry with an empty text counts as none.
+        for (const auto& [name, entry] : entries_) {
+            if (entry.text.empty()) continue;
+            table_.emplace(name, &tableEntries_.emplace_back(Entry{MessageTemplate(entry.text), entry.number}));
+        }
+        for (const auto& [name, text] : fixed) {
+            if (table_.contains(name)) continue;
+            table_.emplace(name, &tableEntries_.emplace_back(Entry{MessageTemplate(text), {}}));
+        }
+        parameter_ = table_.at(kParameterName);
+    });
+    return table_;
 }
 
 const MessageEntry* DjVuMessageLite::FindEntry(std::string_view name) const {
@@ -197,6 +213,7 @@ std::string DjVuMessageLite::TranslateMessage(std::string_view messageText) cons
         pending.swap(pending_);
         hasPending_.store(false, std::memory_order_release);
     }
+    const EntryTable& table = Table();
     thread_local std::vector<std::string_view> values;
     thread_local std::vector<bool> occurs;
     thread_local std::vector<std::size_t> missing;
@@ -206,11 +223,11 @@ std::string DjVuMessageLite::TranslateMessage(std::string_view messageText) cons
     // Most translations are a little longer than the message.
     out.reserve(pending.size() + 2 * messageText.size() + 64);
     if (!pending.empty()) {
-        Translation first{*this, kTranslationBudget, values, occurs, missing};
+        Translation first{table, *parameter_, kTranslationBudget, values, occurs, missing};
         first.Text(pending, 0, out);
         out += kLineSeparator;
     }
-    Translation translation{*this, kTranslationBudget, values, occurs, missing};
+    Translation translation{table, *parameter_, kTranslationBudget, values, occurs, missing};
     translation.Text(messageText, 0, out);
     // A message of very many parameters leaves no large buffers behind.
     constexpr std::size_t kKeptValues = 1024;

@@ -186,25 +186,67 @@ std::string FormatValue(std::string_view format, std::string_view value) {
 
 namespace {
 
-// Appends a value formatted by the format that follows its mark. A format of
-// a byte outside ASCII puts the value in as it is, and so does plain "s",
-// the usual one; plain "d" and "i" skip printf as well: these run for every
-// parameter of every line.
-void AppendFormatted(std::string& out, std::string_view format, std::string_view value) {
-    if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") {
-        out += value;
-    } else if (format == "d" || format == "i") {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, IntegerValue(value)).ptr);
-    } else {
-        out += FormatValue(format, value);
+// How a mark's format puts its value in. A format of a byte outside ASCII
+// puts the value in as it is, and so does plain "s", the usual one; plain
+// "d" and "i" skip printf as well: these run for every parameter of every
+// line.
+enum class FormatKind : std::uint8_t { Text, Integer, Formatted };
+
+FormatKind KindOf(std::string_view format) {
+    if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") return FormatKind::Text;
+    if (format == "d" || format == "i") return FormatKind::Integer;
+    return FormatKind::Formatted;
+}
+
+// The most bytes a value can grow by when formatted: a number printed with
+// the widest format, or text padded to the widest field.
+constexpr std::size_t kFormattedGrowth = 512;
+// The most digits and sign of an integer.
+constexpr std::size_t kIntegerDigits = 20;
+
+void AppendFormatted(std::string& out, FormatKind kind, std::string_view format, std::string_view value) {
+    switch (kind) {
+        case FormatKind::Text:
+            out += value;
+            break;
+        case FormatKind::Integer: {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, IntegerValue(value)).ptr);
+            break;
+        }
+        case FormatKind::Formatted:
+            out += FormatValue(format, value);
+            break;
     }
+}
+
+void AppendFormatted(std::string& out, std::string_view format, std::string_view value) {
+    AppendFormatted(out, KindOf(format), format, value);
 }
 
 // Where the format of a mark ending at formatStart closes: the next "!"
 // after the format's first character; npos when there is none.
 std::size_t FormatClose(std::string_view text, std::size_t formatStart) {
     return formatStart < text.size() ? text.find('!', formatStart + 1) : std::string_view::npos;
+}
+
+// A mark "%N!" starting at pos: "%", a number of at most nine digits
+// written without leading zeros, and "!". Its number and where its format
+// starts; empty when no mark starts there.
+struct Mark {
+    std::size_t n;
+    std::size_t formatStart;
+};
+
+std::optional<Mark> MarkAt(std::string_view text, std::size_t pos) {
+    std::size_t i = pos + 1;
+    std::size_t n = 0;
+    while (i < text.size() && IsDigit(text[i]) && i - pos <= 9) n = n * 10 + static_cast<std::size_t>(text[i++] - '0');
+    const std::size_t digits = i - pos - 1;
+    if (digits == 0 || digits > 9 || i >= text.size() || text[i] != '!' || (digits > 1 && text[pos + 1] == '0')) {
+        return std::nullopt;
+    }
+    return Mark{n, i + 1};
 }
 
 }  // namespace
@@ -248,19 +290,14 @@ void FillParameters(std::string_view text, std::span<const std::string_view> val
     bool filling = true;
     std::size_t pos = text.find('%');
     while (pos != std::string_view::npos) {
-        // A mark is "%", a number written without leading zeros, and "!".
-        std::size_t i = pos + 1;
-        std::size_t n = 0;
-        while (i < text.size() && IsDigit(text[i]) && i - pos <= 9) n = n * 10 + static_cast<std::size_t>(text[i++] - '0');
-        const std::size_t digits = i - pos - 1;
-        const bool isMark = digits > 0 && digits <= 9 && i < text.size() && text[i] == '!' &&
-                            (digits == 1 || text[pos + 1] != '0') && n < values.size();
-        if (!isMark) {
+        const std::optional<Mark> mark = MarkAt(text, pos);
+        if (!mark || mark->n >= values.size()) {
             pos = text.find('%', pos + 1);
             continue;
         }
+        const std::size_t n = mark->n;
         occurs[n] = true;
-        const std::size_t formatStart = i + 1;
+        const std::size_t formatStart = mark->formatStart;
         const std::size_t close = filling ? FormatClose(text, formatStart) : std::string_view::npos;
         if (close == std::string_view::npos) {
             filling = false;
@@ -276,6 +313,68 @@ void FillParameters(std::string_view text, std::span<const std::string_view> val
     }
     if (out.size() < limit) out.append(text, copied, std::min(text.size() - copied, limit - out.size()));
     if (out.size() > limit) out.resize(limit);
+}
+
+MessageTemplate::MessageTemplate(std::string_view text) : text_(text) {
+    // The same walk as FillParameters', taking every mark for one with a
+    // value; Fill answers only when that holds.
+    std::size_t copied = 0;
+    bool filling = true;
+    std::size_t pos = text.find('%');
+    while (pos != std::string_view::npos) {
+        const std::optional<Mark> mark = MarkAt(text, pos);
+        if (!mark) {
+            pos = text.find('%', pos + 1);
+            continue;
+        }
+        if (mark->n >= kMaxMarks) {
+            usable_ = false;
+            return;
+        }
+        occurs_ |= std::uint64_t{1} << mark->n;
+        const std::size_t close = filling ? FormatClose(text, mark->formatStart) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            filling = false;
+            pos = text.find('%', pos + 1);
+            continue;
+        }
+        const std::string_view format = text.substr(mark->formatStart, close - mark->formatStart);
+        marks_.push_back(Part{copied, pos, mark->formatStart, close, static_cast<std::uint32_t>(mark->n),
+                              static_cast<std::uint8_t>(KindOf(format))});
+        literalSize_ += pos - copied;
+        valuesNeeded_ = std::max(valuesNeeded_, mark->n + 1);
+        copied = close + 1;
+        pos = text.find('%', copied);
+    }
+    tailStart_ = copied;
+    literalSize_ += text.size() - copied;
+}
+
+bool MessageTemplate::Fill(std::span<const std::string_view> values, std::string& out, std::size_t maxSize) const {
+    if (!usable_ || values.size() < valuesNeeded_) return false;
+    std::size_t bound = literalSize_;
+    for (const Part& part : marks_) {
+        switch (static_cast<FormatKind>(part.kind)) {
+            case FormatKind::Text:
+                bound += values[part.n].size();
+                break;
+            case FormatKind::Integer:
+                bound += kIntegerDigits;
+                break;
+            case FormatKind::Formatted:
+                bound += values[part.n].size() + kFormattedGrowth;
+                break;
+        }
+    }
+    if (bound > maxSize) return false;
+    const char* const text = text_.data();
+    for (const Part& part : marks_) {
+        out.append(text + part.literalStart, part.markStart - part.literalStart);
+        AppendFormatted(out, static_cast<FormatKind>(part.kind),
+                        std::string_view(text + part.formatStart, part.formatEnd - part.formatStart), values[part.n]);
+    }
+    out.append(text + tailStart_, text_.size() - tailStart_);
+    return true;
 }
 
 }  // namespace control::base

@@ -29,6 +29,7 @@ protected:
         {"Numbered", {"E%0!03d!: %1!s!", "12"}},
         {"NumberAsText", {"[%0!s!]", "n-7"}},
         {"Empty", {"", "5"}},
+        {"Gap", {"%3!%1!s!", ""}},
     }};
 };
 
@@ -63,6 +64,10 @@ TEST_F(DjVuMessageLiteTest, TranslatesLinesWithParametersAndNestedMessages) {
         {"parameter line holding a mark", "Plain\t%2!s!\tq", "plain" + ParameterLine("%2!s!") + ParameterLine("q")},
         {"nested message holding a mark", "Swap\tx\vInner\t%1!s!", "inner %1!s! before x"},
         {"value holding its own mark", "A\t%1!s!", "said %1!s!"},
+        // A mark without a value is left as written and the text read on
+        // inside it; with a value its format swallows what follows.
+        {"mark without a value", "Gap\tx", "%3!x"},
+        {"the same mark with a value", "Gap\ta\tb\tc", "cs!" + ParameterLine("a") + ParameterLine("b")},
         // A nested translation holding separators, given a parameter line,
         // is read as a line again.
         {"nested message with separators as a parameter", "Plain\vPlain\tx",
