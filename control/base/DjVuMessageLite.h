@@ -98,12 +98,15 @@ private:
     // Every name with a text: the entries that have one, and the names with
     // a fixed text that have none. Made on the first translation, as entries
     // do not change once the catalogue translates; it views their texts.
-    const EntryTable& Table() const;
-    mutable std::once_flag tableOnce_;
+    // Makes the table on the first call; returns the entry of parameter
+    // lines, which is in it.
+    const Entry& MakeTable() const;
+    mutable std::mutex tableMutex_;
     mutable std::vector<Entry> tableEntries_;
     mutable EntryTable table_;
-    // The entry of parameter lines, in the table.
-    mutable const Entry* parameter_ = nullptr;
+    // Set once the table is made: most translations find it made and take
+    // no lock.
+    mutable std::atomic<const Entry*> parameter_{nullptr};
 
     mutable std::mutex mutex_;
     mutable std::string pending_;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kernel/Utf8.h"
@@ -350,30 +351,59 @@ MessageTemplate::MessageTemplate(std::string_view text) : text_(text) {
     literalSize_ += text.size() - copied;
 }
 
-bool MessageTemplate::Fill(std::span<const std::string_view> values, std::string& out, std::size_t maxSize) const {
-    if (!usable_ || values.size() < valuesNeeded_) return false;
-    std::size_t bound = literalSize_;
+std::size_t MessageTemplate::MaxFilledSize(std::span<const std::string_view> values) const {
+    if (!usable_ || values.size() < valuesNeeded_) return std::string_view::npos;
+    std::size_t size = literalSize_;
     for (const Part& part : marks_) {
         switch (static_cast<FormatKind>(part.kind)) {
             case FormatKind::Text:
-                bound += values[part.n].size();
+                size += values[part.n].size();
                 break;
             case FormatKind::Integer:
-                bound += kIntegerDigits;
+                size += kIntegerDigits;
                 break;
             case FormatKind::Formatted:
-                bound += values[part.n].size() + kFormattedGrowth;
+                size += values[part.n].size() + kFormattedGrowth;
                 break;
         }
     }
-    if (bound > maxSize) return false;
+    return size;
+}
+
+char* MessageTemplate::Write(std::span<const std::string_view> values, char* dest) const {
     const char* const text = text_.data();
+    const auto copy = [&dest](const char* from, std::size_t size) {
+        if (size != 0) std::memcpy(dest, from, size);
+        dest += size;
+    };
     for (const Part& part : marks_) {
-        out.append(text + part.literalStart, part.markStart - part.literalStart);
-        AppendFormatted(out, static_cast<FormatKind>(part.kind),
-                        std::string_view(text + part.formatStart, part.formatEnd - part.formatStart), values[part.n]);
+        copy(text + part.literalStart, part.markStart - part.literalStart);
+        const std::string_view value = values[part.n];
+        switch (static_cast<FormatKind>(part.kind)) {
+            case FormatKind::Text:
+                copy(value.data(), value.size());
+                break;
+            case FormatKind::Integer:
+                dest = std::to_chars(dest, dest + kIntegerDigits, IntegerValue(value)).ptr;
+                break;
+            case FormatKind::Formatted: {
+                const std::string formatted =
+                    FormatValue(std::string_view(text + part.formatStart, part.formatEnd - part.formatStart), value);
+                copy(formatted.data(), formatted.size());
+                break;
+            }
+        }
     }
-    out.append(text + tailStart_, text_.size() - tailStart_);
+    copy(text + tailStart_, text_.size() - tailStart_);
+    return dest;
+}
+
+bool MessageTemplate::Fill(std::span<const std::string_view> values, std::string& out, std::size_t maxSize) const {
+    const std::size_t size = MaxFilledSize(values);
+    if (size == std::string_view::npos || size > maxSize) return false;
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    out.resize(static_cast<std::size_t>(Write(values, out.data() + start) - out.data()));
     return true;
 }
 

@@ -71,17 +71,27 @@ public:
 
     std::string_view Text() const { return text_; }
 
-    // Fills every mark with values[N] and appends the result to out. Returns
-    // false, appending nothing, when the template cannot answer alone: a mark
-    // of the text has no value (it would then be left as written, and a
-    // format after it read differently), a mark's number is too large to be
-    // noted here, or the result could pass maxSize bytes (it would be cut).
+    // The most bytes the text filled with values can take; npos when the
+    // template cannot answer alone: a mark of the text has no value (it
+    // would then be left as written, and a format after it read
+    // differently) or a mark's number is too large to be noted here.
     // FillParameters gives the answer then.
+    std::size_t MaxFilledSize(std::span<const std::string_view> values) const;
+
+    // Writes the text with every mark filled by values[N] to dest, which has
+    // room for MaxFilledSize(values) bytes (not npos), and returns where
+    // the written text ends. What FillParameters gives for the same text
+    // and values when nothing is cut.
+    char* Write(std::span<const std::string_view> values, char* dest) const;
+
+    // Appends the filled text to out. Returns false, appending nothing, when
+    // MaxFilledSize is npos or over maxSize, where FillParameters would have
+    // to answer or might cut.
     bool Fill(std::span<const std::string_view> values, std::string& out, std::size_t maxSize) const;
 
     // Whether the mark of number n occurs in the text, as FillParameters
-    // notes it for every n below the number of values of a Fill that
-    // succeeded.
+    // notes it for every n below the number of values the template answers
+    // for.
     bool Occurs(std::size_t n) const { return n < kMaxMarks && (occurs_ >> n & 1) != 0; }
 
 private:

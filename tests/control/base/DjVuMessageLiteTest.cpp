@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace control::base {
 namespace {
 
@@ -74,6 +77,26 @@ TEST_F(DjVuMessageLiteTest, TranslatesLinesWithParametersAndNestedMessages) {
          "plain\n\t   Parameter: plain\n" + ParameterLine("   Parameter: x\n") + "\n"},
     };
     for (const TranslateCase& c : cases) EXPECT_EQ(catalogue.TranslateMessage(c.message), c.expected) << c.what;
+}
+
+TEST(DjVuMessageLiteFallbackTest, ThreadsTranslatingAtOnceShareOneCatalogue) {
+    // The first translations of a new catalogue, started together on
+    // several threads, each get the whole answer.
+    const DjVuMessageLite catalogue{MessageMap{{"A", {"said %1!s!", ""}}, {"Plain", {"plain", ""}}}};
+    const std::string expected = "said x\nplain" + ParameterLine("y") + "\n" + kUnrecognized + "Nope";
+    std::vector<std::string> results(4);
+    {
+        std::vector<std::jthread> threads;
+        for (std::string& result : results)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 200 && result.empty(); ++i) {
+                    const std::string out = catalogue.TranslateMessage("A\tx\nPlain\ty\nNope");
+                    if (out != expected) result = out;
+                }
+                if (result.empty()) result = expected;
+            });
+    }
+    for (const std::string& result : results) EXPECT_EQ(result, expected);
 }
 
 TEST(DjVuMessageLiteFallbackTest, WithoutEntriesEveryNameIsUnrecognized) {
