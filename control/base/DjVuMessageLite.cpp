@@ -191,6 +191,9 @@ const DjVuMessageLite::Entry& DjVuMessageLite::MakeTable() const {
     };
     // Reserved whole, so the table's pointers stay valid.
     tableEntries_.reserve(entries_.size() + std::size(fixed));
+    // At most one name in two buckets: most names are found at the first
+    // node, for a few pointers more per entry.
+    table_.max_load_factor(0.5f);
     table_.reserve(entries_.size() + std::size(fixed));
     // An entry with an empty text counts as none.
     for (const auto& [name, entry] : entries_) {
