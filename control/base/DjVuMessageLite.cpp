@@ -189,7 +189,10 @@ const DjVuMessageLite::Entry& DjVuMessageLite::MakeTable() const {
         {kParameterName, kParameterText},
         {kFailedToParseName, kFailedToParseText},
     };
-    // Reserved whole, so the table's pointers stay valid.
+    // Anew, should an earlier attempt have failed half way; reserved whole,
+    // so the table's pointers stay valid.
+    table_.clear();
+    tableEntries_.clear();
     tableEntries_.reserve(entries_.size() + std::size(fixed));
     // At most one name in two buckets: most names are found at the first
     // node, for a few pointers more per entry.

@@ -11,10 +11,10 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "control/base/CatalogueEnvironment.h"
@@ -95,10 +95,10 @@ private:
     // The table holds only a pointer beside each name, so that looking a
     // name up reads little memory.
     using EntryTable = std::unordered_map<std::string_view, const Entry*, MessageNameHash, std::equal_to<>>;
-    // Every name with a text: the entries that have one, and the names with
-    // a fixed text that have none. Made on the first translation, as entries
-    // do not change once the catalogue translates; it views their texts.
-    // Makes the table on the first call; returns the entry of parameter
+    // Makes, on the first call, the table of every name with a text: the
+    // entries that have one, and the names with a fixed text that have
+    // none. Entries do not change once the catalogue translates, so the
+    // table views their names and texts. Returns the entry of parameter
     // lines, which is in it.
     const Entry& MakeTable() const;
     mutable std::mutex tableMutex_;
