@@ -205,8 +205,9 @@ constexpr std::size_t kFormattedGrowth = 512;
 // The most digits and sign of an integer.
 constexpr std::size_t kIntegerDigits = 20;
 
-void AppendFormatted(std::string& out, FormatKind kind, std::string_view format, std::string_view value) {
-    switch (kind) {
+// Appends a value formatted by the format that follows its mark.
+void AppendFormatted(std::string& out, std::string_view format, std::string_view value) {
+    switch (KindOf(format)) {
         case FormatKind::Text:
             out += value;
             break;
@@ -219,10 +220,6 @@ void AppendFormatted(std::string& out, FormatKind kind, std::string_view format,
             out += FormatValue(format, value);
             break;
     }
-}
-
-void AppendFormatted(std::string& out, std::string_view format, std::string_view value) {
-    AppendFormatted(out, KindOf(format), format, value);
 }
 
 // Where the format of a mark ending at formatStart closes: the next "!"
@@ -318,7 +315,7 @@ void FillParameters(std::string_view text, std::span<const std::string_view> val
 
 MessageTemplate::MessageTemplate(std::string_view text) : text_(text) {
     // The same walk as FillParameters', taking every mark for one with a
-    // value; Fill answers only when that holds.
+    // value: the template answers only for values where that holds.
     std::size_t copied = 0;
     bool filling = true;
     std::size_t pos = text.find('%');
@@ -340,7 +337,7 @@ MessageTemplate::MessageTemplate(std::string_view text) : text_(text) {
             continue;
         }
         const std::string_view format = text.substr(mark->formatStart, close - mark->formatStart);
-        marks_.push_back(Part{copied, pos, mark->formatStart, close, static_cast<std::uint32_t>(mark->n),
+        parts_.push_back(Part{copied, pos, mark->formatStart, close, static_cast<std::uint32_t>(mark->n),
                               static_cast<std::uint8_t>(KindOf(format))});
         literalSize_ += pos - copied;
         valuesNeeded_ = std::max(valuesNeeded_, mark->n + 1);
@@ -354,7 +351,7 @@ MessageTemplate::MessageTemplate(std::string_view text) : text_(text) {
 std::size_t MessageTemplate::MaxFilledSize(std::span<const std::string_view> values) const {
     if (!usable_ || values.size() < valuesNeeded_) return std::string_view::npos;
     std::size_t size = literalSize_;
-    for (const Part& part : marks_) {
+    for (const Part& part : parts_) {
         switch (static_cast<FormatKind>(part.kind)) {
             case FormatKind::Text:
                 size += values[part.n].size();
@@ -376,7 +373,7 @@ char* MessageTemplate::Write(std::span<const std::string_view> values, char* des
         if (size != 0) std::memcpy(dest, from, size);
         dest += size;
     };
-    for (const Part& part : marks_) {
+    for (const Part& part : parts_) {
         copy(text + part.literalStart, part.markStart - part.literalStart);
         const std::string_view value = values[part.n];
         switch (static_cast<FormatKind>(part.kind)) {

@@ -108,7 +108,7 @@ private:
     };
 
     std::string_view text_;
-    std::vector<Part> marks_;
+    std::vector<Part> parts_;
     std::size_t tailStart_ = 0;      // text copied after the last filled mark
     std::size_t literalSize_ = 0;    // bytes of text copied as they are
     std::size_t valuesNeeded_ = 0;   // one more than the largest filled mark
