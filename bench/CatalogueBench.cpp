@@ -3,9 +3,12 @@
 // hash lookup of the name and a hand-written fill of the entry's marks. A
 // second floor also writes the line the catalogue adds for each parameter
 // its entry has no mark for, so that it gives the catalogue's very output.
+// Both floors are checked to give the catalogue's output before timing.
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,17 +35,18 @@ struct Hash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// The floor's fill: each "%N!x!" mark gets parameter N, "d" marks as
-// integers, the rest as text.
-std::string FloorFill(std::string_view text, const std::vector<std::string_view>& params) {
-    std::string out;
-    out.reserve(text.size() + 32);
+// Fills each "%N!x!" mark of text with parameter N, "d" marks as integers,
+// the rest as text, and appends the result to out. Returns the numbers of
+// the marks seen, one bit each.
+std::uint64_t FillMarks(std::string_view text, const std::vector<std::string_view>& params, std::string& out) {
+    std::uint64_t seen = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t mark = text.find('%', i);
         if (mark == std::string_view::npos || mark + 1 >= text.size()) break;
         out.append(text, i, mark - i);
         const unsigned n = static_cast<unsigned>(text[mark + 1] - '0');
+        seen |= std::uint64_t{1} << n;
         const std::size_t close = text.find('!', text.find('!', mark) + 1);
         const std::string_view value = n >= 1 && n <= params.size() ? params[n - 1] : std::string_view();
         if (text[close - 1] == 'd') {
@@ -56,20 +60,50 @@ std::string FloorFill(std::string_view text, const std::vector<std::string_view>
         i = close + 1;
     }
     out.append(text.substr(i));
+    return seen;
+}
+
+// The floor's fill: the entry's marks filled.
+std::string FloorFill(std::string_view text, const std::vector<std::string_view>& params) {
+    std::string out;
+    out.reserve(text.size() + 32);
+    FillMarks(text, params, out);
     return out;
 }
 
 // The floor's fill, then a parameter line for each value without a mark.
 std::string FloorFillWithParameterLines(std::string_view text, const std::vector<std::string_view>& params) {
-    std::string out = FloorFill(text, params);
+    constexpr std::string_view kLineStart = "\n\t   Parameter: ";
+    std::size_t size = text.size();
+    for (const std::string_view param : params) size += param.size() + kLineStart.size() + 1;
+    std::string out;
+    out.reserve(size);
+    const std::uint64_t seen = FillMarks(text, params, out);
     for (std::size_t n = 1; n <= params.size(); ++n) {
-        const std::string mark = "%" + std::to_string(n) + "!";
-        if (text.find(mark) != std::string_view::npos) continue;
-        out += "\n\t   Parameter: ";
+        if ((seen >> n & 1) != 0) continue;
+        out += kLineStart;
         out += params[n - 1];
         out += '\n';
     }
     return out;
+}
+
+// Paired runs of the catalogue and a floor: medians on the clock and in the
+// thread's CPU time, which a machine busy with other work disturbs less.
+void PrintPairs(const std::string& what, int runs, const std::function<void()>& ours,
+                const std::function<void()>& floor) {
+    ours();
+    floor();
+    std::vector<double> oursWall, floorWall, oursCpu, floorCpu;
+    for (int i = 0; i < runs; ++i) {
+        double cpu = 0;
+        oursWall.push_back(bench::Milliseconds([&] { cpu = bench::CpuMilliseconds(ours); }));
+        oursCpu.push_back(cpu);
+        floorWall.push_back(bench::Milliseconds([&] { cpu = bench::CpuMilliseconds(floor); }));
+        floorCpu.push_back(cpu);
+    }
+    bench::PrintRow(what, {bench::Median(oursWall), bench::Median(floorWall)}, "<= 1.5x");
+    bench::PrintRow("  in CPU time", {bench::Median(oursCpu), bench::Median(floorCpu)}, "<= 1.5x");
 }
 
 }  // namespace
@@ -114,7 +148,8 @@ int main() {
     const auto ours = [&] {
         for (int i = 0; i < lines; ++i) sink += catalogue.TranslateMessage(input[i % input.size()]).size();
     };
-    // The second floor must say what the catalogue says.
+    // The floors must say what the catalogue says: the second always, the
+    // first where the entry has a mark for every parameter.
     for (const std::string& line : input) {
         const std::size_t nameEnd = line.find('\t');
         std::vector<std::string_view> params;
@@ -123,17 +158,20 @@ int main() {
             params.push_back(std::string_view(line).substr(p + 1, end - p - 1));
             p = end;
         }
-        const std::string expected = FloorFillWithParameterLines(floorEntries.at(line.substr(0, nameEnd)), params);
-        if (catalogue.TranslateMessage(line) != expected) {
+        const std::string& text = floorEntries.at(line.substr(0, nameEnd));
+        std::string scratch;
+        const bool everyParameterMarked = FillMarks(text, params, scratch) == ((std::uint64_t{1} << (params.size() + 1)) - 2);
+        const std::string translated = catalogue.TranslateMessage(line);
+        if (translated != FloorFillWithParameterLines(text, params) ||
+            (everyParameterMarked && translated != FloorFill(text, params))) {
             std::printf("!! the catalogue and the floor differ on: %s\n", line.c_str());
             return 1;
         }
     }
 
     bench::PrintHeader();
-    const bench::Pair pair = bench::SideBySide(runs, ours, [&] { floor(FloorFill); });
-    bench::PrintRow(std::to_string(lines) + " catalogue lines translated", pair, "<= 1.5x");
-    const bench::Pair same = bench::SideBySide(runs, ours, [&] { floor(FloorFillWithParameterLines); });
-    bench::PrintRow("  the same beside a floor of the same output", same, "<= 1.5x");
+    PrintPairs(std::to_string(lines) + " catalogue lines translated", runs, ours, [&] { floor(FloorFill); });
+    PrintPairs("  the same beside a floor of the same output", runs, ours,
+               [&] { floor(FloorFillWithParameterLines); });
     return sink == 0 ? 1 : 0;
 }

@@ -10,14 +10,15 @@
 
 #include <atomic>
 #include <cstddef>
-#include <unordered_map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "control/base/CatalogueEnvironment.h"
+#include "control/base/MessageFormat.h"
 
 namespace control::base {
 
@@ -85,19 +86,27 @@ protected:
 
 private:
     struct Translation;
-    // The text and number a name translates with.
+    // What a name translates with: its text, read once for its marks, and
+    // its number.
     struct Entry {
-        std::string_view text;
+        MessageTemplate text;
         std::string_view number;
     };
-    // The name's entry, else the fixed text of the names that have one;
-    // empty for any other name.
-    std::optional<Entry> EntryOrFixedText(std::string_view name) const;
-    // The entry of parameter lines, looked up once: entries do not change
-    // once the catalogue translates.
-    const Entry& ParameterEntry() const;
-    mutable std::once_flag parameterOnce_;
-    mutable Entry parameter_;
+    // The table holds only a pointer beside each name, so that looking a
+    // name up reads little memory.
+    using EntryTable = std::unordered_map<std::string_view, const Entry*, MessageNameHash, std::equal_to<>>;
+    // Makes, on the first call, the table of every name with a text: the
+    // entries that have one, and the names with a fixed text that have
+    // none. Entries do not change once the catalogue translates, so the
+    // table views their names and texts. Returns the entry of parameter
+    // lines, which is in it.
+    const Entry& MakeTable() const;
+    mutable std::mutex tableMutex_;
+    mutable std::vector<Entry> tableEntries_;
+    mutable EntryTable table_;
+    // Set once the table is made: most translations find it made and take
+    // no lock.
+    mutable std::atomic<const Entry*> parameter_{nullptr};
 
     mutable std::mutex mutex_;
     mutable std::string pending_;

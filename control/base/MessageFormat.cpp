@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kernel/Utf8.h"
@@ -186,18 +187,38 @@ std::string FormatValue(std::string_view format, std::string_view value) {
 
 namespace {
 
-// Appends a value formatted by the format that follows its mark. A format of
-// a byte outside ASCII puts the value in as it is, and so does plain "s",
-// the usual one; plain "d" and "i" skip printf as well: these run for every
-// parameter of every line.
+// How a mark's format puts its value in. A format of a byte outside ASCII
+// puts the value in as it is, and so does plain "s", the usual one; plain
+// "d" and "i" skip printf as well: these run for every parameter of every
+// line.
+enum class FormatKind : std::uint8_t { Text, Integer, Formatted };
+
+FormatKind KindOf(std::string_view format) {
+    if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") return FormatKind::Text;
+    if (format == "d" || format == "i") return FormatKind::Integer;
+    return FormatKind::Formatted;
+}
+
+// The most bytes a value can grow by when formatted: a number printed with
+// the widest format, or text padded to the widest field.
+constexpr std::size_t kFormattedGrowth = 512;
+// The most digits and sign of an integer.
+constexpr std::size_t kIntegerDigits = 20;
+
+// Appends a value formatted by the format that follows its mark.
 void AppendFormatted(std::string& out, std::string_view format, std::string_view value) {
-    if (static_cast<unsigned char>(format[0]) >= 0x80 || format == "s" || format == "S") {
-        out += value;
-    } else if (format == "d" || format == "i") {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, IntegerValue(value)).ptr);
-    } else {
-        out += FormatValue(format, value);
+    switch (KindOf(format)) {
+        case FormatKind::Text:
+            out += value;
+            break;
+        case FormatKind::Integer: {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, IntegerValue(value)).ptr);
+            break;
+        }
+        case FormatKind::Formatted:
+            out += FormatValue(format, value);
+            break;
     }
 }
 
@@ -205,6 +226,25 @@ void AppendFormatted(std::string& out, std::string_view format, std::string_view
 // after the format's first character; npos when there is none.
 std::size_t FormatClose(std::string_view text, std::size_t formatStart) {
     return formatStart < text.size() ? text.find('!', formatStart + 1) : std::string_view::npos;
+}
+
+// A mark "%N!" starting at pos: "%", a number of at most nine digits
+// written without leading zeros, and "!". Its number and where its format
+// starts; empty when no mark starts there.
+struct Mark {
+    std::size_t n;
+    std::size_t formatStart;
+};
+
+std::optional<Mark> MarkAt(std::string_view text, std::size_t pos) {
+    std::size_t i = pos + 1;
+    std::size_t n = 0;
+    while (i < text.size() && IsDigit(text[i]) && i - pos <= 9) n = n * 10 + static_cast<std::size_t>(text[i++] - '0');
+    const std::size_t digits = i - pos - 1;
+    if (digits == 0 || digits > 9 || i >= text.size() || text[i] != '!' || (digits > 1 && text[pos + 1] == '0')) {
+        return std::nullopt;
+    }
+    return Mark{n, i + 1};
 }
 
 }  // namespace
@@ -248,19 +288,14 @@ void FillParameters(std::string_view text, std::span<const std::string_view> val
     bool filling = true;
     std::size_t pos = text.find('%');
     while (pos != std::string_view::npos) {
-        // A mark is "%", a number written without leading zeros, and "!".
-        std::size_t i = pos + 1;
-        std::size_t n = 0;
-        while (i < text.size() && IsDigit(text[i]) && i - pos <= 9) n = n * 10 + static_cast<std::size_t>(text[i++] - '0');
-        const std::size_t digits = i - pos - 1;
-        const bool isMark = digits > 0 && digits <= 9 && i < text.size() && text[i] == '!' &&
-                            (digits == 1 || text[pos + 1] != '0') && n < values.size();
-        if (!isMark) {
+        const std::optional<Mark> mark = MarkAt(text, pos);
+        if (!mark || mark->n >= values.size()) {
             pos = text.find('%', pos + 1);
             continue;
         }
+        const std::size_t n = mark->n;
         occurs[n] = true;
-        const std::size_t formatStart = i + 1;
+        const std::size_t formatStart = mark->formatStart;
         const std::size_t close = filling ? FormatClose(text, formatStart) : std::string_view::npos;
         if (close == std::string_view::npos) {
             filling = false;
@@ -276,6 +311,97 @@ void FillParameters(std::string_view text, std::span<const std::string_view> val
     }
     if (out.size() < limit) out.append(text, copied, std::min(text.size() - copied, limit - out.size()));
     if (out.size() > limit) out.resize(limit);
+}
+
+MessageTemplate::MessageTemplate(std::string_view text) : text_(text) {
+    // The same walk as FillParameters', taking every mark for one with a
+    // value: the template answers only for values where that holds.
+    std::size_t copied = 0;
+    bool filling = true;
+    std::size_t pos = text.find('%');
+    while (pos != std::string_view::npos) {
+        const std::optional<Mark> mark = MarkAt(text, pos);
+        if (!mark) {
+            pos = text.find('%', pos + 1);
+            continue;
+        }
+        if (mark->n >= kMaxMarks) {
+            usable_ = false;
+            return;
+        }
+        occurs_ |= std::uint64_t{1} << mark->n;
+        const std::size_t close = filling ? FormatClose(text, mark->formatStart) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            filling = false;
+            pos = text.find('%', pos + 1);
+            continue;
+        }
+        const std::string_view format = text.substr(mark->formatStart, close - mark->formatStart);
+        parts_.push_back(Part{copied, pos, mark->formatStart, close, static_cast<std::uint32_t>(mark->n),
+                              static_cast<std::uint8_t>(KindOf(format))});
+        literalSize_ += pos - copied;
+        valuesNeeded_ = std::max(valuesNeeded_, mark->n + 1);
+        copied = close + 1;
+        pos = text.find('%', copied);
+    }
+    tailStart_ = copied;
+    literalSize_ += text.size() - copied;
+}
+
+std::size_t MessageTemplate::MaxFilledSize(std::span<const std::string_view> values) const {
+    if (!usable_ || values.size() < valuesNeeded_) return std::string_view::npos;
+    std::size_t size = literalSize_;
+    for (const Part& part : parts_) {
+        switch (static_cast<FormatKind>(part.kind)) {
+            case FormatKind::Text:
+                size += values[part.n].size();
+                break;
+            case FormatKind::Integer:
+                size += kIntegerDigits;
+                break;
+            case FormatKind::Formatted:
+                size += values[part.n].size() + kFormattedGrowth;
+                break;
+        }
+    }
+    return size;
+}
+
+char* MessageTemplate::Write(std::span<const std::string_view> values, char* dest) const {
+    const char* const text = text_.data();
+    const auto copy = [&dest](const char* from, std::size_t size) {
+        if (size != 0) std::memcpy(dest, from, size);
+        dest += size;
+    };
+    for (const Part& part : parts_) {
+        copy(text + part.literalStart, part.markStart - part.literalStart);
+        const std::string_view value = values[part.n];
+        switch (static_cast<FormatKind>(part.kind)) {
+            case FormatKind::Text:
+                copy(value.data(), value.size());
+                break;
+            case FormatKind::Integer:
+                dest = std::to_chars(dest, dest + kIntegerDigits, IntegerValue(value)).ptr;
+                break;
+            case FormatKind::Formatted: {
+                const std::string formatted =
+                    FormatValue(std::string_view(text + part.formatStart, part.formatEnd - part.formatStart), value);
+                copy(formatted.data(), formatted.size());
+                break;
+            }
+        }
+    }
+    copy(text + tailStart_, text_.size() - tailStart_);
+    return dest;
+}
+
+bool MessageTemplate::Fill(std::span<const std::string_view> values, std::string& out, std::size_t maxSize) const {
+    const std::size_t size = MaxFilledSize(values);
+    if (size == std::string_view::npos || size > maxSize) return false;
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    out.resize(static_cast<std::size_t>(Write(values, out.data() + start) - out.data()));
+    return true;
 }
 
 }  // namespace control::base

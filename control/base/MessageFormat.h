@@ -7,6 +7,7 @@
 // below is accepted; anything else puts the value in as plain text.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,5 +58,62 @@ bool FillParameter(std::string& text, unsigned n, std::string_view value,
 // maxSize bytes.
 void FillParameters(std::string_view text, std::span<const std::string_view> values, std::string& out,
                     std::vector<bool>& occurs, std::size_t maxSize = std::string::npos);
+
+// An entry's text read once for its marks, so that a catalogue filling the
+// same entry line after line does not search its text again. Filling gives
+// exactly what FillParameters gives for the same text and values.
+class MessageTemplate {
+public:
+    MessageTemplate() = default;
+    // Reads the marks of text; the template keeps a view of it, so the text
+    // must outlive the template.
+    explicit MessageTemplate(std::string_view text);
+
+    std::string_view Text() const { return text_; }
+
+    // The most bytes the text filled with values can take; npos when the
+    // template cannot answer alone: a mark of the text has no value (it
+    // would then be left as written, and a format after it read
+    // differently) or a mark's number is too large to be noted here.
+    // FillParameters gives the answer then.
+    std::size_t MaxFilledSize(std::span<const std::string_view> values) const;
+
+    // Writes the text with every mark filled by values[N] to dest, which has
+    // room for MaxFilledSize(values) bytes (not npos), and returns where
+    // the written text ends. What FillParameters gives for the same text
+    // and values when nothing is cut.
+    char* Write(std::span<const std::string_view> values, char* dest) const;
+
+    // Appends the filled text to out. Returns false, appending nothing, when
+    // MaxFilledSize is npos or over maxSize, where FillParameters would have
+    // to answer or might cut.
+    bool Fill(std::span<const std::string_view> values, std::string& out, std::size_t maxSize) const;
+
+    // Whether the mark of number n occurs in the text, as FillParameters
+    // notes it for every n below the number of values the template answers
+    // for.
+    bool Occurs(std::size_t n) const { return n < kMaxMarks && (occurs_ >> n & 1) != 0; }
+
+private:
+    static constexpr std::size_t kMaxMarks = 64;
+
+    // A filled mark and the text copied before it.
+    struct Part {
+        std::size_t literalStart;  // text copied before the mark, from here
+        std::size_t markStart;     // up to here, where "%N!" starts
+        std::size_t formatStart;   // the format, up to its closing "!"
+        std::size_t formatEnd;
+        std::uint32_t n;
+        std::uint8_t kind;  // how the format puts the value in
+    };
+
+    std::string_view text_;
+    std::vector<Part> parts_;
+    std::size_t tailStart_ = 0;      // text copied after the last filled mark
+    std::size_t literalSize_ = 0;    // bytes of text copied as they are
+    std::size_t valuesNeeded_ = 0;   // one more than the largest filled mark
+    std::uint64_t occurs_ = 0;
+    bool usable_ = true;
+};
 
 }  // namespace control::base

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace control::base {
 namespace {
 
@@ -29,6 +32,7 @@ protected:
         {"Numbered", {"E%0!03d!: %1!s!", "12"}},
         {"NumberAsText", {"[%0!s!]", "n-7"}},
         {"Empty", {"", "5"}},
+        {"Gap", {"%3!%1!s!", ""}},
     }};
 };
 
@@ -63,12 +67,36 @@ TEST_F(DjVuMessageLiteTest, TranslatesLinesWithParametersAndNestedMessages) {
         {"parameter line holding a mark", "Plain\t%2!s!\tq", "plain" + ParameterLine("%2!s!") + ParameterLine("q")},
         {"nested message holding a mark", "Swap\tx\vInner\t%1!s!", "inner %1!s! before x"},
         {"value holding its own mark", "A\t%1!s!", "said %1!s!"},
+        // A mark without a value is left as written and the text read on
+        // inside it; with a value its format swallows what follows.
+        {"mark without a value", "Gap\tx", "%3!x"},
+        {"the same mark with a value", "Gap\ta\tb\tc", "cs!" + ParameterLine("a") + ParameterLine("b")},
         // A nested translation holding separators, given a parameter line,
         // is read as a line again.
         {"nested message with separators as a parameter", "Plain\vPlain\tx",
          "plain\n\t   Parameter: plain\n" + ParameterLine("   Parameter: x\n") + "\n"},
     };
     for (const TranslateCase& c : cases) EXPECT_EQ(catalogue.TranslateMessage(c.message), c.expected) << c.what;
+}
+
+TEST(DjVuMessageLiteFallbackTest, ThreadsTranslatingAtOnceShareOneCatalogue) {
+    // The first translations of a new catalogue, started together on
+    // several threads, each get the whole answer.
+    const DjVuMessageLite catalogue{MessageMap{{"A", {"said %1!s!", ""}}, {"Plain", {"plain", ""}}}};
+    const std::string expected = "said x\nplain" + ParameterLine("y") + "\n" + kUnrecognized + "Nope";
+    std::vector<std::string> results(4);
+    {
+        std::vector<std::jthread> threads;
+        for (std::string& result : results)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 200 && result.empty(); ++i) {
+                    const std::string out = catalogue.TranslateMessage("A\tx\nPlain\ty\nNope");
+                    if (out != expected) result = out;
+                }
+                if (result.empty()) result = expected;
+            });
+    }
+    for (const std::string& result : results) EXPECT_EQ(result, expected);
 }
 
 TEST(DjVuMessageLiteFallbackTest, WithoutEntriesEveryNameIsUnrecognized) {

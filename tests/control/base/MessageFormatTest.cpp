@@ -197,5 +197,79 @@ TEST(MessageFormatTest, FillingAllMarksIsCutToTheLimit) {
     EXPECT_EQ(occurs, (std::vector<bool>{false, true}));
 }
 
+struct TemplateCase {
+    std::string text;
+    std::vector<std::string_view> values;
+    std::size_t maxSize;
+    bool answers;  // false where the template leaves the text to FillParameters
+};
+
+TEST(MessageTemplateTest, FillsAsFillParametersDoesOrLeavesItToIt) {
+    std::vector<std::string_view> many(65, "v");
+    many[64] = "last";
+    constexpr std::size_t kAll = std::string::npos;
+    const TemplateCase cases[] = {
+        {"%2!s! before %1!s!", {"", "x", "y"}, kAll, true},
+        {"E%0!03d!: %1!s!", {"12", "x"}, kAll, true},
+        {"%1!s! and %1!04d!", {"", "7"}, kAll, true},
+        {"[%1!d!] [%1!i!] [%1!-6.2s!]", {"", " -42x"}, kAll, true},
+        {"[%1!\xD0\x96!] %1!S!", {"", "v"}, kAll, true},
+        {"plain", {"", "x", "y"}, kAll, true},
+        {"", {""}, kAll, true},
+        {"%01!s! %1!s! 100% %1234567890!s!", {"", "a"}, kAll, true},
+        // The format runs to the next "!", and a mark inside it is part of it.
+        {"%1!!x!", {"", "a"}, kAll, true},
+        {"%1!%2!s!", {"", "a", "b"}, kAll, true},
+        // Without a closing "!" the rest stays as written, whether or not the
+        // open mark has a value.
+        {"%1!s! then %2!s", {"", "a", "b"}, kAll, true},
+        {"%1!s! then %2!s", {"", "a"}, kAll, true},
+        {"end %1!", {"", "a"}, kAll, true},
+        // A mark without a value is left as written and the walk goes on
+        // inside it, where a later mark may be found: FillParameters answers.
+        {"%3!s! %1!s!", {"", "a"}, kAll, false},
+        {"%3!s! %1!s!", {"", "a", "b", "c"}, kAll, true},
+        {"%3!%1!s!", {"", "a"}, kAll, false},
+        {"%3!%1!s!", {"", "a", "b", "c"}, kAll, true},
+        {"%12!s!|%1!s!", {"", "a"}, kAll, false},
+        // Numbers past what the template notes.
+        {"%64!s! %1!s!", many, kAll, false},
+        {"%63!s! %1!s!", many, kAll, true},
+        // A result that could pass the limit is cut by FillParameters; the
+        // template answers up to it, counting each plain value's bytes.
+        {"%1!s!%1!s!%1!s!tail%2!s!", {"", "abcd"}, 10, false},
+        {"%1!s!%1!s!%1!s!tail", {"", "abcd"}, 15, false},
+        {"%1!s!%1!s!%1!s!tail", {"", "abcd"}, 16, true},
+        {"%1!d!", {"", "7"}, 10, false},
+    };
+    for (const TemplateCase& c : cases) {
+        std::string expected = "<";
+        std::vector<bool> occurs;
+        FillParameters(c.text, c.values, expected, occurs, c.maxSize);
+
+        const MessageTemplate filled(c.text);
+        std::string out = "<";
+        EXPECT_EQ(filled.Fill(c.values, out, c.maxSize), c.answers) << c.text;
+        if (!c.answers) {
+            EXPECT_EQ(out, "<") << c.text;
+            continue;
+        }
+        EXPECT_EQ(out, expected) << c.text;
+        for (std::size_t n = 0; n < c.values.size(); ++n) EXPECT_EQ(filled.Occurs(n), occurs[n]) << c.text << " " << n;
+    }
+}
+
+TEST(MessageTemplateTest, ValuesHoldingMarksAreNeverFilled) {
+    const std::vector<std::string_view> values{"N", "%2!s! %0!s!", "%1!d!"};
+    const MessageTemplate filled("%1!s! / %2!s! / %0!s!");
+    std::string out;
+    ASSERT_TRUE(filled.Fill(values, out, std::string::npos));
+    EXPECT_EQ(out, "%2!s! %0!s! / %1!d! / N");
+    // Filled again, the same: the template is not changed by filling.
+    out.clear();
+    ASSERT_TRUE(filled.Fill(values, out, std::string::npos));
+    EXPECT_EQ(out, "%2!s! %0!s! / %1!d! / N");
+}
+
 }  // namespace
 }  // namespace control::base
