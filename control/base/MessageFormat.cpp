@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <string>
 
 #include "kernel/Utf8.h"
@@ -151,8 +152,11 @@ std::optional<double> NumberValue(std::string_view value) {
     }
     if (i != s.size()) return std::nullopt;
     const std::string copy(s);
+    // Read in the C locale's notation whatever locale the program runs in:
+    // plain strtod would stop at the "." under a locale with a decimal comma.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     errno = 0;
-    const double d = std::strtod(copy.c_str(), nullptr);
+    const double d = strtod_l(copy.c_str(), nullptr, cLocale);
     // Out of range: strtod gives infinity, which is not a number worth printing.
     if (errno == ERANGE && (d > 1.0 || d < -1.0)) return std::nullopt;
     return d;

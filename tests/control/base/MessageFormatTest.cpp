@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +90,35 @@ TEST(MessageFormatTest, ReadsOnlyPlainDecimalNumbers) {
     for (const std::string text : {"", ".", "e5", "1e", "1e+", "inf", "nan", "0x1p3", "1,5", "2.5 x", "1e400"}) {
         EXPECT_FALSE(NumberValue(text).has_value()) << text;
     }
+}
+
+// The viewer runs in the user's locale; a Russian one writes numbers with a
+// decimal comma, which must not change how a value such as "1.5" is read.
+// The locale is compiled for the test when the system has none installed.
+TEST(MessageFormatTest, ReadsNumbersAlikeUnderADecimalCommaLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "comma-locale";
+    const std::string compiled = (folder / "ru_RU.UTF-8").string();
+    bool set = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+    if (!set) {
+        std::filesystem::create_directories(folder);
+        const std::string command = "localedef -i ru_RU -f UTF-8 '" + compiled + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            // The C library looks for locales in LOCPATH when it is set.
+            ::setenv("LOCPATH", folder.c_str(), 1);
+            set = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+            ::unsetenv("LOCPATH");
+        }
+    }
+    if (!set || std::localeconv()->decimal_point != std::string_view(",")) {
+        std::setlocale(LC_NUMERIC, before.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma can be had here";
+    }
+    const std::optional<double> half = NumberValue("1.5");
+    const std::optional<double> tiny = NumberValue("2.5e-3");
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(half, 1.5);
+    EXPECT_EQ(tiny, 2.5e-3);
 }
 
 struct FillCase {
