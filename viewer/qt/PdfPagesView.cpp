@@ -10,6 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace viewer::qt {
 namespace {
@@ -24,12 +29,67 @@ constexpr std::size_t kCachedParts = 8;
 // A guess to lay out pages before the first page's size is known.
 const QSizeF kA4Points(595, 842);
 
+// One pixel of straight (not premultiplied) ARGB laid on white: each colour
+// becomes 255 - (255 - c) * a / 255, rounded, and the pixel opaque.
+inline std::uint32_t OverWhite(std::uint32_t pixel) {
+    const std::uint32_t alpha = pixel >> 24;
+    if (alpha == 255) return pixel;
+    if (alpha == 0) return 0xFFFFFFFFu;
+    const std::uint32_t ink = ~pixel;
+    std::uint32_t redBlue = (ink & 0xFF00FFu) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    std::uint32_t green = ((ink >> 8) & 0xFFu) * alpha;
+    green = (green + (green >> 8) + 0x80u) & 0xFF00u;
+    return ~(redBlue | green) | 0xFF000000u;
+}
+
+// The library leaves the paper transparent and its colours straight: this
+// lays the rendering on white paper in place, in one pass over the pixels,
+// and makes it an opaque image that every paint copies as it is. Most
+// pixels are paper or solid ink, so runs of either are settled four at a
+// time.
+void LayOnWhite(QImage& image) {
+    if (image.format() != QImage::Format_ARGB32) {
+        QImage paper(image.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = std::move(paper);
+        return;
+    }
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i white = _mm_set1_epi32(-1);
+        for (; x + 4 <= width; x += 4) {
+            auto* four = reinterpret_cast<__m128i*>(line + x);
+            const __m128i alpha = _mm_and_si128(_mm_loadu_si128(four), alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(four, white);
+                continue;
+            }
+            for (int i = 0; i < 4; ++i) line[x + i] = OverWhite(line[x + i]);
+        }
+#endif
+        for (; x < width; ++x) line[x] = OverWhite(line[x]);
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 PdfPagesView::PdfPagesView(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName("PDF.view");
     setFrameShape(QFrame::NoFrame);
+    // The view paints every pixel of its viewport (pages and the desk
+    // around them), so nothing beneath it is painted first.
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // Always there, so the pages' width does not change when a document
     // longer than the view follows a short one (which would render the
@@ -140,15 +200,9 @@ QImage PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
         options.setScaledSize(pageRect.size() * ratio);
         options.setScaledClipRect(QRect(part.topLeft() * ratio, part.size() * ratio));
     }
-    // The library leaves the paper transparent: laid on white once here, so
-    // that every paint is a plain copy.
-    const QImage ink = document_->render(page, part.size() * ratio, options);
-    QImage image(ink.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!ink.isNull()) {
-        QPainter paper(&image);
-        paper.drawImage(0, 0, ink);
-    }
+    // A page the library cannot render stays null and is painted white.
+    QImage image = document_->render(page, part.size() * ratio, options);
+    if (!image.isNull()) LayOnWhite(image);
     ++rendered_;
     image.setDevicePixelRatio(ratio);
     cache_.push_front({page, pageRect.size(), part, image});
