@@ -92,9 +92,10 @@ void QtFlashMovie::MoveTo(QWidget* frame) {
     if (!view_) return;
     // The page, its player and the movie go along: the web engine keeps
     // what it runs while its view changes windows. The profile follows the
-    // view, so that it outlives the page wherever the page is.
-    if (profile_) profile_->setParent(frame);
+    // view and comes after it among the frame's children, so that a frame
+    // deleting its children ends the page before the profile.
     AddTo(frame, view_);
+    if (profile_) profile_->setParent(frame);
     view_->show();
 }
 

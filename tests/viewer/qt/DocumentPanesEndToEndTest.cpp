@@ -11,6 +11,7 @@
 #include "tests/viewer/qt/TestApp.h"
 #include "viewer/panes/RichText.h"
 #include "viewer/qt/LazyDocumentPanes.h"
+#include "viewer/qt/QtFlashPlayer.h"
 
 #include <QAbstractScrollArea>
 #include <QEventLoop>
@@ -365,6 +366,71 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysAMovieChosenWhileFullScreenInANewVie
     EXPECT_EQ(pane->findChildren<QWebEngineView*>("Flash.movie").size(), 1);
     EXPECT_TRUE(Shows(pane, green, 5000, 0.1));
     EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("C:\\Docs\\other.swf"));
+}
+
+// The players on their own: a view taken over stays whole whichever of the
+// two players ends first. When the taker's frame goes first the view goes
+// back to the lender, emptied, and plays its next movie; when the lender
+// goes first the taker keeps playing.
+TEST_F(DocumentPanesEndToEndTest, FlashViewTakenOverOutlivesEitherPlayerEndingFirst) {
+    if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
+    const QColor red(220, 20, 20);
+    c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
+    const std::string movie = "C:\\Docs\\movie.swf";
+    // The web engine warns when a profile is released before its page (the
+    // page may then crash); a view moving between frames must not do that.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains("profile")) warnings << m;
+    });
+    struct Restore {
+        QtMessageHandler previous;
+        ~Restore() { qInstallMessageHandler(previous); }
+    } restore{previous};
+    for (const bool lenderEndsFirst : {false, true}) {
+        SCOPED_TRACE(lenderEndsFirst ? "the lender ends first" : "the taker's window goes first");
+        auto lender = std::make_unique<QtFlashPlayer>(*fs);
+        lender->Widget()->resize(400, 300);
+        lender->Widget()->show();
+        ASSERT_TRUE(lender->SetMovie(movie));
+        ASSERT_TRUE(Shows(lender->Widget(), red, 60000, 0.1));
+        const QPointer<QWebEngineView> view = lender->Widget()->findChild<QWebEngineView*>("Flash.movie");
+        ASSERT_NE(view, nullptr);
+
+        auto window = std::make_unique<QWidget>();
+        auto taker = std::make_unique<QtFlashPlayer>(*fs);
+        taker->Widget()->setParent(window.get());
+        taker->Widget()->resize(400, 300);
+        window->resize(400, 300);
+        window->show();
+        ASSERT_TRUE(taker->SetMovie(movie));
+        EXPECT_TRUE(taker->Playing());
+        EXPECT_FALSE(lender->Playing());
+        EXPECT_EQ(window->findChild<QWebEngineView*>("Flash.movie"), view.data());
+        EXPECT_TRUE(Shows(window.get(), red, 5000, 0.1)) << "the movie goes on in the taker's window";
+
+        if (lenderEndsFirst) {
+            lender.reset();
+            EXPECT_NE(view, nullptr);
+            EXPECT_TRUE(Shows(window.get(), red, 5000, 0.1));
+            window.reset();  // the taker's frame with it
+            EXPECT_TRUE(view.isNull());
+            taker.reset();
+        } else {
+            window.reset();
+            ASSERT_NE(view, nullptr) << "back with the lender";
+            EXPECT_EQ(lender->Widget()->findChild<QWebEngineView*>("Flash.movie"), view.data());
+            EXPECT_FALSE(Shows(lender->Widget(), red, 1000, 0.01)) << "emptied";
+            taker.reset();
+            ASSERT_TRUE(lender->SetMovie(movie));
+            EXPECT_TRUE(Shows(lender->Widget(), red, 30000, 0.1));
+            EXPECT_EQ(lender->Widget()->findChild<QWebEngineView*>("Flash.movie"), view.data());
+            lender.reset();
+            EXPECT_TRUE(view.isNull());
+        }
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+    }
 }
 
 TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {
