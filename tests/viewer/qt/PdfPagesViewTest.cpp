@@ -128,7 +128,8 @@ TEST_F(PdfPagesViewTest, AHugePageIsRenderedWhereItIsInView) {
 
 // The library leaves the paper transparent and gives translucent ink its
 // own alpha: the view shows each on white paper, at the page's first and
-// last pixels of a line too (the width here is not a multiple of four).
+// last pixels of a line too (the width here is not a multiple of four),
+// wherever the view was scrolled before.
 TEST_F(PdfPagesViewTest, InkIsLaidOnWhitePaper) {
     const QString path = dir.filePath("ink.pdf");
     {
@@ -137,7 +138,7 @@ TEST_F(PdfPagesViewTest, InkIsLaidOnWhitePaper) {
         writer.setPageMargins(QMarginsF());
         QPainter painter(&writer);
         const int third = writer.height() / 3;
-        painter.fillRect(QRect(0, 0, writer.width(), third), QColor(0, 0, 255));
+        painter.fillRect(QRect(0, 0, writer.width() / 2, third), QColor(0, 0, 255));
         painter.fillRect(QRect(0, third, writer.width(), third), QColor(0, 0, 255, 128));
         painter.fillRect(QRect(0, 2 * third, writer.width() / 2, third), QColor(255, 0, 0, 64));
     }
@@ -155,11 +156,13 @@ TEST_F(PdfPagesViewTest, InkIsLaidOnWhitePaper) {
         double x;  // across it
         QColor shown;
     };
+    // From the middle up, then down to the bottom: rows are laid on white
+    // as they come into view, above and below those laid before.
     const Case cases[] = {
-        {"solid ink", 1.0 / 6, 0, QColor(0, 0, 255)},
-        {"solid ink, last pixel", 1.0 / 6, 1, QColor(0, 0, 255)},
         {"half-transparent ink", 0.5, 0, QColor(127, 127, 255)},
         {"half-transparent ink, last pixel", 0.5, 1, QColor(127, 127, 255)},
+        {"solid ink", 1.0 / 6, 0, QColor(0, 0, 255)},
+        {"bare paper beside solid ink, last pixel", 1.0 / 6, 1, QColor(255, 255, 255)},
         {"quarter-transparent red", 5.0 / 6, 0.25, QColor(255, 191, 191)},
         {"bare paper", 5.0 / 6, 0.75, QColor(255, 255, 255)},
         {"bare paper, last pixel", 5.0 / 6, 1, QColor(255, 255, 255)},
@@ -168,9 +171,12 @@ TEST_F(PdfPagesViewTest, InkIsLaidOnWhitePaper) {
         const int y = page.top() + static_cast<int>(c.y * page.height());
         const int x = c.x >= 1 ? page.right() : page.left() + static_cast<int>(c.x * page.width());
         view.verticalScrollBar()->setValue(std::max(0, y - 200));
-        const QColor shown =
-            view.viewport()->grab().toImage().pixelColor(x - view.horizontalScrollBar()->value(),
-                                                          y - view.verticalScrollBar()->value());
+        // The grab has the screen's pixels: several to a point on a scaled screen.
+        const QImage shot = view.viewport()->grab().toImage();
+        const QColor shown = shot.pixelColor(
+            (QPointF(x - view.horizontalScrollBar()->value(), y - view.verticalScrollBar()->value()) *
+             shot.devicePixelRatio())
+                .toPoint());
         EXPECT_NEAR(shown.red(), c.shown.red(), 3) << c.what;
         EXPECT_NEAR(shown.green(), c.shown.green(), 3) << c.what;
         EXPECT_NEAR(shown.blue(), c.shown.blue(), 3) << c.what;
