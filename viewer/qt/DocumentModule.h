@@ -28,6 +28,9 @@ public:
     virtual void Unload() = 0;
     // Null until the first movie.
     virtual QWidget* Widget() const = 0;
+    // Shows in `frame` from now on, the movie going on as it was; `frame`
+    // outlives the movie's use of it as the first one did.
+    virtual void MoveTo(QWidget* frame) = 0;
 };
 
 using MakeWebBrowserFunction = platform::panes::IWebBrowser* (*)(const platform::IFileSystem& fs, QWidget* frame);

@@ -10,6 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace viewer::qt {
 namespace {
@@ -24,12 +29,58 @@ constexpr std::size_t kCachedParts = 8;
 // A guess to lay out pages before the first page's size is known.
 const QSizeF kA4Points(595, 842);
 
+// One pixel of straight (not premultiplied) ARGB laid on white: each colour
+// becomes 255 - (255 - c) * a / 255, rounded, and the pixel opaque.
+inline std::uint32_t OverWhite(std::uint32_t pixel) {
+    const std::uint32_t alpha = pixel >> 24;
+    if (alpha == 255) return pixel;
+    if (alpha == 0) return 0xFFFFFFFFu;
+    const std::uint32_t ink = ~pixel;
+    std::uint32_t redBlue = (ink & 0xFF00FFu) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    std::uint32_t green = ((ink >> 8) & 0xFFu) * alpha;
+    green = (green + (green >> 8) + 0x80u) & 0xFF00u;
+    return ~(redBlue | green) | 0xFF000000u;
+}
+
+// The library leaves the paper transparent and its colours straight: this
+// lays rows `top` to `bottom` of its rendering on white paper in place, in
+// one pass over their pixels, so that every paint copies them as they are
+// (the image is taken as opaque from the start; only laid rows are ever
+// painted). Most pixels are paper or solid ink, so runs of either are
+// settled four at a time.
+void LayOnWhite(QImage& image, int top, int bottom) {
+    const int width = image.width();
+    for (int y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i white = _mm_set1_epi32(-1);
+        for (; x + 4 <= width; x += 4) {
+            auto* four = reinterpret_cast<__m128i*>(line + x);
+            const __m128i alpha = _mm_and_si128(_mm_loadu_si128(four), alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(four, white);
+                continue;
+            }
+            for (int i = 0; i < 4; ++i) line[x + i] = OverWhite(line[x + i]);
+        }
+#endif
+        for (; x < width; ++x) line[x] = OverWhite(line[x]);
+    }
+}
+
 }  // namespace
 
 PdfPagesView::PdfPagesView(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName("PDF.view");
     setFrameShape(QFrame::NoFrame);
+    // The view paints every pixel of its viewport (pages and the desk
+    // around them), so nothing beneath it is painted first.
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // Always there, so the pages' width does not change when a document
     // longer than the view follows a short one (which would render the
@@ -120,40 +171,39 @@ bool PdfPagesView::LearnSizesInView() {
     return changed;
 }
 
-QImage PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
+PdfPagesView::Rendered& PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
     // The part of the page to render, in page pixels: all of it, or for a
     // very large page the part in view.
     QRect part(QPoint(0, 0), pageRect.size());
     if (qint64(pageRect.width()) * pageRect.height() > kWholePageLimit)
         part = visible.translated(-pageRect.topLeft()).intersected(part);
+    for (Rendered& r : cache_)
+        if (r.page == page && r.scaled == pageRect.size() && r.part.contains(part)) return r;
     const qreal ratio = devicePixelRatioF();
-    for (const Rendered& r : cache_) {
-        if (r.page != page || r.scaled != pageRect.size() || !r.part.contains(part)) continue;
-        if (r.part == part) return r.image;
-        const QRect inside = part.translated(-r.part.topLeft());
-        QImage copy = r.image.copy(QRect(inside.topLeft() * ratio, inside.size() * ratio));
-        copy.setDevicePixelRatio(ratio);
-        return copy;
-    }
     QPdfDocumentRenderOptions options;
     if (part.size() != pageRect.size()) {
         options.setScaledSize(pageRect.size() * ratio);
         options.setScaledClipRect(QRect(part.topLeft() * ratio, part.size() * ratio));
     }
-    // The library leaves the paper transparent: laid on white once here, so
-    // that every paint is a plain copy.
-    const QImage ink = document_->render(page, part.size() * ratio, options);
-    QImage image(ink.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!ink.isNull()) {
-        QPainter paper(&image);
-        paper.drawImage(0, 0, ink);
+    // A page the library cannot render stays null and is painted white.
+    Rendered rendered{page, pageRect.size(), part, document_->render(page, part.size() * ratio, options)};
+    QImage& image = rendered.image;
+    if (image.format() == QImage::Format_ARGB32) {
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    } else if (!image.isNull()) {
+        QImage paper(image.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = std::move(paper);
+        rendered.laidBottom = image.height();
     }
-    ++rendered_;
     image.setDevicePixelRatio(ratio);
-    cache_.push_front({page, pageRect.size(), part, image});
+    ++rendered_;
+    cache_.push_front(std::move(rendered));
     if (cache_.size() > kCachedParts) cache_.pop_back();
-    return image;
+    return cache_.front();
 }
 
 void PdfPagesView::paintEvent(QPaintEvent*) {
@@ -174,9 +224,31 @@ void PdfPagesView::paintEvent(QPaintEvent*) {
         const QRect part = qint64(rect.width()) * rect.height() > kWholePageLimit
                                ? visible.intersected(rect)
                                : rect;
-        const QImage image = Render(page, rect, visible);
-        if (image.isNull()) painter.fillRect(part.translated(-offset), Qt::white);
-        else painter.drawImage(part.topLeft() - offset, image);
+        Rendered& r = Render(page, rect, visible);
+        if (r.image.isNull()) {
+            painter.fillRect(part.translated(-offset), Qt::white);
+        } else {
+            // The image's rows in view, laid on white if not yet.
+            const qreal ratio = r.image.devicePixelRatio();
+            const QRect shown = visible.intersected(rect).translated(-rect.topLeft() - r.part.topLeft());
+            const int top = std::clamp(static_cast<int>(std::floor(shown.top() * ratio)), 0, r.image.height());
+            const int bottom =
+                std::clamp(static_cast<int>(std::ceil((shown.bottom() + 1) * ratio)), top, r.image.height());
+            if (r.laidBottom <= r.laidTop) {
+                LayOnWhite(r.image, top, bottom);
+                r.laidTop = top;
+                r.laidBottom = bottom;
+            } else {
+                // Laid rows stay one run: the gap between it and the rows
+                // shown is laid too.
+                if (top < r.laidTop) LayOnWhite(r.image, top, r.laidTop);
+                if (bottom > r.laidBottom) LayOnWhite(r.image, r.laidBottom, bottom);
+                r.laidTop = std::min(r.laidTop, top);
+                r.laidBottom = std::max(r.laidBottom, bottom);
+            }
+            const QPointF at = rect.topLeft() + r.part.topLeft() - offset + QPointF(0, top / ratio);
+            painter.drawImage(at, r.image, QRectF(0, top, r.image.width(), bottom - top));
+        }
         around -= part.translated(-offset);
     }
     for (const QRect& r : around) painter.fillRect(r, palette().color(QPalette::Dark));

@@ -53,7 +53,10 @@ private:
     // Asks the library for the sizes of the pages now in view; true when
     // one differed from the guess.
     bool LearnSizesInView();
-    QImage Render(int page, QRect pageRect, QRect visible);
+    struct Rendered;
+    // A rendering holding the part of the page in view (all of the page
+    // unless it is very large), from the cache or made now.
+    Rendered& Render(int page, QRect pageRect, QRect visible);
 
     QPointer<QPdfDocument> document_;
     int pageCount_ = 0;
@@ -67,6 +70,11 @@ private:
         QSize scaled;  // the whole page's size in pixels
         QRect part;    // the part rendered, in page pixels
         QImage image;
+        // The image's rows from laidTop to laidBottom are laid on white
+        // paper; the others still hold the library's transparent rendering
+        // and are laid when first shown.
+        int laidTop = 0;
+        int laidBottom = 0;
     };
     std::deque<Rendered> cache_;
 };

@@ -68,6 +68,7 @@ void QtFlashMovie::Create() {
     // A profile of its own kept in memory. It must outlive the page, so the
     // frame holds it rather than the view.
     auto* profile = new QWebEngineProfile(frame_);
+    profile_ = profile;
     profile->setUrlRequestInterceptor(new LocalOnly(profile));
     auto* page = new QWebEnginePage(profile, view_);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -76,9 +77,26 @@ void QtFlashMovie::Create() {
     page->setAudioMuted(!DocumentSoundOn());
     view_->setPage(page);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
-    if (frame_->layout() == nullptr) new QVBoxLayout(frame_);
-    frame_->layout()->setContentsMargins(0, 0, 0, 0);
-    frame_->layout()->addWidget(view_);
+    AddTo(frame_, view_);
+}
+
+void QtFlashMovie::AddTo(QWidget* frame, QWidget* view) {
+    if (frame->layout() == nullptr) new QVBoxLayout(frame);
+    frame->layout()->setContentsMargins(0, 0, 0, 0);
+    frame->layout()->addWidget(view);
+}
+
+void QtFlashMovie::MoveTo(QWidget* frame) {
+    if (frame == nullptr || frame == frame_) return;
+    frame_ = frame;
+    if (!view_) return;
+    // The page, its player and the movie go along: the web engine keeps
+    // what it runs while its view changes windows. The profile follows the
+    // view and comes after it among the frame's children, so that a frame
+    // deleting its children ends the page before the profile.
+    AddTo(frame, view_);
+    if (profile_) profile_->setParent(frame);
+    view_->show();
 }
 
 void QtFlashMovie::Play(const std::filesystem::path& movie) {

@@ -28,16 +28,19 @@ public:
     void Play(const std::filesystem::path& movie) override;
     void Unload() override;
     QWidget* Widget() const override;
+    void MoveTo(QWidget* frame) override;
 
     // The page that plays `movie` with the player script beside it.
     static QString HostPage(const std::filesystem::path& movie);
 
 private:
     void Create();
+    static void AddTo(QWidget* frame, QWidget* view);
 
     QPointer<QWidget> frame_;
     QString playerFolder_;
     QPointer<QWebEngineView> view_;
+    QPointer<QObject> profile_;
 };
 
 }  // namespace viewer::qt

@@ -7,11 +7,20 @@
 #include <QLabel>
 #include <QStackedLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace viewer::qt {
 namespace {
 
 // The header and the first bytes of the body it describes.
 constexpr std::size_t kHeadBytes = 4096;
+
+// The players alive (made and ended on the user-interface thread only).
+std::vector<QtFlashPlayer*>& Players() {
+    static std::vector<QtFlashPlayer*> players;
+    return players;
+}
 
 }  // namespace
 
@@ -29,9 +38,19 @@ QtFlashPlayer::QtFlashPlayer(const platform::IFileSystem& fs)
     stack_->addWidget(card_);
     stack_->addWidget(movieFrame_);
     stack_->setCurrentWidget(card_);
+    Players().push_back(this);
+    // A window deletes what it holds: a view taken over leaves the frame
+    // for its lender before the frame's children go.
+    frameGoing_ = QObject::connect(frame_, &QObject::destroyed, [this] { GiveBack(); });
 }
 
 QtFlashPlayer::~QtFlashPlayer() {
+    std::vector<QtFlashPlayer*>& players = Players();
+    players.erase(std::remove(players.begin(), players.end(), this), players.end());
+    for (QtFlashPlayer* other : players)
+        if (other->lender_ == this) other->lender_ = nullptr;
+    QObject::disconnect(frameGoing_);
+    GiveBack();
     player_.reset();
     if (frame_ && frame_->parent() == nullptr) delete frame_.data();
 }
@@ -44,6 +63,40 @@ void QtFlashPlayer::ShowCard(const QString& text) {
     if (!card_) return;
     card_->setText(text);
     stack_->setCurrentWidget(card_);
+}
+
+bool QtFlashPlayer::TakeOver(const std::string& movie) {
+    for (QtFlashPlayer* other : Players()) {
+        if (other == this || !other->playing_ || !other->player_ || other->movie_ != movie) continue;
+        player_ = std::move(other->player_);
+        player_->MoveTo(movieFrame_);
+        playerTried_ = true;
+        lender_ = other;
+        // The other player shows what an unloaded movie leaves; should it be
+        // told a movie before the view comes back, it makes a view anew.
+        other->playing_ = false;
+        other->playerTried_ = false;
+        other->ShowCard(QString());
+        return true;
+    }
+    return false;
+}
+
+void QtFlashPlayer::GiveBack() {
+    if (lender_ && player_) {
+        lender_->TakeBack(std::move(player_));
+        playing_ = false;
+    }
+    lender_ = nullptr;
+}
+
+void QtFlashPlayer::TakeBack(std::unique_ptr<IFlashMovie> player) {
+    // Keeps the view for its next movie, unless it made another meanwhile.
+    if (player_ || !movieFrame_) return;
+    player->Unload();
+    player->MoveTo(movieFrame_);
+    player_ = std::move(player);
+    playerTried_ = true;
 }
 
 bool QtFlashPlayer::SetMovie(const std::string& movie) {
@@ -59,6 +112,11 @@ bool QtFlashPlayer::SetMovie(const std::string& movie) {
     if (!header) {
         ShowCard(QString::fromUtf8("Это не Flash-ролик, или файл не читается"));
         return false;
+    }
+    if (!player_ && TakeOver(movie)) {
+        stack_->setCurrentWidget(movieFrame_);
+        playing_ = true;
+        return true;
     }
     if (!playerTried_) {
         // The web engine starts with the first movie, not with the window.

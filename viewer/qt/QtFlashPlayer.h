@@ -5,6 +5,14 @@
 // Flash movie's, the pane shows a card with what the header says (version,
 // frame size, frame rate, frame count, compression).
 // A Movie of "0" unloads the movie and empties the card.
+//
+// A player told the movie another player is playing right then (the
+// full-screen window, told the movie of the pane it covers) takes over that
+// player's web view with the movie running in it, rather than starting the
+// web-based player once more: the movie shows at once. The other player is
+// left as if its movie had been unloaded (an empty card; a movie it is told
+// meanwhile gets a view of its own), and gets the view back, emptied, when
+// the taker's window goes (or the taker itself).
 
 #include "platform/fs/FileSystem.h"
 #include "platform/panes/Panes.h"
@@ -37,6 +45,13 @@ public:
 
 private:
     void ShowCard(const QString& text);
+    // Takes the view of another player playing `movie` now; false when
+    // there is none.
+    bool TakeOver(const std::string& movie);
+    // The view lent to another player, back from it.
+    void TakeBack(std::unique_ptr<IFlashMovie> player);
+    // Gives a view taken over back to its lender, if both are still there.
+    void GiveBack();
 
     const platform::IFileSystem& fs_;
     QPointer<QWidget> frame_;
@@ -47,6 +62,9 @@ private:
     bool playerTried_ = false;
     bool playing_ = false;
     std::string movie_;
+    // The player whose view this one took over, while it lives.
+    QtFlashPlayer* lender_ = nullptr;
+    QMetaObject::Connection frameGoing_;
 };
 
 }  // namespace viewer::qt

@@ -11,6 +11,7 @@
 #include "tests/viewer/qt/TestApp.h"
 #include "viewer/panes/RichText.h"
 #include "viewer/qt/LazyDocumentPanes.h"
+#include "viewer/qt/QtFlashPlayer.h"
 
 #include <QAbstractScrollArea>
 #include <QEventLoop>
@@ -20,6 +21,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -284,7 +286,9 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysFittedInThePaneUntilUnloaded) {
 }
 
 // Full screen plays the movie there, and the main window's pane unloads it.
-// A program run without sound plays movies muted.
+// The full-screen window takes over the pane's running player (its web
+// view) instead of starting another, and the pane gets it back, emptied,
+// when the window closes. A program run without sound plays movies muted.
 TEST_F(DocumentPanesEndToEndTest, FlashPlaysFullScreenAndStopsInTheMainWindow) {
     if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
     app.reset();
@@ -295,17 +299,138 @@ TEST_F(DocumentPanesEndToEndTest, FlashPlaysFullScreenAndStopsInTheMainWindow) {
     StartIn("movie.swf");
     QWidget* pane = app->Binder().WidgetOf("Flash1");
     EXPECT_TRUE(app->Panes().Flash1.Playing());
+    ASSERT_TRUE(Shows(pane, red, 60000, 0.1)) << "the movie played in the pane";
+    const QPointer<QWebEngineView> running = pane->findChild<QWebEngineView*>("Flash.movie");
+    ASSERT_NE(running, nullptr);
     app->Form().FULL.RaiseClick();
     QMainWindow* full = app->WindowOf("FullFLASH");
     ASSERT_NE(full, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
     EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("0"));
     EXPECT_FALSE(app->Panes().Flash1.Playing());
+    EXPECT_EQ(full->findChild<QWebEngineView*>("Flash.movie"), running.data()) << "the pane's player, taken over";
+    EXPECT_EQ(pane->findChild<QWebEngineView*>("Flash.movie"), nullptr);
     EXPECT_TRUE(Shows(full, red, 60000, 0.1));
+    // The stage fitted to the window, the red rectangle in its middle and
+    // the blue stage beside it; the "Закрыть" button stays above the movie.
+    const QImage shot = full->grab().toImage();
+    const QSize stage = QSize(200, 150).scaled(shot.size(), Qt::KeepAspectRatio);
+    const QPoint middle(shot.width() / 2, shot.height() / 2);
+    EXPECT_EQ(CountNear(shot.copy(QRect(middle - QPoint(20, 20), QSize(40, 40))), red), 20 * 20);
+    EXPECT_EQ(CountNear(shot.copy(QRect(middle - QPoint(stage.width() * 2 / 5, 0), QSize(10, 10))),
+                        QColor(30, 60, 200)),
+              5 * 5);
+    QPushButton* close = full->findChild<QPushButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_FALSE(close->visibleRegion().isEmpty());
     EXPECT_TRUE(MovieMuted(full));
-    EXPECT_TRUE(MovieMuted(pane));
     EXPECT_FALSE(Shows(pane, red, 500, 0.01)) << "the main window's movie is unloaded";
+
     app->Root().Unload("FullFLASH");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->findChild<QWebEngineView*>("Flash.movie") != nullptr; }, 5000));
+    ASSERT_NE(running, nullptr) << "the view outlives the full-screen window";
+    EXPECT_EQ(pane->findChild<QWebEngineView*>("Flash.movie"), running.data()) << "back in the pane";
+    EXPECT_TRUE(MovieMuted(pane));
+    EXPECT_FALSE(app->Panes().Flash1.Playing());
+    EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("0"));
+    EXPECT_FALSE(Shows(pane, red, 1000, 0.01)) << "the pane shows what it showed while the window was open";
+    Choose("movie.swf");
+    EXPECT_TRUE(Shows(pane, red, 30000, 0.1)) << "and plays the next movie in that view";
+    EXPECT_EQ(pane->findChildren<QWebEngineView*>("Flash.movie").size(), 1);
+}
+
+// A movie chosen in the main window while the full-screen window holds the
+// pane's player plays in a view of the pane's own; the view coming back
+// when the window closes is let go, and the pane goes on playing.
+TEST_F(DocumentPanesEndToEndTest, FlashPlaysAMovieChosenWhileFullScreenInANewView) {
+    if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
+    const QColor red(220, 20, 20), green(20, 200, 20);
+    c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
+    c.Write("Docs/other.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0x14C814}}));
+    StartIn("movie.swf");
+    QWidget* pane = app->Binder().WidgetOf("Flash1");
+    ASSERT_TRUE(Shows(pane, red, 60000, 0.1));
+    const QPointer<QWebEngineView> first = pane->findChild<QWebEngineView*>("Flash.movie");
+    app->Form().FULL.RaiseClick();
+    QMainWindow* full = app->WindowOf("FullFLASH");
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(Shows(full, red, 30000, 0.1));
+
+    Choose("other.swf");
+    EXPECT_TRUE(app->Panes().Flash1.Playing());
+    EXPECT_TRUE(Shows(pane, green, 60000, 0.1));
+    EXPECT_TRUE(Shows(full, red, 1000, 0.1)) << "the full-screen window keeps its movie";
+    app->Root().Unload("FullFLASH");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the view that came back is let go";
+    EXPECT_EQ(pane->findChildren<QWebEngineView*>("Flash.movie").size(), 1);
+    EXPECT_TRUE(Shows(pane, green, 5000, 0.1));
+    EXPECT_EQ(app->Panes().Flash1.Movie(), std::optional<std::string>("C:\\Docs\\other.swf"));
+}
+
+// The players on their own: a view taken over stays whole whichever of the
+// two players ends first. When the taker's frame goes first the view goes
+// back to the lender, emptied, and plays its next movie; when the lender
+// goes first the taker keeps playing.
+TEST_F(DocumentPanesEndToEndTest, FlashViewTakenOverOutlivesEitherPlayerEndingFirst) {
+    if (FlashPlayerFolder().isEmpty()) GTEST_SKIP() << "the build has no Flash player (npm was missing)";
+    const QColor red(220, 20, 20);
+    c.Write("Docs/movie.swf", testsupport::MakeSwf(200, 150, 0x1E3CC8, {{50, 40, 100, 70, 0xDC1414}}));
+    const std::string movie = "C:\\Docs\\movie.swf";
+    // The web engine warns when a profile is released before its page (the
+    // page may then crash); a view moving between frames must not do that.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains("profile")) warnings << m;
+    });
+    struct Restore {
+        QtMessageHandler previous;
+        ~Restore() { qInstallMessageHandler(previous); }
+    } restore{previous};
+    for (const bool lenderEndsFirst : {false, true}) {
+        SCOPED_TRACE(lenderEndsFirst ? "the lender ends first" : "the taker's window goes first");
+        auto lender = std::make_unique<QtFlashPlayer>(*fs);
+        lender->Widget()->resize(400, 300);
+        lender->Widget()->show();
+        ASSERT_TRUE(lender->SetMovie(movie));
+        ASSERT_TRUE(Shows(lender->Widget(), red, 60000, 0.1));
+        const QPointer<QWebEngineView> view = lender->Widget()->findChild<QWebEngineView*>("Flash.movie");
+        ASSERT_NE(view, nullptr);
+
+        auto window = std::make_unique<QWidget>();
+        auto taker = std::make_unique<QtFlashPlayer>(*fs);
+        taker->Widget()->setParent(window.get());
+        taker->Widget()->resize(400, 300);
+        window->resize(400, 300);
+        window->show();
+        ASSERT_TRUE(taker->SetMovie(movie));
+        EXPECT_TRUE(taker->Playing());
+        EXPECT_FALSE(lender->Playing());
+        EXPECT_EQ(window->findChild<QWebEngineView*>("Flash.movie"), view.data());
+        EXPECT_TRUE(Shows(window.get(), red, 5000, 0.1)) << "the movie goes on in the taker's window";
+
+        if (lenderEndsFirst) {
+            lender.reset();
+            EXPECT_NE(view, nullptr);
+            EXPECT_TRUE(Shows(window.get(), red, 5000, 0.1));
+            window.reset();  // the taker's frame with it
+            EXPECT_TRUE(view.isNull());
+            taker.reset();
+        } else {
+            window.reset();
+            ASSERT_NE(view, nullptr) << "back with the lender";
+            EXPECT_EQ(lender->Widget()->findChild<QWebEngineView*>("Flash.movie"), view.data());
+            EXPECT_FALSE(Shows(lender->Widget(), red, 1000, 0.01)) << "emptied";
+            taker.reset();
+            ASSERT_TRUE(lender->SetMovie(movie));
+            EXPECT_TRUE(Shows(lender->Widget(), red, 30000, 0.1));
+            EXPECT_EQ(lender->Widget()->findChild<QWebEngineView*>("Flash.movie"), view.data());
+            lender.reset();
+            EXPECT_TRUE(view.isNull());
+        }
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+    }
 }
 
 TEST_F(DocumentPanesEndToEndTest, WebPagesFromAFileAndFromALocalServer) {

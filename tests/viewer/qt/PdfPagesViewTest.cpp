@@ -126,6 +126,64 @@ TEST_F(PdfPagesViewTest, AHugePageIsRenderedWhereItIsInView) {
         EXPECT_TRUE(Near(shot.pixelColor(p), ColourOf(0))) << p.x() << "," << p.y();
 }
 
+// The library leaves the paper transparent and gives translucent ink its
+// own alpha: the view shows each on white paper, at the page's first and
+// last pixels of a line too (the width here is not a multiple of four),
+// wherever the view was scrolled before.
+TEST_F(PdfPagesViewTest, InkIsLaidOnWhitePaper) {
+    const QString path = dir.filePath("ink.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        const int third = writer.height() / 3;
+        painter.fillRect(QRect(0, 0, writer.width() / 2, third), QColor(0, 0, 255));
+        painter.fillRect(QRect(0, third, writer.width(), third), QColor(0, 0, 255, 128));
+        painter.fillRect(QRect(0, 2 * third, writer.width() / 2, third), QColor(255, 0, 0, 64));
+    }
+    ASSERT_EQ(document.load(path), QPdfDocument::Error::None);
+    view.resize(603, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.SetDocument(&document);
+    const QRect page = view.PageRect(0);
+    ASSERT_NE(page.width() % 4, 0);
+    view.verticalScrollBar()->setMaximum(page.bottom());
+    struct Case {
+        const char* what;
+        double y;  // down the page, 0 to 1
+        double x;  // across it
+        QColor shown;
+    };
+    // From the middle up, then down to the bottom: rows are laid on white
+    // as they come into view, above and below those laid before.
+    const Case cases[] = {
+        {"half-transparent ink", 0.5, 0, QColor(127, 127, 255)},
+        {"half-transparent ink, last pixel", 0.5, 1, QColor(127, 127, 255)},
+        {"solid ink", 1.0 / 6, 0, QColor(0, 0, 255)},
+        {"bare paper beside solid ink, last pixel", 1.0 / 6, 1, QColor(255, 255, 255)},
+        {"quarter-transparent red", 5.0 / 6, 0.25, QColor(255, 191, 191)},
+        {"bare paper", 5.0 / 6, 0.75, QColor(255, 255, 255)},
+        {"bare paper, last pixel", 5.0 / 6, 1, QColor(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        const int y = page.top() + static_cast<int>(c.y * page.height());
+        const int x = c.x >= 1 ? page.right() : page.left() + static_cast<int>(c.x * page.width());
+        view.verticalScrollBar()->setValue(std::max(0, y - 200));
+        // The grab has the screen's pixels: several to a point on a scaled screen.
+        const QImage shot = view.viewport()->grab().toImage();
+        const QColor shown = shot.pixelColor(
+            (QPointF(x - view.horizontalScrollBar()->value(), y - view.verticalScrollBar()->value()) *
+             shot.devicePixelRatio())
+                .toPoint());
+        EXPECT_NEAR(shown.red(), c.shown.red(), 3) << c.what;
+        EXPECT_NEAR(shown.green(), c.shown.green(), 3) << c.what;
+        EXPECT_NEAR(shown.blue(), c.shown.blue(), 3) << c.what;
+    }
+    EXPECT_EQ(view.PagesRendered(), 1) << "one rendering serves every part of the page";
+}
+
 TEST_F(PdfPagesViewTest, WithoutADocumentItShowsNoPage) {
     view.resize(300, 200);
     view.SetDocument(nullptr);
