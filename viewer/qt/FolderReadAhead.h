@@ -6,12 +6,17 @@
 // this one). The change itself then runs as before, on the window's thread,
 // from the reading made ahead: its handlers see the whole new list.
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 #include "platform/forms/FileLists.h"
 #include "platform/forms/FolderReading.h"
+
+class QObject;
 
 namespace viewer::qt {
 
@@ -19,8 +24,9 @@ namespace viewer::qt {
 platform::forms::FolderEntries ReadFolderAhead(const platform::IFileSystem& fs, const std::string& folder);
 
 // A folder read on a thread of its own from the moment this is made, for
-// an action to come. The file system must answer calls from two threads at
-// once (the host file system does).
+// an action to come, giving way to the window's thread while that one is
+// busy. The file system must answer calls from two threads at once (the
+// host file system does).
 class BackgroundFolderReading {
 public:
     BackgroundFolderReading(const platform::IFileSystem& fs, std::string folder);
@@ -30,12 +36,25 @@ public:
     BackgroundFolderReading& operator=(const BackgroundFolderReading&) = delete;
 
     const std::string& Folder() const { return folder_; }
+    // Whether the entries are read, so that Take() will not wait.
+    bool Finished() const { return read_.load(); }
+    // Calls `done` on the thread of `receiver` (through its event loop)
+    // once the entries are read, posted at once when they already are.
+    // Replaces an earlier request; a null receiver withdraws it, which the
+    // receiver must do before it goes.
+    void WhenRead(QObject* receiver, std::function<void()> done);
     // The entries, once read; waits for them.
     platform::forms::FolderEntries Take();
 
 private:
+    void Notify();
+
     std::string folder_;
     platform::forms::FolderEntries entries_;
+    std::atomic<bool> read_{false};
+    std::mutex mutex_;  // guards the request below against the worker's end
+    QObject* receiver_ = nullptr;
+    std::function<void()> done_;
     std::thread worker_;
 };
 

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 #include "kernel/WindowsPathRules.h"
 #include "platform/system/LogindPower.h"
 #include "viewer/shell/TextRules.h"
@@ -73,7 +75,7 @@ ViewerApp::~ViewerApp() {
 
 ShellServices ViewerApp::MakeServices() {
     platform::ui::IDialogs& dialogs = options_.dialogs != nullptr ? *options_.dialogs : qtDialogs_;
-    return ShellServices{fs_,
+    ShellServices services{fs_,
                          dialogs,
                          clipboard_,
                          regional_,
@@ -98,6 +100,8 @@ ShellServices ViewerApp::MakeServices() {
                              QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
                              loop.exec(QEventLoop::ExcludeUserInputEvents);
                          }};
+    services.restoreAfterFirstPaint = [this](std::function<void()> restore) { pendingRestore_ = std::move(restore); };
+    return services;
 }
 
 platform::panes::PaneSet ViewerApp::PaneComponents() {
@@ -200,6 +204,8 @@ QMainWindow* ViewerApp::WindowOf(std::string_view name) const {
 void ViewerApp::EndProgram() {
     if (ended_) return;
     ended_ = true;
+    // A start-up still waiting for its first paint gives up its restore.
+    if (startWait_ != nullptr) startWait_->quit();
     if (options_.endProgram) {
         options_.endProgram();
         return;
@@ -209,6 +215,7 @@ void ViewerApp::EndProgram() {
 }
 
 std::unique_ptr<BackgroundFolderReading> ViewerApp::ReadRememberedFolder() {
+    if (!TraitsOf(options_.edition).remembersLastFile) return nullptr;
     // The restore reads these lines again; here they only say which folder
     // it will go to.
     const std::string settings = kernel::JoinWindowsPath(env_.ProgramFolder(), kSettingsFileName);
@@ -225,13 +232,8 @@ std::unique_ptr<BackgroundFolderReading> ViewerApp::ReadRememberedFolder() {
 void ViewerApp::Start() {
     Form1& form = Form();
     {
-        // The start-up's steps share their readings, the remembered folder's
-        // made ahead among them.
+        // The start-up's steps share their readings.
         platform::forms::FolderReadingScope startUp;
-        if (rememberedFolder_) {
-            platform::forms::AdoptReading(fs_, rememberedFolder_->Folder(), rememberedFolder_->Take());
-            rememberedFolder_.reset();
-        }
         form.Load();
     }
     if (ended_) return;
@@ -253,6 +255,85 @@ void ViewerApp::Start() {
     case platform::forms::WindowState::Minimized: window->showMinimized(); break;
     case platform::forms::WindowState::Normal: window->show(); break;
     }
+    if (pendingRestore_) Restore();
+}
+
+namespace {
+
+// Notes the first paint of any widget of a window.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(const QWidget& window, std::function<void()> painted)
+        : window_(window), painted_(std::move(painted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted_) {
+            if (auto* widget = qobject_cast<QWidget*>(object); widget != nullptr && widget->window() == &window_) {
+                // Told once the paint is over and on the screen.
+                QMetaObject::invokeMethod(this, std::exchange(painted_, nullptr), Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+    std::function<void()> painted_;
+};
+
+// The longest the restore waits for a window that never paints (one
+// shown minimized, or a screen that never exposes it).
+constexpr int kLongestWaitForPaintMs = 1000;
+
+}  // namespace
+
+bool ViewerApp::WaitForFirstPaint() {
+    QMainWindow& window = Window();
+    bool painted = !window.isVisible() || window.isMinimized();
+    bool read = !rememberedFolder_ || rememberedFolder_->Finished();
+    if (painted && read) return true;
+    QEventLoop loop;
+    const auto check = [&] {
+        if (painted && read) loop.quit();
+    };
+    PaintWatch watch(window, [&] {
+        painted = true;
+        check();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, [&] {
+        painted = true;
+        check();
+    });
+    giveUp.start(kLongestWaitForPaintMs);
+    if (rememberedFolder_) {
+        rememberedFolder_->WhenRead(&loop, [&] {
+            read = true;
+            check();
+        });
+    }
+    startWait_ = &loop;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    startWait_ = nullptr;
+    if (rememberedFolder_) rememberedFolder_->WhenRead(nullptr, {});
+    return painted && read && !ended_;
+}
+
+void ViewerApp::Restore() {
+    std::function<void()> restore = std::exchange(pendingRestore_, nullptr);
+    if (!WaitForFirstPaint()) return;
+    // The restore's steps share their readings, the remembered folder's
+    // made ahead among them.
+    platform::forms::FolderReadingScope restoring;
+    if (rememberedFolder_) {
+        platform::forms::AdoptReading(fs_, rememberedFolder_->Folder(), rememberedFolder_->Take());
+        rememberedFolder_.reset();
+    }
+    restore();
 }
 
 }  // namespace viewer::qt

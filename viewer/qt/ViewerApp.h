@@ -24,8 +24,10 @@
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
+#include <QEventLoop>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace viewer::qt {
@@ -65,7 +67,10 @@ public:
     ViewerApp& operator=(const ViewerApp&) = delete;
 
     // The window's start-up sequence, then the window appears (maximized,
-    // as the design wants) unless the start-up ended the program.
+    // as the design wants) unless the start-up ended the program. The
+    // restore of the last opened file runs once the window has painted and
+    // the remembered folder is read (the window repaints meanwhile, user
+    // input waits); Start returns when it is done.
     void Start();
 
     Application& Root() { return *root_; }
@@ -98,6 +103,12 @@ private:
     // The reading of the folder setting.ini remembers, started now; null
     // when the file names no folder that exists.
     std::unique_ptr<BackgroundFolderReading> ReadRememberedFolder();
+    // Turns the event loop (user input waiting) until the main window has
+    // painted once and the remembered folder is read; false when the
+    // program ended or the event loop was told to quit meanwhile.
+    bool WaitForFirstPaint();
+    // The start-up's restore, run after the first paint.
+    void Restore();
 
     ViewerOptions options_;
     platform::IFileSystem& fs_;
@@ -120,6 +131,8 @@ private:
     bool ended_ = false;
     bool started_ = false;  // the main window has been shown
     std::unique_ptr<BackgroundFolderReading> rememberedFolder_;
+    std::function<void()> pendingRestore_;  // the load event's restore, waiting for the first paint
+    QEventLoop* startWait_ = nullptr;       // the loop WaitForFirstPaint turns, while it does
 };
 
 }  // namespace viewer::qt

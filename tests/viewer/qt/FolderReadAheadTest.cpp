@@ -8,14 +8,18 @@
 #include "viewer/qt/ViewerApp.h"
 #include "viewer/shell/Edition.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace viewer::qt {
 namespace {
@@ -26,12 +30,14 @@ using platform::FsOperation;
 using platform::FsStatus;
 
 // A memory file system (or a host one, when given) whose folder readings
-// wait at a gate until it is opened (or a few seconds have passed), noting
+// (or those of one folder) wait at a gate until it is opened (or a few seconds have passed), noting
 // the folder and thread of each reading.
 class GatedFileSystem final : public platform::IFileSystem {
 public:
     platform::MemoryFileSystem mem;
     std::unique_ptr<platform::HostFileSystem> host;
+    // When set, only readings of this folder wait at the gate.
+    std::string onlyGated;
 
     void Open() {
         std::lock_guard lock(mutex_);
@@ -64,7 +70,9 @@ public:
             std::unique_lock lock(mutex_);
             threads_.push_back(std::this_thread::get_id());
             folders_.emplace_back(folder);
-            if (!changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; })) timedOut_ = true;
+            if ((onlyGated.empty() || folder == onlyGated) &&
+                !changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; }))
+                timedOut_ = true;
         }
         return Target().ListWithoutLengths(folder, error);
     }
@@ -226,6 +234,84 @@ TEST(StartUpReadAheadTest, TheRememberedFolderIsReadWhileTheProgramGetsReadyAndA
     EXPECT_EQ(plain.readers.front(), std::this_thread::get_id());
     ASSERT_EQ(ahead.readers.size(), 1u);
     EXPECT_NE(ahead.readers.front(), std::this_thread::get_id());
+}
+
+// Runs `atPaint` at the first paint of any widget of `window`, once.
+class FirstPaintHook final : public QObject {
+public:
+    FirstPaintHook(QWidget& window, std::function<void()> atPaint) : window_(window), atPaint_(std::move(atPaint)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Paint && atPaint_ && widget != nullptr && widget->window() == &window_)
+            std::exchange(atPaint_, nullptr)();
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> atPaint_;
+};
+
+TEST(StartUpReadAheadTest, TheWindowPaintsBeforeTheRestoreWhichStartWaitsFor) {
+    testing::TestApp();
+    testsupport::TempFolder c;
+    c.MakeFolder("Windows/system32");
+    for (std::string_view component : kComponents) c.Write("Program Files/Viewer/" + std::string(component), "x");
+    c.Write("Data/a.txt", "first");
+    c.Write("Data/b.txt", "second");
+    c.Write("Program Files/Viewer/setting.ini", "b.txt\r\nc:\\data\r\nc: [SYSTEM]\r\n");
+
+    // The remembered folder's reading waits at the gate, which only the
+    // window's first paint opens: the start ends in time only if the window
+    // paints before the restore needs the folder. With `close`, the paint
+    // also closes the window, and the restore must not run.
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed at the first paint" : "left open");
+        GatedFileSystem fs;
+        fs.host = std::make_unique<platform::HostFileSystem>(std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
+        fs.onlyGated = "C:\\Data";
+        fs.Close();
+        platform::ui::FakeDialogs dialogs;
+        ViewerOptions options;
+        options.fs = &fs;
+        options.dialogs = &dialogs;
+        options.programFolder = "C:\\Program Files\\Viewer";
+        options.silent = true;
+        options.endProgram = [] {};
+        options.readFoldersAhead = true;
+        ViewerApp app(options);
+        Form1& form = app.Form();
+        std::vector<std::string> atPaint;
+        FirstPaintHook hook(app.Window(), [&] {
+            atPaint = {form.Dir1.Path(), std::to_string(form.File1.ListIndex()), form.Caption()};
+            if (close) app.Window().close();
+            fs.Open();
+        });
+        app.Start();
+        EXPECT_FALSE(fs.WaitedTooLong());
+        // The window painted with the lists on the program's folder, as
+        // they start, before the restore went to the remembered one.
+        EXPECT_EQ(atPaint, (std::vector<std::string>{"C:\\Program Files\\Viewer", "-1", std::string(kInitialTitle)}));
+        const std::vector<std::thread::id> readers = fs.ReadingThreadsOf("C:\\Data");
+        ASSERT_EQ(readers.size(), 1u);
+        EXPECT_NE(readers.front(), std::this_thread::get_id());
+        if (close) {
+            EXPECT_TRUE(app.Ended());
+            EXPECT_EQ(form.Dir1.Path(), "C:\\Program Files\\Viewer");
+            EXPECT_EQ(form.Caption(), kInitialTitle);
+        } else {
+            // Start returns with the restore done (the remembered file shown,
+            // then every file listed), nothing asked of the user.
+            EXPECT_EQ(form.Dir1.Path(), "C:\\Data");
+            EXPECT_EQ(form.File1.ListCount(), 2);
+            EXPECT_EQ(form.Caption(), "-b.txt-    ");
+            EXPECT_TRUE(dialogs.Log().empty());
+        }
+    }
 }
 
 }  // namespace
