@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -95,6 +96,32 @@ platform::FsError ChangeFolder(forms::DirListBox& dir, std::string_view text) {
     forms::FolderReadingScope oneReading;
     forms::AdoptReading(dir.FileSystem(), *folder, std::move(entries));
     return dir.SetPath(text);
+}
+
+platform::FsError ChangeDrive(forms::DriveListBox& drive, const std::vector<forms::DirListBox*>& dirs,
+                              std::string_view text) {
+    const char letter = forms::DriveLetterOf(text);
+    if (letter == 0 || letter == forms::DriveLetterOf(drive.Drive())) return drive.SetDrive(text);
+    // The folder a folder list goes to is the last one it showed on the
+    // drive, else the drive's root; each such folder is read once.
+    struct Reading {
+        const platform::IFileSystem& fs;
+        std::string folder;
+        forms::FolderEntries entries;
+    };
+    std::vector<Reading> readings;
+    for (forms::DirListBox* dir : dirs) {
+        const std::optional<std::string> folder = dir->FolderFor(std::string(1, letter) + ":");
+        if (!folder || *folder == dir->Path()) continue;
+        const bool known = std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+            return &reading.fs == &dir->FileSystem() && reading.folder == *folder;
+        });
+        if (!known) readings.push_back({dir->FileSystem(), *folder, ReadFolderAhead(dir->FileSystem(), *folder)});
+    }
+    // The drive change, the folder lists and the file lists share the readings.
+    forms::FolderReadingScope oneReading;
+    for (Reading& reading : readings) forms::AdoptReading(reading.fs, reading.folder, std::move(reading.entries));
+    return drive.SetDrive(text);
 }
 
 }  // namespace viewer::qt

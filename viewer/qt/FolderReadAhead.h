@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/forms/FileLists.h"
 #include "platform/forms/FolderReading.h"
@@ -61,5 +62,13 @@ private:
 // dir.SetPath(text), with the new folder read ahead. A path that SetPath
 // would refuse, or the folder already shown, goes to SetPath straight away.
 platform::FsError ChangeFolder(platform::forms::DirListBox& dir, std::string_view text);
+
+// drive.SetDrive(text), with the folder that each of `dirs` shows on the new
+// drive read ahead: a drive change points the window's folder list at the
+// new drive, and its file list follows. The drive already shown, or an
+// entry naming no drive, goes to SetDrive straight away; a folder list whose
+// drive folder cannot be opened reads nothing ahead and fails as before.
+platform::FsError ChangeDrive(platform::forms::DriveListBox& drive,
+                              const std::vector<platform::forms::DirListBox*>& dirs, std::string_view text);
 
 }  // namespace viewer::qt

@@ -1,5 +1,8 @@
 #include "viewer/qt/FolderReadAhead.h"
+#include "viewer/qt/FormBinder.h"
 
+#include "platform/forms/FileLists.h"
+#include "platform/forms/Form.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/fs/MemoryFileSystem.h"
 #include "platform/ui/Dialogs.h"
@@ -8,7 +11,10 @@
 #include "viewer/qt/ViewerApp.h"
 #include "viewer/shell/Edition.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -179,6 +185,98 @@ TEST_F(FolderReadAheadTest, NoReadingAheadForTheSameFolderOrOneSetPathRefuses) {
     EXPECT_EQ(fs.ReadingThreads().size(), before);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(dir.Path(), "C:\\Start");
+}
+
+// A window with the three lists, the folder list following the drive list
+// and the file list following the folder list, as the viewer wires them.
+struct BrowsingForm : platform::forms::Form {
+    explicit BrowsingForm(platform::IFileSystem& fs)
+        : platform::forms::Form("Form1"), Drive1("Drive1", fs), Dir1("Dir1", fs), File1("File1", fs) {
+        Drive1.Move(0, 0, 200, 20);
+        Dir1.Move(0, 30, 200, 200);
+        File1.Move(0, 240, 200, 200);
+        Add(Drive1);
+        Add(Dir1);
+        Add(File1);
+        Drive1.OnChange = [this] {
+            Dir1.SetPath(Drive1.Drive());
+            changes.push_back(std::to_string(File1.ListCount()) + " files in " + Dir1.Path());
+        };
+        Dir1.OnChange = [this] { File1.SetPath(Dir1.Path()); };
+    }
+    platform::forms::DriveListBox Drive1;
+    platform::forms::DirListBox Dir1;
+    platform::forms::FileListBox File1;
+    std::vector<std::string> changes;
+};
+
+TEST_F(FolderReadAheadTest, ADrivePickedInTheListIsReadOnAWorkerWhileTheEventLoopTurns) {
+    fs.mem.AddDrive('D', "MUSIC");
+    fs.mem.AddFolder("D:\\Albums");
+    fs.mem.AddFile("D:\\one.mp3", "1");
+    fs.mem.AddFile("D:\\two.mp3", "2");
+    BrowsingForm form(fs);
+    ASSERT_EQ(form.Dir1.SetPath("C:\\Photos"), FsError::None);
+    form.Drive1.SetDrive("c:");
+    QMainWindow window;
+    FormBinder binder(form, window, fs);
+    auto* drives = qobject_cast<QComboBox*>(binder.WidgetOf("Drive1"));
+    ASSERT_NE(drives, nullptr);
+    ASSERT_EQ(drives->count(), 2);
+    ASSERT_EQ(drives->itemText(1), QString("d: [MUSIC]"));
+
+    // Only a timer of this thread opens the gate.
+    const std::size_t before = fs.ReadingThreads().size();
+    fs.Close();
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] {
+        timerFired = true;
+        fs.Open();
+    });
+    drives->setCurrentIndex(1);
+    emit drives->activated(1);
+    EXPECT_TRUE(timerFired);
+    EXPECT_FALSE(fs.WaitedTooLong());
+    // One reading of the drive's root, on another thread, served both lists.
+    const std::vector<std::thread::id> threads = fs.ReadingThreads();
+    ASSERT_EQ(threads.size(), before + 1);
+    EXPECT_NE(threads.back(), std::this_thread::get_id());
+    EXPECT_EQ(form.changes, std::vector<std::string>{"2 files in D:\\"});
+    EXPECT_EQ(form.Drive1.Drive(), "d: [MUSIC]");
+    EXPECT_EQ(form.Dir1.List(0), "D:\\Albums");
+    auto* files = qobject_cast<QListWidget*>(binder.WidgetOf("File1"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->count(), 2);
+    EXPECT_EQ(files->item(1)->text(), QString("two.mp3"));
+
+    // Back on C, the folder list returns to the folder it last showed there.
+    fs.Open();
+    const std::size_t photos = fs.ReadingThreadsOf("C:\\Photos").size();
+    EXPECT_EQ(ChangeDrive(form.Drive1, {&form.Dir1}, "c:"), FsError::None);
+    EXPECT_EQ(form.Dir1.Path(), "C:\\Photos");
+    EXPECT_EQ(form.changes.back(), "2 files in C:\\Photos");
+    EXPECT_EQ(fs.ReadingThreadsOf("C:\\Photos").size(), photos + 1);
+}
+
+TEST_F(FolderReadAheadTest, NoReadingAheadForTheSameDriveOrOneSetDriveRefuses) {
+    BrowsingForm form(fs);
+    ASSERT_EQ(form.Dir1.SetPath("C:\\Start"), FsError::None);
+    form.Drive1.SetDrive("c:");
+    form.changes.clear();
+    const std::size_t before = fs.ReadingThreads().size();
+    fs.Close();  // a reading would now wait its five seconds and say so
+    const std::pair<std::string, FsError> cases[] = {
+        {"c:", FsError::None},
+        {"C:\\Photos", FsError::None},
+        {"q:", FsError::PathNotFound},
+        {"", FsError::PathNotFound},
+        {"7", FsError::PathNotFound},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(ChangeDrive(form.Drive1, {&form.Dir1}, text), expected) << text;
+    EXPECT_EQ(fs.ReadingThreads().size(), before);
+    EXPECT_FALSE(fs.WaitedTooLong());
+    EXPECT_TRUE(form.changes.empty());
+    EXPECT_EQ(form.Dir1.Path(), "C:\\Start");
 }
 
 TEST(StartUpReadAheadTest, TheRememberedFolderIsReadWhileTheProgramGetsReadyAndAllElseStays) {
