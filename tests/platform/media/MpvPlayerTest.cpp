@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,6 +44,34 @@ protected:
     std::vector<std::string> told;
     MpvPlayer player{fs, MpvOptions{VideoOutput::None, "null"}};
 };
+
+// Whether libmpv is loaded in this process.
+bool LibmpvLoaded() {
+    return dl_iterate_phdr(
+               [](dl_phdr_info* info, std::size_t, void*) {
+                   return info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/libmpv.so") != nullptr ? 1 : 0;
+               },
+               nullptr) != 0;
+}
+
+TEST_F(MpvPlayerTest, LibmpvIsLoadedWhenTheFirstFilePlaysNotBefore) {
+    c.Write("Music/tone.wav", testsupport::MakeWav(200));
+    // In a process of its own, where no earlier test has played anything.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int fault = 0;
+            if (LibmpvLoaded()) fault |= 1;
+            // Nothing to play yet: the player answers without the library.
+            if (StatusOf(player) != panes::kPlayerReady || !player.SetVolume(80) || player.Volume() != 80 ||
+                !player.Stop() || LibmpvLoaded())
+                fault |= 2;
+            if (!player.SetURL("C:\\Music\\tone.wav") || !LibmpvLoaded()) fault |= 4;
+            if (!WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) fault |= 8;
+            std::_Exit(fault);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(MpvPlayerTest, PlaysASoundToItsEndAndReportsStopped) {
     c.Write("Music/tone.wav", testsupport::MakeWav(1500));
