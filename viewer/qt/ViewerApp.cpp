@@ -18,6 +18,33 @@
 
 namespace viewer::qt {
 
+namespace {
+
+// The DjVu pane's control, made the first time a document is shown: the
+// control library and its plug-in load then rather than at start, for a
+// pane most sessions never show. Until then, and for good when the control
+// cannot be had, the pane keeps the address it is given and shows nothing.
+class LazyDjVuControl final : public platform::panes::IDjVuControl {
+public:
+    using Make = std::function<std::unique_ptr<DjVuControlHost>()>;
+    explicit LazyDjVuControl(Make make) : make_(std::move(make)) {}
+
+    std::optional<std::string> SRC() const override { return host_ ? host_->SRC() : src_; }
+    bool SetSRC(const std::string& src) override {
+        if (make_) std::exchange(make_, nullptr)().swap(host_);
+        if (host_) return host_->SetSRC(src);
+        src_ = src;
+        return true;
+    }
+
+private:
+    Make make_;  // empty once used
+    std::unique_ptr<DjVuControlHost> host_;
+    std::string src_;
+};
+
+}  // namespace
+
 ViewerApp::ViewerApp(ViewerOptions options)
     : options_(std::move(options)),
       fs_(options_.fs != nullptr ? *options_.fs : platform::FileSystem()),
@@ -49,8 +76,11 @@ ViewerApp::ViewerApp(ViewerOptions options)
     }
     panes_ = std::make_unique<QtPanes>(fs_, options_.silent ? "null" : "");
     SetDocumentSound(!options_.silent);
-    djvu_ = HostDjVuControl(panes_->WidgetFor("DjVu1"),
-                            options_.dialogs != nullptr ? *options_.dialogs : static_cast<platform::ui::IDialogs&>(qtDialogs_));
+    djvu_ = std::make_unique<LazyDjVuControl>([this] {
+        return HostDjVuControl(panes_->WidgetFor("DjVu1"), options_.dialogs != nullptr
+                                                               ? *options_.dialogs
+                                                               : static_cast<platform::ui::IDialogs&>(qtDialogs_));
+    });
     root_ = std::make_unique<Application>(MakeServices(), options_.edition);
     Bind(root_->Main());
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
@@ -106,7 +136,7 @@ ShellServices ViewerApp::MakeServices() {
 
 platform::panes::PaneSet ViewerApp::PaneComponents() {
     platform::panes::PaneSet set = panes_->Set();
-    if (djvu_) set.DjVu1 = djvu_.get();
+    set.DjVu1 = djvu_.get();
     return set;
 }
 

@@ -124,7 +124,8 @@ private:
     platform::HostSystemVersion systemVersion_;
     std::unique_ptr<platform::IPower> power_;
     std::unique_ptr<QtPanes> panes_;
-    std::unique_ptr<DjVuControlHost> djvu_;   // the real DjVu pane; the program holds it
+    // The DjVu pane's control, made when the first document is shown; the program holds it.
+    std::unique_ptr<platform::panes::IDjVuControl> djvu_;
     QtPaneMaker paneMaker_{fs_};
     std::unique_ptr<Application> root_;
     std::vector<Bound> windows_;  // the main window first
