@@ -99,6 +99,8 @@ struct MpvPlayer::Core {
     }
 };
 
+bool PreloadMpv() { return LoadMpv() != nullptr; }
+
 MpvPlayer::MpvPlayer(const IFileSystem& fs, MpvOptions options) : fs_(fs), options_(std::move(options)) {}
 
 MpvPlayer::~MpvPlayer() {

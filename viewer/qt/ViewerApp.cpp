@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "kernel/WindowsPathRules.h"
+#include "platform/media/MpvPlayer.h"
 #include "platform/system/LogindPower.h"
 #include "viewer/shell/TextRules.h"
 #include "platform/ui/ClipboardService.h"
@@ -92,6 +93,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
 }
 
 ViewerApp::~ViewerApp() {
+    if (mediaPreload_.joinable()) mediaPreload_.join();
     root_.reset();
     djvu_.reset();
     // The windows closed above are deleted now, not by an event loop that
@@ -286,6 +288,11 @@ void ViewerApp::Start() {
     case platform::forms::WindowState::Normal: window->show(); break;
     }
     if (pendingRestore_) Restore();
+    if (options_.preloadMedia && !ended_) {
+        // At the normal priority: the loading holds the dynamic loader's
+        // lock, which the window's thread may wait for.
+        mediaPreload_ = std::thread([] { platform::media::PreloadMpv(); });
+    }
 }
 
 namespace {

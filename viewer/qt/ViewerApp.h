@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace viewer::qt {
 
@@ -56,6 +57,9 @@ struct ViewerOptions {
     // and a big folder does not hold up the first paint. The file system
     // must then answer calls from two threads at once (the host one does).
     bool readFoldersAhead = false;
+    // Loads the media library on a thread of its own once the start-up is
+    // over, so that the first media file does not wait for it.
+    bool preloadMedia = false;
 };
 
 class ViewerApp {
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<BackgroundFolderReading> rememberedFolder_;
     std::function<void()> pendingRestore_;  // the load event's restore, waiting for the first paint
     QEventLoop* startWait_ = nullptr;       // the loop WaitForFirstPaint turns, while it does
+    std::thread mediaPreload_;
 };
 
 }  // namespace viewer::qt

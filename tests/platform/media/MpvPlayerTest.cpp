@@ -54,23 +54,31 @@ bool LibmpvLoaded() {
                nullptr) != 0;
 }
 
-TEST_F(MpvPlayerTest, LibmpvIsLoadedWhenTheFirstFilePlaysNotBefore) {
+TEST_F(MpvPlayerTest, LibmpvIsLoadedWhenTheFirstFilePlaysOrWhenPreloadedNotBefore) {
     c.Write("Music/tone.wav", testsupport::MakeWav(200));
-    // In a process of its own, where no earlier test has played anything.
+    // Each in a process of its own, where no earlier test has played anything.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            int fault = 0;
-            if (LibmpvLoaded()) fault |= 1;
-            // Nothing to play yet: the player answers without the library.
-            if (StatusOf(player) != panes::kPlayerReady || !player.SetVolume(80) || player.Volume() != 80 ||
-                !player.Stop() || LibmpvLoaded())
-                fault |= 2;
-            if (!player.SetURL("C:\\Music\\tone.wav") || !LibmpvLoaded()) fault |= 4;
-            if (!WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) fault |= 8;
-            std::_Exit(fault);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const bool preload : {false, true}) {
+        SCOPED_TRACE(preload ? "preloaded on another thread" : "loaded by the first file");
+        EXPECT_EXIT(
+            {
+                int fault = 0;
+                if (LibmpvLoaded()) fault |= 1;
+                // Nothing to play yet: the player answers without the library.
+                if (StatusOf(player) != panes::kPlayerReady || !player.SetVolume(80) || player.Volume() != 80 ||
+                    !player.Stop() || LibmpvLoaded())
+                    fault |= 2;
+                if (preload) {
+                    bool loaded = false;
+                    std::thread([&] { loaded = PreloadMpv(); }).join();
+                    if (!loaded || !LibmpvLoaded()) fault |= 4;
+                }
+                if (!player.SetURL("C:\\Music\\tone.wav") || !LibmpvLoaded()) fault |= 8;
+                if (!WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) fault |= 16;
+                std::_Exit(fault);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(MpvPlayerTest, PlaysASoundToItsEndAndReportsStopped) {
