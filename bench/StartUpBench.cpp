@@ -4,7 +4,8 @@
 //   - the viewer restoring a file in a folder of 6 files, beside a bare Qt
 //     main window with a menu bar;
 //   - the viewer restoring a file in a folder of 100,000 files (BENCH_FILES
-//     to change), beside the same start in the folder of 6 files.
+//     to change), beside the same start in the folder of 6 files; and the
+//     same two starts to the first paint after the restore.
 // The window's own thread's CPU time to that paint is printed too: on a
 // machine shared with other work it varies less, and it leaves out the
 // reading a worker thread does meanwhile.
@@ -99,8 +100,11 @@ int Child(const std::string& mode, const fs::path& root, int argc, char** argv) 
     options.readFoldersAhead = true;  // as the program does
     viewer::qt::ViewerApp viewer(options);
     FirstPaint watch(&viewer.Window());
-    app.installEventFilter(&watch);
+    // "restored": the first paint after the restore of the last file, which
+    // Start has done when it returns.
+    if (mode != "restored") app.installEventFilter(&watch);
     viewer.Start();
+    if (mode == "restored") app.installEventFilter(&watch);
     return app.exec();
 #endif
 }
@@ -204,14 +208,18 @@ int main(int argc, char** argv) {
             << "Note 000001.txt\r\nC:\\" << folder << "\r\nc: [SYSTEM]\r\n";
     };
 
-    std::vector<double> bare, small, big, bareMib, smallMib, bigMib, bareCpu, smallCpu, bigCpu;
+    std::vector<double> bare, small, big, bareMib, smallMib, bigMib, bareCpu, smallCpu, bigCpu, smallList, bigList;
     for (int i = 0; i <= runs; ++i) {
         const Start b = Run(bareProgram.c_str(), "bare", root);
         remember("Small");
         const Start s = Run(argv[0], "viewer", root);
+        const Start sl = Run(argv[0], "restored", root);
         remember("Big");
         const Start g = Run(argv[0], "viewer", root);
+        const Start gl = Run(argv[0], "restored", root);
         if (i == 0) continue;  // warm-up
+        smallList.push_back(sl.ms);
+        bigList.push_back(gl.ms);
         bare.push_back(b.ms);
         small.push_back(s.ms);
         big.push_back(g.ms);
@@ -231,6 +239,8 @@ int main(int argc, char** argv) {
     bench::PrintRow("restoring a file among " + std::to_string(count) + " files (beside 6 files)",
                     {bench::Median(big), bench::Median(small)}, "first paint unaffected");
     bench::PrintRow("  CPU time of the window's thread", {bench::Median(bigCpu), bench::Median(smallCpu)}, "");
+    bench::PrintRow("  to the first paint after the restore", {bench::Median(bigList), bench::Median(smallList)},
+                    "the list behind");
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;
