@@ -108,30 +108,30 @@ ViewerApp::~ViewerApp() {
 ShellServices ViewerApp::MakeServices() {
     platform::ui::IDialogs& dialogs = options_.dialogs != nullptr ? *options_.dialogs : qtDialogs_;
     ShellServices services{fs_,
-                         dialogs,
-                         clipboard_,
-                         regional_,
-                         pictures_,
-                         env_,
-                         cursor_,
-                         starter_,
-                         [this] { EndProgram(); },
-                         // Lets the window repaint; user input waits, so no
-                         // second command starts inside the running one.
-                         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-                         PaneComponents(),
-                         &screen_,
-                         &drawing_,
-                         &paneMaker_,
-                         options_.power != nullptr ? options_.power : power_.get(),
-                         &systemVersion_,
-                         // Waits with the windows repainting, so that a hidden
-                         // window has left the screen before it is grabbed.
-                         [](int milliseconds) {
-                             QEventLoop loop;
-                             QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-                             loop.exec(QEventLoop::ExcludeUserInputEvents);
-                         }};
+                           dialogs,
+                           clipboard_,
+                           regional_,
+                           pictures_,
+                           env_,
+                           cursor_,
+                           starter_,
+                           [this] { EndProgram(); },
+                           // Lets the window repaint; user input waits, so no
+                           // second command starts inside the running one.
+                           [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+                           PaneComponents(),
+                           &screen_,
+                           &drawing_,
+                           &paneMaker_,
+                           options_.power != nullptr ? options_.power : power_.get(),
+                           &systemVersion_,
+                           // Waits with the windows repainting, so that a hidden
+                           // window has left the screen before it is grabbed.
+                           [](int milliseconds) {
+                               QEventLoop loop;
+                               QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+                               loop.exec(QEventLoop::ExcludeUserInputEvents);
+                           }};
     services.restoreAfterFirstPaint = [this](std::function<void()> restore) { pendingRestore_ = std::move(restore); };
     return services;
 }
