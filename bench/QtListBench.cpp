@@ -2,10 +2,10 @@
 // (100,000 by default, BENCH_FILES to change) until the file list is
 // painted in full, beside the floor: a bare QListWidget given the folder's
 // names read with readdir. The folder is opened from the folder list, as a
-// double click does. Also the longest stretch in which the window
-// answered no event, measured by a timer that fires on every turn of the
-// event loop. Runs on the offscreen platform unless QT_QPA_PLATFORM names
-// another.
+// double click does, and once more as the root of another drive picked in
+// the drive list. Also the longest stretch in which the window answered no
+// event, measured by a timer that fires on every turn of the event loop.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
@@ -58,13 +59,18 @@ QStringList ReaddirNames(const fs::path& folder) {
 }
 
 struct ListForm : forms::Form {
-    explicit ListForm(platform::IFileSystem& fs) : forms::Form("Form1"), Dir1("Dir1", fs), File1("File1", fs) {
-        Dir1.Move(0, 0, 266, 294);
+    explicit ListForm(platform::IFileSystem& fs)
+        : forms::Form("Form1"), Drive1("Drive1", fs), Dir1("Dir1", fs), File1("File1", fs) {
+        Drive1.Move(0, 0, 266, 20);
+        Dir1.Move(0, 24, 266, 270);
         File1.Move(0, 300, 266, 500);
+        Add(Drive1);
         Add(Dir1);
         Add(File1);
+        Drive1.OnChange = [this] { Dir1.SetPath(Drive1.Drive()); };
         Dir1.OnChange = [this] { File1.SetPath(Dir1.Path()); };
     }
+    forms::DriveListBox Drive1;
     forms::DirListBox Dir1;
     forms::FileListBox File1;
 };
@@ -140,7 +146,8 @@ int main(int argc, char** argv) {
     MakeFiles(root / "big", count);
     MakeFiles(root / "small", 6);
 
-    platform::HostFileSystem host({platform::DriveEntry{'C', root, ""}});
+    // Drive D is the big folder itself.
+    platform::HostFileSystem host({platform::DriveEntry{'C', root, ""}, platform::DriveEntry{'D', root / "big", ""}});
     ListForm form(host);
     form.Dir1.SetPath("C:\\small");
     QMainWindow window;
@@ -149,7 +156,13 @@ int main(int argc, char** argv) {
     window.show();
     auto* files = qobject_cast<QAbstractItemView*>(binder.WidgetOf("File1"));
     auto* dirs = qobject_cast<QListWidget*>(binder.WidgetOf("Dir1"));
-    if (files == nullptr || dirs == nullptr) return 1;
+    auto* drives = qobject_cast<QComboBox*>(binder.WidgetOf("Drive1"));
+    if (files == nullptr || dirs == nullptr || drives == nullptr || drives->count() != 2) return 1;
+    // Picks drive D in the drive list as a click does.
+    const auto pickD = [drives] {
+        drives->setCurrentIndex(1);
+        emit drives->activated(1);
+    };
     // Opens a folder of the folder list as a double click does.
     const auto open = [dirs](const QString& name) {
         const QList<QListWidgetItem*> items = dirs->findItems(name, Qt::MatchEndsWith);
@@ -168,11 +181,15 @@ int main(int argc, char** argv) {
     PaintWatch floorWatch(*list);
     Settle(app);
 
-    std::vector<double> oursTotal, oursBlocked, floorTotal, floorBlocked;
+    std::vector<double> oursTotal, oursBlocked, floorTotal, floorBlocked, driveTotal, driveBlocked;
     for (int i = 0; i <= runs; ++i) {
+        form.Drive1.SetDrive("c:");
         form.Dir1.SetPath("C:\\");
         Settle(app);
         const Run ours = Measure(app, oursWatch, count, [&] { open("big"); });
+        form.Dir1.SetPath("C:\\small");
+        Settle(app);
+        const Run drive = Measure(app, oursWatch, count, pickD);
         list->clear();
         Settle(app);
         const Run floor = Measure(app, floorWatch, count, [&] {
@@ -182,6 +199,8 @@ int main(int argc, char** argv) {
         if (i == 0) continue;  // warm-up
         oursTotal.push_back(ours.total);
         oursBlocked.push_back(ours.blocked);
+        driveTotal.push_back(drive.total);
+        driveBlocked.push_back(drive.blocked);
         floorTotal.push_back(floor.total);
         floorBlocked.push_back(floor.blocked);
     }
@@ -190,6 +209,10 @@ int main(int argc, char** argv) {
                     {bench::Median(oursTotal), bench::Median(floorTotal)}, "<= 1.5x");
     bench::PrintRow("  longest blocked stretch (ours, bare list)",
                     {bench::Median(oursBlocked), bench::Median(floorBlocked)}, "ours <= 100 ms");
+    bench::PrintRow("drive change to the painted list, " + std::to_string(count) + " files",
+                    {bench::Median(driveTotal), bench::Median(floorTotal)}, "<= 1.5x");
+    bench::PrintRow("  longest blocked stretch (ours, bare list)",
+                    {bench::Median(driveBlocked), bench::Median(floorBlocked)}, "ours <= 100 ms");
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;

@@ -4,10 +4,14 @@
 //   - the viewer restoring a file in a folder of 6 files, beside a bare Qt
 //     main window with a menu bar;
 //   - the viewer restoring a file in a folder of 100,000 files (BENCH_FILES
-//     to change), beside the same start in the folder of 6 files.
+//     to change), beside the same start in the folder of 6 files; and the
+//     same two starts to the first paint after the restore.
 // The window's own thread's CPU time to that paint is printed too: on a
 // machine shared with other work it varies less, and it leaves out the
 // reading a worker thread does meanwhile.
+// The bare window is a program of its own (startup_bench_bare, this file
+// built without the viewer), linked with Qt alone, so that it pays for no
+// library of the viewer's.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 
 #include <fcntl.h>
@@ -28,11 +32,13 @@
 #include <string>
 #include <vector>
 
+#ifndef STARTUP_BENCH_BARE
 #include "bench/SideBySide.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/ui/Dialogs.h"
 #include "viewer/qt/ViewerApp.h"
 #include "viewer/shell/Edition.h"
+#endif
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -80,6 +86,10 @@ int Child(const std::string& mode, const fs::path& root, int argc, char** argv) 
         window.show();
         return app.exec();
     }
+#ifdef STARTUP_BENCH_BARE
+    (void)root;
+    return 2;
+#else
     platform::HostFileSystem host({platform::DriveEntry{'C', root, "SYSTEM"}});
     platform::ui::FakeDialogs dialogs;
     viewer::qt::ViewerOptions options;
@@ -90,10 +100,16 @@ int Child(const std::string& mode, const fs::path& root, int argc, char** argv) 
     options.readFoldersAhead = true;  // as the program does
     viewer::qt::ViewerApp viewer(options);
     FirstPaint watch(&viewer.Window());
-    app.installEventFilter(&watch);
+    // "restored": the first paint after the restore of the last file, which
+    // Start has done when it returns.
+    if (mode != "restored") app.installEventFilter(&watch);
     viewer.Start();
+    if (mode == "restored") app.installEventFilter(&watch);
     return app.exec();
+#endif
 }
+
+#ifndef STARTUP_BENCH_BARE
 
 void Touch(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -145,11 +161,21 @@ Start Run(const char* self, const std::string& mode, const fs::path& root) {
     return start;
 }
 
+#endif  // STARTUP_BENCH_BARE
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return Child(argv[2], argv[3], 1, argv);
+#ifdef STARTUP_BENCH_BARE
+    return 2;
+#else
+    const std::string bareProgram = (fs::path(argv[0]).parent_path() / "startup_bench_bare").string();
+    if (!fs::exists(bareProgram)) {
+        std::printf("!! %s is missing\n", bareProgram.c_str());
+        return 1;
+    }
 
     const int count = bench::EnvCount("BENCH_FILES", 100000);
     const int runs = bench::EnvCount("BENCH_RUNS", 5);
@@ -182,14 +208,18 @@ int main(int argc, char** argv) {
             << "Note 000001.txt\r\nC:\\" << folder << "\r\nc: [SYSTEM]\r\n";
     };
 
-    std::vector<double> bare, small, big, bareMib, smallMib, bigMib, bareCpu, smallCpu, bigCpu;
+    std::vector<double> bare, small, big, bareMib, smallMib, bigMib, bareCpu, smallCpu, bigCpu, smallList, bigList;
     for (int i = 0; i <= runs; ++i) {
-        const Start b = Run(argv[0], "bare", root);
+        const Start b = Run(bareProgram.c_str(), "bare", root);
         remember("Small");
         const Start s = Run(argv[0], "viewer", root);
+        const Start sl = Run(argv[0], "restored", root);
         remember("Big");
         const Start g = Run(argv[0], "viewer", root);
+        const Start gl = Run(argv[0], "restored", root);
         if (i == 0) continue;  // warm-up
+        smallList.push_back(sl.ms);
+        bigList.push_back(gl.ms);
         bare.push_back(b.ms);
         small.push_back(s.ms);
         big.push_back(g.ms);
@@ -209,7 +239,10 @@ int main(int argc, char** argv) {
     bench::PrintRow("restoring a file among " + std::to_string(count) + " files (beside 6 files)",
                     {bench::Median(big), bench::Median(small)}, "first paint unaffected");
     bench::PrintRow("  CPU time of the window's thread", {bench::Median(bigCpu), bench::Median(smallCpu)}, "");
+    bench::PrintRow("  to the first paint after the restore", {bench::Median(bigList), bench::Median(smallList)},
+                    "the list behind");
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;
+#endif
 }

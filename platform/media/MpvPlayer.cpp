@@ -1,5 +1,6 @@
 #include "platform/media/MpvPlayer.h"
 
+#include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -7,10 +8,51 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace platform::media {
 namespace {
+
+// libmpv and the libraries it draws in (codecs, sound and video outputs:
+// about two hundred) are loaded when the first file plays rather than
+// linked to the program, whose start would otherwise spend most of its
+// time linking them. The library stays loaded until the process ends.
+#define VIEWER_MPV_FUNCTIONS(X)                                                                        \
+    X(mpv_create) X(mpv_initialize) X(mpv_terminate_destroy) X(mpv_set_option_string) X(mpv_command)   \
+    X(mpv_command_ret) X(mpv_free_node_contents) X(mpv_set_property) X(mpv_set_property_async)        \
+    X(mpv_observe_property) X(mpv_wait_event) X(mpv_wakeup) X(mpv_render_context_create)              \
+    X(mpv_render_context_free) X(mpv_render_context_render) X(mpv_render_context_update)
+
+struct MpvLibrary {
+#define VIEWER_MPV_POINTER(name) decltype(&::name) name = nullptr;
+    VIEWER_MPV_FUNCTIONS(VIEWER_MPV_POINTER)
+#undef VIEWER_MPV_POINTER
+};
+
+// The library's functions, loaded on the first call; null when it is
+// missing or lacks one of them. The library's file name carries the major
+// version of its client interface.
+const MpvLibrary* LoadMpv() {
+    static const MpvLibrary* const loaded = []() -> const MpvLibrary* {
+        const std::string file = "libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16);
+        void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return nullptr;
+        static MpvLibrary library;
+#define VIEWER_MPV_RESOLVE(name)                                                                \
+    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                  \
+    if (library.name == nullptr) return nullptr;
+        VIEWER_MPV_FUNCTIONS(VIEWER_MPV_RESOLVE)
+#undef VIEWER_MPV_RESOLVE
+        return &library;
+    }();
+    return loaded;
+}
+#undef VIEWER_MPV_FUNCTIONS
+
+// The loaded library; only called once a core exists, which needs it.
+const MpvLibrary& Mpv() { return *LoadMpv(); }
+
 
 // The item's name when it carries no title: the file name without folder
 // and ending.
@@ -28,13 +70,13 @@ std::string NameOf(const std::string& url) {
 bool SetPause(mpv_handle* mpv, bool pause) {
     char yes[] = "yes", no[] = "no";
     char* value = pause ? yes : no;
-    return mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_STRING, &value) >= 0;
+    return Mpv().mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_STRING, &value) >= 0;
 }
 
 void Command(mpv_handle* mpv, std::initializer_list<const char*> words) {
     std::vector<const char*> args(words);
     args.push_back(nullptr);
-    mpv_command(mpv, args.data());
+    Mpv().mpv_command(mpv, args.data());
 }
 
 }  // namespace
@@ -49,13 +91,15 @@ struct MpvPlayer::Core {
     ~Core() {
         if (events.joinable()) {
             ending = true;
-            mpv_wakeup(mpv);
+            Mpv().mpv_wakeup(mpv);
             events.join();
         }
-        if (render != nullptr) mpv_render_context_free(render);
-        if (mpv != nullptr) mpv_terminate_destroy(mpv);
+        if (render != nullptr) Mpv().mpv_render_context_free(render);
+        if (mpv != nullptr) Mpv().mpv_terminate_destroy(mpv);
     }
 };
+
+bool PreloadMpv() { return LoadMpv() != nullptr; }
 
 MpvPlayer::MpvPlayer(const IFileSystem& fs, MpvOptions options) : fs_(fs), options_(std::move(options)) {}
 
@@ -66,8 +110,9 @@ MpvPlayer::~MpvPlayer() {
 
 bool MpvPlayer::Start() {
     if (core_) return true;
+    if (LoadMpv() == nullptr) return false;
     auto core = std::make_unique<Core>();
-    core->mpv = mpv_create();
+    core->mpv = Mpv().mpv_create();
     if (core->mpv == nullptr) return false;
     mpv_handle* mpv = core->mpv;
     // A player inside a program: no user configuration, scripts, key
@@ -86,19 +131,20 @@ bool MpvPlayer::Start() {
         {"hwdec", "no"},
         {"vo", options_.video == VideoOutput::Frames ? "libmpv" : "null"},
     };
-    for (const auto& [name, value] : settings) mpv_set_option_string(mpv, name, value.c_str());
-    if (!options_.audioOutput.empty()) mpv_set_option_string(mpv, "ao", options_.audioOutput.c_str());
-    if (mpv_initialize(mpv) < 0) return false;
+    for (const auto& [name, value] : settings) Mpv().mpv_set_option_string(mpv, name, value.c_str());
+    if (!options_.audioOutput.empty()) Mpv().mpv_set_option_string(mpv, "ao", options_.audioOutput.c_str());
+    if (Mpv().mpv_initialize(mpv) < 0) return false;
     if (options_.video == VideoOutput::Frames) {
         char api[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&core->render, mpv, params) < 0) return false;
+        if (Mpv().mpv_render_context_create(&core->render, mpv, params) < 0) return false;
     }
-    mpv_observe_property(mpv, 0, "pause", MPV_FORMAT_FLAG);
+    Mpv().mpv_observe_property(mpv, 0, "pause", MPV_FORMAT_FLAG);
     for (const char* name : {"time-pos", "duration", "audio-bitrate", "video-bitrate"})
-        mpv_observe_property(mpv, 0, name, MPV_FORMAT_DOUBLE);
-    for (const char* name : {"file-size", "dwidth", "dheight"}) mpv_observe_property(mpv, 0, name, MPV_FORMAT_INT64);
-    mpv_observe_property(mpv, 0, "metadata/by-key/title", MPV_FORMAT_STRING);
+        Mpv().mpv_observe_property(mpv, 0, name, MPV_FORMAT_DOUBLE);
+    for (const char* name : {"file-size", "dwidth", "dheight"})
+        Mpv().mpv_observe_property(mpv, 0, name, MPV_FORMAT_INT64);
+    Mpv().mpv_observe_property(mpv, 0, "metadata/by-key/title", MPV_FORMAT_STRING);
     core_ = std::move(core);
     core_->events = std::thread([this, core = core_.get()] { ListenToEvents(*core); });
     SetVolume(volume_);
@@ -107,7 +153,7 @@ bool MpvPlayer::Start() {
 
 void MpvPlayer::ListenToEvents(Core& core) {
     while (!core.ending) {
-        mpv_event* event = mpv_wait_event(core.mpv, -1);
+        mpv_event* event = Mpv().mpv_wait_event(core.mpv, -1);
         if (event->event_id == MPV_EVENT_SHUTDOWN) break;
         if (event->event_id == MPV_EVENT_NONE) continue;
         bool changed = false;
@@ -124,7 +170,7 @@ void MpvPlayer::ListenToEvents(Core& core) {
 bool MpvPlayer::Load(const std::string& hostPath) {
     const char* command[] = {"loadfile", hostPath.c_str(), "replace", nullptr};
     mpv_node result{};
-    if (mpv_command_ret(core_->mpv, command, &result) < 0) return false;
+    if (Mpv().mpv_command_ret(core_->mpv, command, &result) < 0) return false;
     entry_ = -1;
     if (result.format == MPV_FORMAT_NODE_MAP) {
         for (int i = 0; i < result.u.list->num; ++i) {
@@ -133,7 +179,7 @@ bool MpvPlayer::Load(const std::string& hostPath) {
                 entry_ = result.u.list->values[i].u.int64;
         }
     }
-    mpv_free_node_contents(&result);
+    Mpv().mpv_free_node_contents(&result);
     readings_ = {};
     state_ = State::Opening;
     corePaused_ = false;
@@ -231,7 +277,7 @@ bool MpvPlayer::Seek(double seconds) {
     }
     const std::string to = std::to_string(std::max(0.0, seconds));
     const char* command[] = {"seek", to.c_str(), "absolute", nullptr};
-    return mpv_command(core_->mpv, command) >= 0;
+    return Mpv().mpv_command(core_->mpv, command) >= 0;
 }
 
 std::optional<double> MpvPlayer::CurrentPosition() const {
@@ -261,7 +307,7 @@ bool MpvPlayer::SetVolume(std::int32_t volume) {
     volume_ = volume;
     if (!core_) return true;  // applied when the core starts
     double level = std::clamp(volume, 0, 100);
-    return mpv_set_property(core_->mpv, "volume", MPV_FORMAT_DOUBLE, &level) >= 0;
+    return Mpv().mpv_set_property(core_->mpv, "volume", MPV_FORMAT_DOUBLE, &level) >= 0;
 }
 
 std::optional<std::string> MpvPlayer::CurrentMediaName() const {
@@ -361,7 +407,7 @@ std::optional<std::pair<int, int>> MpvPlayer::VideoSize() const {
 
 bool MpvPlayer::FrameWaiting() const {
     return core_ && core_->render != nullptr &&
-           (mpv_render_context_update(core_->render) & MPV_RENDER_UPDATE_FRAME) != 0;
+           (Mpv().mpv_render_context_update(core_->render) & MPV_RENDER_UPDATE_FRAME) != 0;
 }
 
 bool MpvPlayer::RenderFrame(int width, int height, std::size_t stride, void* pixels) {
@@ -374,7 +420,7 @@ bool MpvPlayer::RenderFrame(int width, int height, std::size_t stride, void* pix
                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                  {MPV_RENDER_PARAM_SW_POINTER, pixels},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    return mpv_render_context_render(core_->render, params) >= 0;
+    return Mpv().mpv_render_context_render(core_->render, params) >= 0;
 }
 
 }  // namespace platform::media

@@ -37,6 +37,12 @@ struct MpvOptions {
 // a failed file leaves the playlist where it is.
 inline constexpr std::string_view kPlayerFailed = "Не удается воспроизвести файл";
 
+// Loads libmpv, which a player otherwise loads when its first file plays,
+// on the calling thread (any thread): a program that may play media soon
+// calls it on a thread of its own once it is ready, so that the first file
+// then starts without waiting for it. False when libmpv cannot be loaded.
+bool PreloadMpv();
+
 class MpvPlayer final : public panes::IMediaPlayer {
 public:
     MpvPlayer(const IFileSystem& fs, MpvOptions options);

@@ -339,8 +339,16 @@ void FormBinder::BindControl(forms::Control& control) {
     } else if (auto* drive = dynamic_cast<forms::DriveListBox*>(&control)) {
         auto* w = new QComboBox(client_);
         // Choosing an entry changes the drive, which raises the change event.
-        connect(w, &QComboBox::activated, this, [drive](int index) {
-            if (std::optional<std::string> entry = drive->List(index)) drive->SetDrive(*entry);
+        // The folder lists of the window follow the drive: the folder they
+        // go to is read on a worker while the window keeps painting.
+        connect(w, &QComboBox::activated, this, [this, drive](int index) {
+            std::optional<std::string> entry = drive->List(index);
+            if (!entry) return;
+            std::vector<forms::DirListBox*> dirs;
+            for (forms::Control* control : form_.Controls()) {
+                if (auto* dir = dynamic_cast<forms::DirListBox*>(control)) dirs.push_back(dir);
+            }
+            ChangeDrive(*drive, dirs, *entry);
         });
         b.sync = [w, drive](Property p) {
             const QSignalBlocker quiet(w);

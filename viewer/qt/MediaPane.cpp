@@ -177,6 +177,19 @@ void MediaPane::ShowFullScreen(bool on) {
     Refresh();
 }
 
+MediaFrame::MediaFrame(platform::media::MpvPlayer& player, QWidget* parent) : QWidget(parent), player_(player) {
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+}
+
+void MediaFrame::setVisible(bool visible) {
+    if (visible && pane_ == nullptr) {
+        pane_ = new MediaPane(player_, this);
+        layout()->addWidget(pane_);
+    }
+    QWidget::setVisible(visible);
+}
+
 void MediaPane::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && isFullScreen()) {
         player_.SetFullScreen(false);

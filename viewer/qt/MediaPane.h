@@ -51,4 +51,20 @@ private:
     QRect placeInWindow_;  // where the pane stood before full screen
 };
 
+// The media pane's place in the window. The pane itself is made the first
+// time the window shows this place (it does for a media file), so a session
+// that plays nothing builds none of it and runs none of its timers.
+class MediaFrame final : public QWidget {
+public:
+    explicit MediaFrame(platform::media::MpvPlayer& player, QWidget* parent = nullptr);
+
+    // The pane, null until it is made.
+    MediaPane* Pane() const { return pane_; }
+    void setVisible(bool visible) override;
+
+private:
+    platform::media::MpvPlayer& player_;
+    MediaPane* pane_ = nullptr;  // a child, filling the frame
+};
+
 }  // namespace viewer::qt

@@ -180,7 +180,7 @@ QtPanes::QtPanes(platform::IFileSystem& fs, std::string audioOutput)
       Flash1(fs), Gif(fs), CD1(fs) {
     using platform::panes::PaneId;
     widgets_.emplace_back(PaneId::RTF1, RTF1.Widget());
-    widgets_.emplace_back(PaneId::MM1, new MediaPane(MM1));
+    widgets_.emplace_back(PaneId::MM1, new MediaFrame(MM1));
     widgets_.emplace_back(PaneId::Web1, Web1.Widget());
     widgets_.emplace_back(PaneId::PDF1, PDF1.Widget());
     widgets_.emplace_back(PaneId::Flash1, Flash1.Widget());

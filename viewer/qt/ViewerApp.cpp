@@ -9,12 +9,42 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 #include "kernel/WindowsPathRules.h"
+#include "platform/media/MpvPlayer.h"
 #include "platform/system/LogindPower.h"
 #include "viewer/shell/TextRules.h"
 #include "platform/ui/ClipboardService.h"
 
 namespace viewer::qt {
+
+namespace {
+
+// The DjVu pane's control, made the first time a document is shown: the
+// control library and its plug-in load then rather than at start, for a
+// pane most sessions never show. Until then, and for good when the control
+// cannot be had, the pane keeps the address it is given and shows nothing.
+class LazyDjVuControl final : public platform::panes::IDjVuControl {
+public:
+    using Make = std::function<std::unique_ptr<DjVuControlHost>()>;
+    explicit LazyDjVuControl(Make make) : make_(std::move(make)) {}
+
+    std::optional<std::string> SRC() const override { return host_ ? host_->SRC() : src_; }
+    bool SetSRC(const std::string& src) override {
+        if (make_) std::exchange(make_, nullptr)().swap(host_);
+        if (host_) return host_->SetSRC(src);
+        src_ = src;
+        return true;
+    }
+
+private:
+    Make make_;  // empty once used
+    std::unique_ptr<DjVuControlHost> host_;
+    std::string src_;
+};
+
+}  // namespace
 
 ViewerApp::ViewerApp(ViewerOptions options)
     : options_(std::move(options)),
@@ -47,8 +77,11 @@ ViewerApp::ViewerApp(ViewerOptions options)
     }
     panes_ = std::make_unique<QtPanes>(fs_, options_.silent ? "null" : "");
     SetDocumentSound(!options_.silent);
-    djvu_ = HostDjVuControl(panes_->WidgetFor("DjVu1"),
-                            options_.dialogs != nullptr ? *options_.dialogs : static_cast<platform::ui::IDialogs&>(qtDialogs_));
+    djvu_ = std::make_unique<LazyDjVuControl>([this] {
+        return HostDjVuControl(panes_->WidgetFor("DjVu1"), options_.dialogs != nullptr
+                                                               ? *options_.dialogs
+                                                               : static_cast<platform::ui::IDialogs&>(qtDialogs_));
+    });
     root_ = std::make_unique<Application>(MakeServices(), options_.edition);
     Bind(root_->Main());
     root_->onWindowCreated = [this](platform::forms::Form& form) { Bind(form); };
@@ -60,6 +93,7 @@ ViewerApp::ViewerApp(ViewerOptions options)
 }
 
 ViewerApp::~ViewerApp() {
+    if (mediaPreload_.joinable()) mediaPreload_.join();
     root_.reset();
     djvu_.reset();
     // The windows closed above are deleted now, not by an event loop that
@@ -73,36 +107,38 @@ ViewerApp::~ViewerApp() {
 
 ShellServices ViewerApp::MakeServices() {
     platform::ui::IDialogs& dialogs = options_.dialogs != nullptr ? *options_.dialogs : qtDialogs_;
-    return ShellServices{fs_,
-                         dialogs,
-                         clipboard_,
-                         regional_,
-                         pictures_,
-                         env_,
-                         cursor_,
-                         starter_,
-                         [this] { EndProgram(); },
-                         // Lets the window repaint; user input waits, so no
-                         // second command starts inside the running one.
-                         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-                         PaneComponents(),
-                         &screen_,
-                         &drawing_,
-                         &paneMaker_,
-                         options_.power != nullptr ? options_.power : power_.get(),
-                         &systemVersion_,
-                         // Waits with the windows repainting, so that a hidden
-                         // window has left the screen before it is grabbed.
-                         [](int milliseconds) {
-                             QEventLoop loop;
-                             QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-                             loop.exec(QEventLoop::ExcludeUserInputEvents);
-                         }};
+    ShellServices services{fs_,
+                           dialogs,
+                           clipboard_,
+                           regional_,
+                           pictures_,
+                           env_,
+                           cursor_,
+                           starter_,
+                           [this] { EndProgram(); },
+                           // Lets the window repaint; user input waits, so no
+                           // second command starts inside the running one.
+                           [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+                           PaneComponents(),
+                           &screen_,
+                           &drawing_,
+                           &paneMaker_,
+                           options_.power != nullptr ? options_.power : power_.get(),
+                           &systemVersion_,
+                           // Waits with the windows repainting, so that a hidden
+                           // window has left the screen before it is grabbed.
+                           [](int milliseconds) {
+                               QEventLoop loop;
+                               QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+                               loop.exec(QEventLoop::ExcludeUserInputEvents);
+                           }};
+    services.restoreAfterFirstPaint = [this](std::function<void()> restore) { pendingRestore_ = std::move(restore); };
+    return services;
 }
 
 platform::panes::PaneSet ViewerApp::PaneComponents() {
     platform::panes::PaneSet set = panes_->Set();
-    if (djvu_) set.DjVu1 = djvu_.get();
+    set.DjVu1 = djvu_.get();
     return set;
 }
 
@@ -200,6 +236,8 @@ QMainWindow* ViewerApp::WindowOf(std::string_view name) const {
 void ViewerApp::EndProgram() {
     if (ended_) return;
     ended_ = true;
+    // A start-up still waiting for its first paint gives up its restore.
+    if (startWait_ != nullptr) startWait_->quit();
     if (options_.endProgram) {
         options_.endProgram();
         return;
@@ -209,6 +247,7 @@ void ViewerApp::EndProgram() {
 }
 
 std::unique_ptr<BackgroundFolderReading> ViewerApp::ReadRememberedFolder() {
+    if (!TraitsOf(options_.edition).remembersLastFile) return nullptr;
     // The restore reads these lines again; here they only say which folder
     // it will go to.
     const std::string settings = kernel::JoinWindowsPath(env_.ProgramFolder(), kSettingsFileName);
@@ -225,13 +264,8 @@ std::unique_ptr<BackgroundFolderReading> ViewerApp::ReadRememberedFolder() {
 void ViewerApp::Start() {
     Form1& form = Form();
     {
-        // The start-up's steps share their readings, the remembered folder's
-        // made ahead among them.
+        // The start-up's steps share their readings.
         platform::forms::FolderReadingScope startUp;
-        if (rememberedFolder_) {
-            platform::forms::AdoptReading(fs_, rememberedFolder_->Folder(), rememberedFolder_->Take());
-            rememberedFolder_.reset();
-        }
         form.Load();
     }
     if (ended_) return;
@@ -253,6 +287,90 @@ void ViewerApp::Start() {
     case platform::forms::WindowState::Minimized: window->showMinimized(); break;
     case platform::forms::WindowState::Normal: window->show(); break;
     }
+    if (pendingRestore_) Restore();
+    if (options_.preloadMedia && !ended_) {
+        // At the normal priority: the loading holds the dynamic loader's
+        // lock, which the window's thread may wait for.
+        mediaPreload_ = std::thread([] { platform::media::PreloadMpv(); });
+    }
+}
+
+namespace {
+
+// Notes the first paint of any widget of a window.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(const QWidget& window, std::function<void()> painted)
+        : window_(window), painted_(std::move(painted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted_) {
+            if (auto* widget = qobject_cast<QWidget*>(object); widget != nullptr && widget->window() == &window_) {
+                // Told once the paint is over and on the screen.
+                QMetaObject::invokeMethod(this, std::exchange(painted_, nullptr), Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+    std::function<void()> painted_;
+};
+
+// The longest the restore waits for a window that never paints (one
+// shown minimized, or a screen that never exposes it).
+constexpr int kLongestWaitForPaintMs = 1000;
+
+}  // namespace
+
+bool ViewerApp::WaitForFirstPaint() {
+    QMainWindow& window = Window();
+    bool painted = !window.isVisible() || window.isMinimized();
+    bool read = !rememberedFolder_ || rememberedFolder_->Finished();
+    if (painted && read) return true;
+    QEventLoop loop;
+    const auto check = [&] {
+        if (painted && read) loop.quit();
+    };
+    PaintWatch watch(window, [&] {
+        painted = true;
+        check();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, [&] {
+        painted = true;
+        check();
+    });
+    giveUp.start(kLongestWaitForPaintMs);
+    if (rememberedFolder_) {
+        rememberedFolder_->WhenRead(&loop, [&] {
+            read = true;
+            check();
+        });
+    }
+    startWait_ = &loop;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    startWait_ = nullptr;
+    if (rememberedFolder_) rememberedFolder_->WhenRead(nullptr, {});
+    return painted && read && !ended_;
+}
+
+void ViewerApp::Restore() {
+    std::function<void()> restore = std::exchange(pendingRestore_, nullptr);
+    if (!WaitForFirstPaint()) return;
+    // The restore's steps share their readings, the remembered folder's
+    // made ahead among them.
+    platform::forms::FolderReadingScope restoring;
+    if (rememberedFolder_) {
+        platform::forms::AdoptReading(fs_, rememberedFolder_->Folder(), rememberedFolder_->Take());
+        rememberedFolder_.reset();
+    }
+    restore();
 }
 
 }  // namespace viewer::qt

@@ -24,9 +24,12 @@
 #include "viewer/shell/Application.h"
 #include "viewer/shell/Form1.h"
 
+#include <QEventLoop>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace viewer::qt {
 
@@ -54,6 +57,9 @@ struct ViewerOptions {
     // and a big folder does not hold up the first paint. The file system
     // must then answer calls from two threads at once (the host one does).
     bool readFoldersAhead = false;
+    // Loads the media library on a thread of its own once the start-up is
+    // over, so that the first media file does not wait for it.
+    bool preloadMedia = false;
 };
 
 class ViewerApp {
@@ -65,7 +71,10 @@ public:
     ViewerApp& operator=(const ViewerApp&) = delete;
 
     // The window's start-up sequence, then the window appears (maximized,
-    // as the design wants) unless the start-up ended the program.
+    // as the design wants) unless the start-up ended the program. The
+    // restore of the last opened file runs once the window has painted and
+    // the remembered folder is read (the window repaints meanwhile, user
+    // input waits); Start returns when it is done.
     void Start();
 
     Application& Root() { return *root_; }
@@ -98,6 +107,12 @@ private:
     // The reading of the folder setting.ini remembers, started now; null
     // when the file names no folder that exists.
     std::unique_ptr<BackgroundFolderReading> ReadRememberedFolder();
+    // Turns the event loop (user input waiting) until the main window has
+    // painted once and the remembered folder is read; false when the
+    // program ended or the event loop was told to quit meanwhile.
+    bool WaitForFirstPaint();
+    // The start-up's restore, run after the first paint.
+    void Restore();
 
     ViewerOptions options_;
     platform::IFileSystem& fs_;
@@ -113,13 +128,17 @@ private:
     platform::HostSystemVersion systemVersion_;
     std::unique_ptr<platform::IPower> power_;
     std::unique_ptr<QtPanes> panes_;
-    std::unique_ptr<DjVuControlHost> djvu_;   // the real DjVu pane; the program holds it
+    // The DjVu pane's control, made when the first document is shown; the program holds it.
+    std::unique_ptr<platform::panes::IDjVuControl> djvu_;
     QtPaneMaker paneMaker_{fs_};
     std::unique_ptr<Application> root_;
     std::vector<Bound> windows_;  // the main window first
     bool ended_ = false;
     bool started_ = false;  // the main window has been shown
     std::unique_ptr<BackgroundFolderReading> rememberedFolder_;
+    std::function<void()> pendingRestore_;  // the load event's restore, waiting for the first paint
+    QEventLoop* startWait_ = nullptr;       // the loop WaitForFirstPaint turns, while it does
+    std::thread mediaPreload_;
 };
 
 }  // namespace viewer::qt

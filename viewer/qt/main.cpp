@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     QString screenshot;
     viewer::qt::ViewerOptions options;
     options.readFoldersAhead = true;
+    options.preloadMedia = true;
 #ifdef VIEWER_REDUCED
     options.edition = viewer::Edition::Reduced;
 #endif

@@ -50,6 +50,11 @@ struct ShellServices {
     const platform::ISystemVersion* systemVersion = nullptr;
     // Waits so many milliseconds while the windows repaint; may be empty.
     std::function<void(int milliseconds)> wait = nullptr;
+    // Takes the start-up's restore of the last opened file (its folder, its
+    // file list, the file's selection and pane) to run once the window has
+    // first painted, so that a big folder does not hold the window back;
+    // empty: the restore runs inside the load event.
+    std::function<void(std::function<void()> restore)> restoreAfterFirstPaint = nullptr;
 };
 
 }  // namespace viewer

@@ -31,8 +31,12 @@ void Form1::Form_Load() {
     });
     if (!CopyComponents()) return;
     if (!traits_.remembersLastFile) return;
-    RestoreLastFile();
-    Drive1_Change();
+    auto restore = [this] {
+        RestoreLastFile();
+        Drive1_Change();
+    };
+    if (services_.restoreAfterFirstPaint) services_.restoreAfterFirstPaint(std::move(restore));
+    else restore();
 }
 
 bool Form1::CopyComponents() {

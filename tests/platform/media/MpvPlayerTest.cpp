@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,6 +44,42 @@ protected:
     std::vector<std::string> told;
     MpvPlayer player{fs, MpvOptions{VideoOutput::None, "null"}};
 };
+
+// Whether libmpv is loaded in this process.
+bool LibmpvLoaded() {
+    return dl_iterate_phdr(
+               [](dl_phdr_info* info, std::size_t, void*) {
+                   return info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/libmpv.so") != nullptr ? 1 : 0;
+               },
+               nullptr) != 0;
+}
+
+TEST_F(MpvPlayerTest, LibmpvIsLoadedWhenTheFirstFilePlaysOrWhenPreloadedNotBefore) {
+    c.Write("Music/tone.wav", testsupport::MakeWav(200));
+    // Each in a process of its own, where no earlier test has played anything.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool preload : {false, true}) {
+        SCOPED_TRACE(preload ? "preloaded on another thread" : "loaded by the first file");
+        EXPECT_EXIT(
+            {
+                int fault = 0;
+                if (LibmpvLoaded()) fault |= 1;
+                // Nothing to play yet: the player answers without the library.
+                if (StatusOf(player) != panes::kPlayerReady || !player.SetVolume(80) || player.Volume() != 80 ||
+                    !player.Stop() || LibmpvLoaded())
+                    fault |= 2;
+                if (preload) {
+                    bool loaded = false;
+                    std::thread([&] { loaded = PreloadMpv(); }).join();
+                    if (!loaded || !LibmpvLoaded()) fault |= 4;
+                }
+                if (!player.SetURL("C:\\Music\\tone.wav") || !LibmpvLoaded()) fault |= 8;
+                if (!WaitFor([&] { return StatusOf(player) == panes::kPlayerStopped; })) fault |= 16;
+                std::_Exit(fault);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
 
 TEST_F(MpvPlayerTest, PlaysASoundToItsEndAndReportsStopped) {
     c.Write("Music/tone.wav", testsupport::MakeWav(1500));

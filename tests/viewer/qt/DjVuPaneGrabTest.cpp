@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace viewer::qt {
 namespace {
@@ -62,13 +63,17 @@ TEST_F(DjVuPaneGrabTest, TheControlsLoadErrorBoxShowsInTheDjVuPane) {
     auto* dirs = qobject_cast<QListWidget*>(app->Binder().WidgetOf("Dir1"));
     auto* files = qobject_cast<QListWidget*>(app->Binder().WidgetOf("File1"));
     ASSERT_TRUE(dirs && files);
+    QWidget* pane = app->Binder().WidgetOf("DjVu1");
+    ASSERT_NE(pane, nullptr);
+    // The control is made (and registered) only when a document is shown.
+    EXPECT_TRUE(pane->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(c.path() / "registry.txt"));
     testing::Choose(dirs, "C:\\", true);
     testing::Choose(dirs, "Data", true);
     testing::Choose(files, "book.djvu", false);
     EXPECT_EQ(app->Form().DjVu1.Object()->SRC(), "file://C:\\Data\\book.djvu");
+    EXPECT_TRUE(std::filesystem::exists(c.path() / "registry.txt"));
 
-    QWidget* pane = app->Binder().WidgetOf("DjVu1");
-    ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(pane->isVisible());
     // The control's window is a native child widget of the pane, filling it.
     QList<QWidget*> children = pane->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

@@ -1,5 +1,8 @@
 #include "viewer/qt/FolderReadAhead.h"
+#include "viewer/qt/FormBinder.h"
 
+#include "platform/forms/FileLists.h"
+#include "platform/forms/Form.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/fs/MemoryFileSystem.h"
 #include "platform/ui/Dialogs.h"
@@ -8,14 +11,21 @@
 #include "viewer/qt/ViewerApp.h"
 #include "viewer/shell/Edition.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace viewer::qt {
 namespace {
@@ -26,12 +36,14 @@ using platform::FsOperation;
 using platform::FsStatus;
 
 // A memory file system (or a host one, when given) whose folder readings
-// wait at a gate until it is opened (or a few seconds have passed), noting
+// (or those of one folder) wait at a gate until it is opened (or a few seconds have passed), noting
 // the folder and thread of each reading.
 class GatedFileSystem final : public platform::IFileSystem {
 public:
     platform::MemoryFileSystem mem;
     std::unique_ptr<platform::HostFileSystem> host;
+    // When set, only readings of this folder wait at the gate.
+    std::string onlyGated;
 
     void Open() {
         std::lock_guard lock(mutex_);
@@ -64,7 +76,9 @@ public:
             std::unique_lock lock(mutex_);
             threads_.push_back(std::this_thread::get_id());
             folders_.emplace_back(folder);
-            if (!changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; })) timedOut_ = true;
+            if ((onlyGated.empty() || folder == onlyGated) &&
+                !changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; }))
+                timedOut_ = true;
         }
         return Target().ListWithoutLengths(folder, error);
     }
@@ -173,6 +187,98 @@ TEST_F(FolderReadAheadTest, NoReadingAheadForTheSameFolderOrOneSetPathRefuses) {
     EXPECT_EQ(dir.Path(), "C:\\Start");
 }
 
+// A window with the three lists, the folder list following the drive list
+// and the file list following the folder list, as the viewer wires them.
+struct BrowsingForm : platform::forms::Form {
+    explicit BrowsingForm(platform::IFileSystem& fs)
+        : platform::forms::Form("Form1"), Drive1("Drive1", fs), Dir1("Dir1", fs), File1("File1", fs) {
+        Drive1.Move(0, 0, 200, 20);
+        Dir1.Move(0, 30, 200, 200);
+        File1.Move(0, 240, 200, 200);
+        Add(Drive1);
+        Add(Dir1);
+        Add(File1);
+        Drive1.OnChange = [this] {
+            Dir1.SetPath(Drive1.Drive());
+            changes.push_back(std::to_string(File1.ListCount()) + " files in " + Dir1.Path());
+        };
+        Dir1.OnChange = [this] { File1.SetPath(Dir1.Path()); };
+    }
+    platform::forms::DriveListBox Drive1;
+    platform::forms::DirListBox Dir1;
+    platform::forms::FileListBox File1;
+    std::vector<std::string> changes;
+};
+
+TEST_F(FolderReadAheadTest, ADrivePickedInTheListIsReadOnAWorkerWhileTheEventLoopTurns) {
+    fs.mem.AddDrive('D', "MUSIC");
+    fs.mem.AddFolder("D:\\Albums");
+    fs.mem.AddFile("D:\\one.mp3", "1");
+    fs.mem.AddFile("D:\\two.mp3", "2");
+    BrowsingForm form(fs);
+    ASSERT_EQ(form.Dir1.SetPath("C:\\Photos"), FsError::None);
+    form.Drive1.SetDrive("c:");
+    QMainWindow window;
+    FormBinder binder(form, window, fs);
+    auto* drives = qobject_cast<QComboBox*>(binder.WidgetOf("Drive1"));
+    ASSERT_NE(drives, nullptr);
+    ASSERT_EQ(drives->count(), 2);
+    ASSERT_EQ(drives->itemText(1), QString("d: [MUSIC]"));
+
+    // Only a timer of this thread opens the gate.
+    const std::size_t before = fs.ReadingThreads().size();
+    fs.Close();
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] {
+        timerFired = true;
+        fs.Open();
+    });
+    drives->setCurrentIndex(1);
+    emit drives->activated(1);
+    EXPECT_TRUE(timerFired);
+    EXPECT_FALSE(fs.WaitedTooLong());
+    // One reading of the drive's root, on another thread, served both lists.
+    const std::vector<std::thread::id> threads = fs.ReadingThreads();
+    ASSERT_EQ(threads.size(), before + 1);
+    EXPECT_NE(threads.back(), std::this_thread::get_id());
+    EXPECT_EQ(form.changes, std::vector<std::string>{"2 files in D:\\"});
+    EXPECT_EQ(form.Drive1.Drive(), "d: [MUSIC]");
+    EXPECT_EQ(form.Dir1.List(0), "D:\\Albums");
+    auto* files = qobject_cast<QListWidget*>(binder.WidgetOf("File1"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->count(), 2);
+    EXPECT_EQ(files->item(1)->text(), QString("two.mp3"));
+
+    // Back on C, the folder list returns to the folder it last showed there.
+    fs.Open();
+    const std::size_t photos = fs.ReadingThreadsOf("C:\\Photos").size();
+    EXPECT_EQ(ChangeDrive(form.Drive1, {&form.Dir1}, "c:"), FsError::None);
+    EXPECT_EQ(form.Dir1.Path(), "C:\\Photos");
+    EXPECT_EQ(form.changes.back(), "2 files in C:\\Photos");
+    EXPECT_EQ(fs.ReadingThreadsOf("C:\\Photos").size(), photos + 1);
+}
+
+TEST_F(FolderReadAheadTest, NoReadingAheadForTheSameDriveOrOneSetDriveRefuses) {
+    BrowsingForm form(fs);
+    ASSERT_EQ(form.Dir1.SetPath("C:\\Start"), FsError::None);
+    form.Drive1.SetDrive("c:");
+    form.changes.clear();
+    const std::size_t before = fs.ReadingThreads().size();
+    fs.Close();  // a reading would now wait its five seconds and say so
+    const std::pair<std::string, FsError> cases[] = {
+        {"c:", FsError::None},
+        {"C:\\Photos", FsError::None},
+        {"q:", FsError::PathNotFound},
+        {"", FsError::PathNotFound},
+        {"7", FsError::PathNotFound},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(ChangeDrive(form.Drive1, {&form.Dir1}, text), expected) << text;
+    EXPECT_EQ(fs.ReadingThreads().size(), before);
+    EXPECT_FALSE(fs.WaitedTooLong());
+    EXPECT_TRUE(form.changes.empty());
+    EXPECT_EQ(form.Dir1.Path(), "C:\\Start");
+}
+
 TEST(StartUpReadAheadTest, TheRememberedFolderIsReadWhileTheProgramGetsReadyAndAllElseStays) {
     testing::TestApp();
     testsupport::TempFolder c;
@@ -226,6 +332,84 @@ TEST(StartUpReadAheadTest, TheRememberedFolderIsReadWhileTheProgramGetsReadyAndA
     EXPECT_EQ(plain.readers.front(), std::this_thread::get_id());
     ASSERT_EQ(ahead.readers.size(), 1u);
     EXPECT_NE(ahead.readers.front(), std::this_thread::get_id());
+}
+
+// Runs `atPaint` at the first paint of any widget of `window`, once.
+class FirstPaintHook final : public QObject {
+public:
+    FirstPaintHook(QWidget& window, std::function<void()> atPaint) : window_(window), atPaint_(std::move(atPaint)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Paint && atPaint_ && widget != nullptr && widget->window() == &window_)
+            std::exchange(atPaint_, nullptr)();
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> atPaint_;
+};
+
+TEST(StartUpReadAheadTest, TheWindowPaintsBeforeTheRestoreWhichStartWaitsFor) {
+    testing::TestApp();
+    testsupport::TempFolder c;
+    c.MakeFolder("Windows/system32");
+    for (std::string_view component : kComponents) c.Write("Program Files/Viewer/" + std::string(component), "x");
+    c.Write("Data/a.txt", "first");
+    c.Write("Data/b.txt", "second");
+    c.Write("Program Files/Viewer/setting.ini", "b.txt\r\nc:\\data\r\nc: [SYSTEM]\r\n");
+
+    // The remembered folder's reading waits at the gate, which only the
+    // window's first paint opens: the start ends in time only if the window
+    // paints before the restore needs the folder. With `close`, the paint
+    // also closes the window, and the restore must not run.
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed at the first paint" : "left open");
+        GatedFileSystem fs;
+        fs.host = std::make_unique<platform::HostFileSystem>(std::vector<platform::DriveEntry>{{'C', c.path(), "SYSTEM"}});
+        fs.onlyGated = "C:\\Data";
+        fs.Close();
+        platform::ui::FakeDialogs dialogs;
+        ViewerOptions options;
+        options.fs = &fs;
+        options.dialogs = &dialogs;
+        options.programFolder = "C:\\Program Files\\Viewer";
+        options.silent = true;
+        options.endProgram = [] {};
+        options.readFoldersAhead = true;
+        ViewerApp app(options);
+        Form1& form = app.Form();
+        std::vector<std::string> atPaint;
+        FirstPaintHook hook(app.Window(), [&] {
+            atPaint = {form.Dir1.Path(), std::to_string(form.File1.ListIndex()), form.Caption()};
+            if (close) app.Window().close();
+            fs.Open();
+        });
+        app.Start();
+        EXPECT_FALSE(fs.WaitedTooLong());
+        // The window painted with the lists on the program's folder, as
+        // they start, before the restore went to the remembered one.
+        EXPECT_EQ(atPaint, (std::vector<std::string>{"C:\\Program Files\\Viewer", "-1", std::string(kInitialTitle)}));
+        const std::vector<std::thread::id> readers = fs.ReadingThreadsOf("C:\\Data");
+        ASSERT_EQ(readers.size(), 1u);
+        EXPECT_NE(readers.front(), std::this_thread::get_id());
+        if (close) {
+            EXPECT_TRUE(app.Ended());
+            EXPECT_EQ(form.Dir1.Path(), "C:\\Program Files\\Viewer");
+            EXPECT_EQ(form.Caption(), kInitialTitle);
+        } else {
+            // Start returns with the restore done (the remembered file shown,
+            // then every file listed), nothing asked of the user.
+            EXPECT_EQ(form.Dir1.Path(), "C:\\Data");
+            EXPECT_EQ(form.File1.ListCount(), 2);
+            EXPECT_EQ(form.Caption(), "-b.txt-    ");
+            EXPECT_TRUE(dialogs.Log().empty());
+        }
+    }
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ protected:
         ADD_FAILURE() << name << " is not in the file list";
     }
 
-    MediaPane* Pane() { return dynamic_cast<MediaPane*>(app->Binder().WidgetOf("MM1")); }
+    MediaFrame* Frame() { return dynamic_cast<MediaFrame*>(app->Binder().WidgetOf("MM1")); }
+    MediaPane* Pane() { return Frame() != nullptr ? Frame()->Pane() : nullptr; }
 
     // Lets the program run until `done` holds; a generous bound only keeps a
     // broken player from hanging the run.
@@ -88,11 +89,15 @@ protected:
 };
 
 TEST_F(MediaPaneTest, AFilmShowsItsPictureInsideThePane) {
+    // The pane is made when the window first shows it, for the first media file.
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Frame()->Pane(), nullptr);
     Choose("red.avi");
     MediaPane* pane = Pane();
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->isVisible());
-    EXPECT_EQ(pane->geometry(), QRect(272, 48, 500, 500));
+    EXPECT_EQ(Frame()->geometry(), QRect(272, 48, 500, 500));
+    EXPECT_EQ(pane->geometry(), QRect(0, 0, 500, 500));
     ASSERT_TRUE(RunUntil([&] { return Centre().red() > 0xC0 && Centre().green() < 0x40; }))
         << Centre().name().toStdString();
     // The player's own controls stand under the picture, inside the pane.
@@ -130,7 +135,9 @@ TEST_F(MediaPaneTest, DoubleClickTogglesFullScreen) {
     QTest::mouseDClick(pane->Surface(), Qt::LeftButton);
     EXPECT_EQ(app->Panes().MM1.FullScreen(), false);
     EXPECT_FALSE(pane->isWindow());
-    EXPECT_EQ(pane->geometry(), QRect(272, 48, 500, 500));
+    EXPECT_EQ(pane->parentWidget(), Frame());
+    EXPECT_EQ(Frame()->geometry(), QRect(272, 48, 500, 500));
+    EXPECT_EQ(pane->geometry(), QRect(0, 0, 500, 500));
     EXPECT_TRUE(pane->isVisible());
 }
 
