@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/npdjvu/BackgroundRenderer.h"
+#include "plugin/npdjvu/ComponentFetcher.h"
 #include "plugin/npdjvu/Contract.h"
 #include "plugin/npdjvu/InstanceWindow.h"
 #include "plugin/npdjvu/PageCache.h"
@@ -192,6 +193,11 @@ private:
     // On the thread when there is one, unless `here`.
     void Render(const RenderKey& key, bool here = false);
     void Prefetch();
+    // Asks for the component files the pages in view and their neighbours
+    // need (a document of separate files from a server), and takes in
+    // those that arrived or failed meanwhile.
+    void FetchWanted();
+    void ComponentsSettled();
     std::vector<RenderKey> WantedKeys() const;
     void Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems);
     void ReportProblems();
@@ -214,6 +220,8 @@ private:
     NPStream* stream_ = nullptr;      // the stream that feeds the document
     std::string url_;                 // the address the document came from
     std::unique_ptr<StreamDocument> document_;
+    std::unique_ptr<ComponentFetcher> fetcher_;   // a document of separate files from a server
+    bool fetching_ = false;                       // inside FetchWanted
     std::vector<PageSize> pages_;
     int nextUnknown_ = 0;             // the first page whose size is not known
     std::uint64_t scannedBytes_ = 0;  // bytes held at the last pass over every page
