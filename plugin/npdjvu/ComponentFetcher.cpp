@@ -158,10 +158,10 @@ ComponentFetcher::ComponentFetcher(std::string documentUrl, std::size_t byteLimi
 djvu::ComponentSource ComponentFetcher::Source() const {
     return [weak = std::weak_ptr<State>(state_)](const std::string& name) -> djvu::Result<djvu::ComponentBytesPtr> {
         if (!IsPlainComponentName(name))
-            return djvu::Error{name, 0, "the file \"" + name + "\" is not beside the document's index file; it is not fetched",
+            return djvu::Error{"", 0, "the file \"" + name + "\" is not beside the document's index file; it is not fetched",
                                djvu::ErrorKind::Missing};
         const auto state = weak.lock();
-        if (!state) return djvu::Error{name, 0, "the file " + name + " is no longer fetched", djvu::ErrorKind::Missing};
+        if (!state) return djvu::Error{"", 0, "the file " + name + " is no longer fetched", djvu::ErrorKind::Missing};
         auto it = state->files.find(name);
         if (it == state->files.end()) {
             if (state->wanting) {
@@ -171,7 +171,7 @@ djvu::ComponentSource ComponentFetcher::Source() const {
         } else if (it->second.status == File::Status::Arrived) {
             return it->second.arrived;
         } else if (it->second.status == File::Status::Failed) {
-            return djvu::Error{name, 0, it->second.error, djvu::ErrorKind::Missing};
+            return djvu::Error{"", 0, it->second.error, djvu::ErrorKind::Missing};
         }
         return djvu::Error{name, 0, "the file " + name + " has not arrived yet", djvu::ErrorKind::NotAvailableYet};
     };

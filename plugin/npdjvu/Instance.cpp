@@ -724,14 +724,16 @@ bool Instance::LearnPageSizes(bool everyPage) {
     // every write, the others only on a full pass.
     while (nextUnknown_ < count && learn(nextUnknown_)) ++nextUnknown_;
     if (!changed) return false;
-    // Pages not there yet borrow the size of the nearest known page before
-    // them, so placeholders look like the pages around.
+    // Pages not there yet, and pages that cannot be read, borrow the size
+    // of the nearest known page before them, so placeholders look like the
+    // pages around.
     PageSize last;
-    for (PageSize& size : pages_) {
-        if (size.known)
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        PageSize& size = pages_[i];
+        if (size.known && !failed_[i])
             last = size;
         else
-            size = PageSize{last.width, last.height, last.dpi, last.ownRotation, false};
+            size = PageSize{last.width, last.height, last.dpi, last.ownRotation, size.known};
     }
     return true;
 }

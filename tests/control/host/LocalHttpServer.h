@@ -165,7 +165,7 @@ private:
         auto it = files_.find(path);
         const std::string folder = path.substr(0, path.rfind('/') + 1);
         bool inServedFolder = false;
-        for (const auto& [served, file] : files_) inServedFolder = inServedFolder || served.rfind(folder, 0) == 0;
+        for (const auto& [served, file] : files_) inServedFolder = inServedFolder || served.substr(0, served.rfind('/') + 1) == folder;
         if (it == files_.end() && !inServedFolder) return false;
         ReadRequest(client);
         released_.wait(hold, [&] { return stopping_ || std::find(held_.begin(), held_.end(), path) == held_.end(); });
