@@ -163,8 +163,11 @@ djvu::ComponentSource ComponentFetcher::Source() const {
         const auto state = weak.lock();
         if (!state) return djvu::Error{"", 0, "the file " + name + " is no longer fetched", djvu::ErrorKind::Missing};
         auto it = state->files.find(name);
-        if (it == state->files.end()) {
-            if (state->wanting) {
+        if (it == state->files.end() || it->second.status == File::Status::Wanted) {
+            // Noted in the order first needed in this pass; one wanted
+            // before but not asked for yet is noted again, so that what is
+            // wanted now goes first.
+            if (state->wanting && std::find(state->wanted.begin(), state->wanted.end(), name) == state->wanted.end()) {
                 state->files.emplace(name, File{});
                 state->wanted.push_back(name);
             }
@@ -198,6 +201,8 @@ void ComponentFetcher::Send(const std::vector<std::string>& names, const Request
     // the state, held here, is used after one.
     const auto state = state_;
     for (const std::string& name : names) {
+        // The rest wait for a later pass, when some of these have come.
+        if (CountOutstanding(*state) >= kMaxOutstanding) break;
         auto it = state->files.find(name);
         if (it == state->files.end() || it->second.status != File::Status::Wanted) continue;
         File& file = it->second;
@@ -304,12 +309,14 @@ void ComponentFetcher::End(const NPStream* stream, NPReason reason) {
 
 bool ComponentFetcher::TakeSettled() { return std::exchange(state_->settled, false); }
 
-int ComponentFetcher::Outstanding() const {
+int ComponentFetcher::CountOutstanding(const State& state) {
     int count = 0;
-    for (const auto& [name, file] : state_->files)
+    for (const auto& [name, file] : state.files)
         if (file.status == File::Status::Requested || file.status == File::Status::Arriving) ++count;
     return count;
 }
+
+int ComponentFetcher::Outstanding() const { return CountOutstanding(*state_); }
 
 ComponentReader ComponentFetcher::Reader() const {
     return [state = state_](const std::string& name) -> ComponentFile {

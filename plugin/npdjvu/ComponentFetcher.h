@@ -43,6 +43,8 @@ class ComponentFetcher {
 public:
     // The largest component file taken.
     static constexpr std::size_t kMaxComponentBytes = std::size_t{64} << 20;
+    // The most files asked for and not settled at once.
+    static constexpr int kMaxOutstanding = 4;
 
     // Sends a request for an address; answers whether it went out.
     using Request = std::function<bool(const std::string& address)>;
@@ -54,13 +56,14 @@ public:
     // fetcher; it then knows no file.
     djvu::ComponentSource Source() const;
 
-    // While wanting, each file the decoder asks for and that was never
-    // asked for is noted; EndWanting hands them out in the order they were
+    // While wanting, each file the decoder asks for and that was not asked
+    // for yet is noted; EndWanting hands them out in the order they were
     // first needed.
     void BeginWanting();
     std::vector<std::string> EndWanting();
-    // Asks for each file once. A stream may arrive, and even end, from
-    // inside `request`.
+    // Asks for each file once, in order, while fewer than kMaxOutstanding
+    // are on their way; the others stay wanted. A stream may arrive, and
+    // even end, from inside `request`.
     void Send(const std::vector<std::string>& names, const Request& request);
 
     // A new stream: taken (true) when it brings a file asked for.
@@ -101,6 +104,7 @@ private:
     File* Arriving(const NPStream* stream);
     const File* Arriving(const NPStream* stream) const;
     static void Fail(State& state, File& file, std::string why);
+    static int CountOutstanding(const State& state);
 
     std::shared_ptr<State> state_;
 };

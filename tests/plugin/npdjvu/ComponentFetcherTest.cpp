@@ -162,6 +162,21 @@ TEST_F(Fetcher, AsksForEachWantedFileOnceAndHandsItOverWhenWhole) {
     EXPECT_EQ(fetcher_.Write(&stream, static_cast<std::int32_t>(file.size()), 1, file.data()), -1);
 }
 
+TEST_F(Fetcher, AsksForAFewFilesAtOnceAndThenForWhatIsWantedNow) {
+    const std::vector<std::string> pages{"p1.djvu", "p2.djvu", "p3.djvu", "p4.djvu", "p5.djvu", "p6.djvu"};
+    const auto first = Want(pages);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(ComponentFetcher::kMaxOutstanding));
+    EXPECT_EQ(first.front(), "http://host/books/p1.djvu");
+    EXPECT_TRUE(Want(pages).empty()) << "more asked for while the first are on their way";
+
+    // One arrives; the reader has moved on meanwhile and wants p6 before p5.
+    NPStream& stream = Announce(first.front());
+    ASSERT_TRUE(fetcher_.TakeStream(&stream));
+    Deliver(stream, PageFile(1));
+    fetcher_.End(&stream, NPRES_DONE);
+    EXPECT_EQ(Want({"p6.djvu", "p5.djvu"}), std::vector<std::string>{"http://host/books/p6.djvu"});
+}
+
 TEST_F(Fetcher, RefusesNamesLeavingTheFolderWithoutAskingForThem) {
     EXPECT_TRUE(Want({"../p1.djvu", "/p1.djvu", "http://elsewhere/p1.djvu"}).empty());
     auto refused = source_("../p1.djvu");

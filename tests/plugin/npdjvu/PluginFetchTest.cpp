@@ -306,6 +306,47 @@ TEST_F(FetchingControl, PagesShowAsTheirFilesArriveEachAskedForOnceWhenWanted) {
     EXPECT_EQ(Heard(kEventPlugInError), std::vector<std::string>{}) << Errors();
 }
 
+TEST_F(FetchingControl, AFewFilesAreAskedForAtOnceWhenManyPagesAreInView) {
+    // Once page 1 has come, the others take its size and all of them are in
+    // view; while the files asked for do not come, no more are asked for.
+    const SeparateFiles document = MakeSeparateFiles();
+    ServeAll(document);
+    for (int i = 2; i <= kPages; ++i) server_.Hold("/books/p" + std::to_string(i) + ".djvu");
+    ASSERT_EQ(PutText(kZoom, u"15"), S_OK);
+    Open();
+    auto pageFilesAsked = [&] {
+        int count = 0;
+        for (const std::string& path : server_.Requests()) count += path.rfind("/books/p", 0) == 0;
+        return count;
+    };
+    Bitmap shown = ShownWhen([&](const Bitmap& b) { return pageFilesAsked() >= 5 && PageBoxes(b).size() == kPages; });
+    ASSERT_EQ(PageBoxes(shown).size(), static_cast<std::size_t>(kPages));
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Shown();
+    }
+    // Page 1's file, then four on their way at once: the next pages first.
+    const auto first = server_.Requests();
+    EXPECT_EQ(pageFilesAsked(), 5);
+    for (int i = 1; i <= 5; ++i) {
+        const std::string path = "/books/p" + std::to_string(i) + ".djvu";
+        EXPECT_NE(std::find(first.begin(), first.end(), path), first.end()) << path;
+    }
+
+    // As they come, the rest are asked for, each once, and every page fills in.
+    for (int i = 2; i <= kPages; ++i) server_.LetGo("/books/p" + std::to_string(i) + ".djvu");
+    shown = ShownWhen([&](const Bitmap& b) {
+        const auto boxes = PageBoxes(b);
+        return boxes.size() == kPages && std::none_of(boxes.begin(), boxes.end(), [&](const Box& box) { return AllPlaceholder(b, box); });
+    });
+    const auto boxes = PageBoxes(shown);
+    ASSERT_EQ(boxes.size(), static_cast<std::size_t>(kPages));
+    for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_FALSE(AllPlaceholder(shown, boxes[i])) << "page " << i + 1;
+    for (const auto& [path, times] : Asked()) EXPECT_EQ(times, 1) << path;
+    EXPECT_EQ(pageFilesAsked(), kPages);
+    EXPECT_EQ(Heard(kEventPlugInError), std::vector<std::string>{}) << Errors();
+}
+
 struct FailingFile {
     const char* what;
     std::string path;                       // the file that fails
