@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "control/host/PluginLibrary.h"
 #include "control/object/CDjVuCtl.h"
 #include "control/object/DjVuCtlEvents.h"
+#include "platform/com/Bstr.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/WindowBackend.h"
 #include "plugin/djvu/Document.h"
@@ -345,6 +347,53 @@ TEST_F(FetchingControl, AFewFilesAreAskedForAtOnceWhenManyPagesAreInView) {
     for (const auto& [path, times] : Asked()) EXPECT_EQ(times, 1) << path;
     EXPECT_EQ(pageFilesAsked(), kPages);
     EXPECT_EQ(Heard(kEventPlugInError), std::vector<std::string>{}) << Errors();
+}
+
+TEST_F(FetchingControl, ADocumentWhoseFilesHaveAllArrivedIsSavedAsOneBundle) {
+    const SeparateFiles document = MakeSeparateFiles();
+    ServeAll(document);
+    server_.Hold("/books/p8.djvu");
+    ASSERT_EQ(PutText(kZoom, u"15"), S_OK);
+    Open();
+    auto placeholders = [&](const Bitmap& b) {
+        const auto boxes = PageBoxes(b);
+        return std::count_if(boxes.begin(), boxes.end(), [&](const Box& box) { return AllPlaceholder(b, box); });
+    };
+    ShownWhen([&](const Bitmap& b) { return PageBoxes(b).size() == kPages && placeholders(b) == 1; });
+    auto saveAs = [&](const std::string& path) {
+        Bstr name(Wide("Z:" + path)), kind(u"bundled");
+        return control_->SaveAs(name.get(), kind.get());
+    };
+    testing_support::TempDocuments folder;
+    // A file still on its way: nothing is saved, and the error names it.
+    const std::string early = folder.Folder() + "/early.djvu";
+    ASSERT_EQ(saveAs(early), S_OK);
+    EXPECT_FALSE(std::filesystem::exists(early));
+    EXPECT_NE(Errors().find("p8.djvu"), std::string::npos) << Errors();
+
+    server_.LetGo("/books/p8.djvu");
+    ShownWhen([&](const Bitmap& b) { return PageBoxes(b).size() == kPages && placeholders(b) == 0; });
+    const std::size_t errorsBefore = Heard(kEventPlugInError).size();
+    const std::string saved = folder.Folder() + "/saved.djvu";
+    ASSERT_EQ(saveAs(saved), S_OK);
+    EXPECT_EQ(Heard(kEventPlugInError).size(), errorsBefore) << Errors();
+    std::ifstream in(saved, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto bundle = djvu::Document::open(bytes);
+    ASSERT_EQ(bundle->kind(), djvu::Document::Kind::Bundled);
+    ASSERT_EQ(bundle->pageCount(), kPages);
+    for (int i = 0; i < kPages; ++i) {
+        auto page = bundle->page(i);
+        ASSERT_TRUE(page.ok()) << i;
+        djvu::RenderOptions options;
+        options.scale = kScale;
+        auto image = (*page)->render(options);
+        ASSERT_TRUE(image.ok()) << i;
+        const djvu::RgbImage expected = Rendered(document.bundle, i);
+        EXPECT_TRUE(image->width == expected.width && image->height == expected.height &&
+                    std::equal(image->pixels.begin(), image->pixels.end(), expected.pixels.begin()))
+            << "page " << i + 1;
+    }
 }
 
 struct FailingFile {
