@@ -468,7 +468,9 @@ void Instance::FetchWanted() {
 }
 
 void Instance::ComponentsSettled() {
-    if (!fetcher_ || !document_) return;
+    // A file that arrives from inside a request is taken in by the pass
+    // that made it, which then asks for what that file needs.
+    if (!fetcher_ || !document_ || fetching_) return;
     fetcher_->TakeSettled();
     // Pages whose files came show in place of their placeholders; pages
     // whose files failed report it.

@@ -13,12 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "control/host/PluginHost.h"
+#include "control/host/PluginInstance.h"
 #include "control/host/PluginLibrary.h"
 #include "control/object/CDjVuCtl.h"
 #include "control/object/DjVuCtlEvents.h"
@@ -494,6 +497,83 @@ TEST_F(FetchingControl, ADocumentOfSeparateLocalFilesStillReadsThemFromItsFolder
     EXPECT_TRUE(Shows(shown, boxes[1], second));
     EXPECT_TRUE(server_.Requests().empty());
     EXPECT_EQ(Heard(kEventPlugInError), std::vector<std::string>{}) << Errors();
+}
+
+// ---- the plug-in driven directly, by a host that answers at once ----
+
+// A host whose GetURL streams the file into the instance before it returns,
+// as a host may.
+class AnsweringHost : public IPluginHost {
+public:
+    void OnPluginError(const char* message) override { errors.push_back(message ? message : ""); }
+    void OnPluginEvent(const char*, const char*, std::int32_t, std::int32_t) override {}
+    void OnPluginComplexEvent(const char*, const char*, const char*, const char*, std::int32_t) override {}
+    void OnPasswordRequest(DjvupPasswordRequest*, std::uint32_t*) override {}
+    void OnStatus(const char*) override {}
+    NPError OnGetURL(const char* url, const char* target) override {
+        if (!url || target) return NPERR_GENERIC_ERROR;
+        asked.push_back(url);
+        const std::string address = url;
+        const auto file = files.find(address.substr(address.rfind('/') + 1));
+        urls.push_back(address);
+        streams.push_back(NPStream{});
+        NPStream& stream = streams.back();
+        stream.url = urls.back().c_str();
+        std::uint16_t type = 0;
+        const NPPluginFuncs& f = library->PluginFunctions();
+        f.newstream(record, const_cast<char*>("image/vnd.djvu"), &stream, 0, &type);
+        if (file != files.end())
+            f.write(record, &stream, 0, static_cast<std::int32_t>(file->second.size()), const_cast<std::uint8_t*>(file->second.data()));
+        f.destroystream(record, &stream, NPRES_DONE);
+        return NPERR_NO_ERROR;
+    }
+
+    PluginLibrary* library = nullptr;
+    NPP record = nullptr;
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::vector<std::string> asked, errors;
+    std::list<std::string> urls;
+    std::list<NPStream> streams;
+};
+
+TEST(PluginAskedDirectly, FilesArrivingFromInsideTheirRequestAreTakenInByThePassThatAskedForThem) {
+    BesidePluginEnvironment environment;
+    PluginLibrary library(environment);
+    library.Acquire();
+    ASSERT_TRUE(library.Ready()) << library.Status() << " " << library.LoadErrorText();
+    AnsweringHost host;
+    PluginInstance instance;
+    instance.record.ndata = static_cast<IPluginHost*>(&host);
+    RegisterHostRecord(&instance.record);
+    instance.mimeType = "image/vnd.djvu";
+    instance.window.width = 500;
+    instance.window.height = 400;
+    instance.window.window = &host;   // no window: the view only takes its size
+    host.library = &library;
+    host.record = &instance.record;
+    const SeparateFiles document = MakeSeparateFiles();
+    host.files = document.files;
+    ASSERT_TRUE(instance.Create(library, {}));
+
+    NPStream index{};
+    index.url = "http://127.0.0.1:9/books/index.djvu";
+    std::uint16_t type = 0;
+    const NPPluginFuncs& f = library.PluginFunctions();
+    ASSERT_EQ(f.newstream(&instance.record, const_cast<char*>("image/vnd.djvu"), &index, 0, &type), NPERR_NO_ERROR);
+    const auto& bytes = document.files.at("index.djvu");
+    f.write(&instance.record, &index, 0, static_cast<std::int32_t>(bytes.size()), const_cast<std::uint8_t*>(bytes.data()));
+    f.destroystream(&instance.record, &index, NPRES_DONE);
+
+    // Page 1 and its neighbour, then the shared file both need: all before
+    // the index file's end has returned, each once.
+    EXPECT_EQ(host.asked, (std::vector<std::string>{"http://127.0.0.1:9/books/p1.djvu", "http://127.0.0.1:9/books/p2.djvu",
+                                                    "http://127.0.0.1:9/books/shared.djbz"}));
+    EXPECT_EQ(library.Entries().GetDocPagesCount(&instance.record), kPages);
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+
+    instance.Destroy(library);
+    UnregisterHostRecord(&instance.record);
+    library.Release(true, true);
 }
 
 }  // namespace
