@@ -102,11 +102,29 @@ std::vector<Bookmark> parseOutline(const std::uint8_t* data, std::size_t size) {
 
 std::shared_ptr<Document> Document::open(std::vector<std::uint8_t> bytes, ComponentResolver resolver) {
     auto doc = std::make_shared<Document>();
-    doc->resolver_ = std::move(resolver);
+    doc->setResolver(std::move(resolver));
     doc->bytes_ = std::move(bytes);
     doc->finished_ = true;
     doc->update();
     return doc;
+}
+
+void Document::setResolver(ComponentResolver resolver) {
+    componentsComeLater_ = false;
+    if (!resolver) {
+        source_ = nullptr;
+        return;
+    }
+    source_ = [resolver = std::move(resolver)](const std::string& name) -> Result<ComponentBytesPtr> {
+        auto fetched = resolver(name);
+        if (!fetched) return Error{name, 0, "component file " + name + " not available yet", ErrorKind::NotAvailableYet};
+        return ComponentBytesPtr(std::make_shared<const std::vector<std::uint8_t>>(std::move(*fetched)));
+    };
+}
+
+void Document::setComponentSource(ComponentSource source) {
+    componentsComeLater_ = static_cast<bool>(source);
+    source_ = std::move(source);
 }
 
 void Document::append(const std::uint8_t* data, std::size_t size) {
@@ -282,10 +300,11 @@ Result<Document::ComponentBytes> Document::componentBytes(int index) {
         out.complete = end <= n;
     } else {
         const ComponentInfo& c = components_[index];
-        if (!resolver_) return Error{c.name, 0, "no way to fetch component file " + c.name, ErrorKind::Missing};
-        auto fetched = resolver_(c.name);
-        if (!fetched) return Error{c.name, 0, "component file " + c.name + " not available yet", ErrorKind::NotAvailableYet};
-        out.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*fetched));
+        if (!source_) return Error{c.name, 0, "no way to fetch component file " + c.name, ErrorKind::Missing};
+        auto fetched = source_(c.name);
+        if (!fetched.ok()) return fetched.error();
+        if (!*fetched) return Error{c.name, 0, "component file " + c.name + " is empty", ErrorKind::Missing};
+        out.bytes = std::move(*fetched);
         out.complete = true;
     }
     if (out.complete) componentCache_[index] = out.bytes;
@@ -322,9 +341,11 @@ Result<Document::Included> Document::includedBytes(const std::string& id) {
         return Included{*r, kind_ == Kind::Bundled ? components_[index].offset : 0};
     }
     // A single page names its shared components by file name.
-    if (kind_ == Kind::SinglePage && resolver_) {
-        if (auto fetched = resolver_(id))
-            return Included{ComponentBytes{std::make_shared<const std::vector<std::uint8_t>>(std::move(*fetched)), true}, 0};
+    if (kind_ == Kind::SinglePage && source_) {
+        auto fetched = source_(id);
+        if (fetched.ok() && *fetched) return Included{ComponentBytes{std::move(*fetched), true}, 0};
+        if (!fetched.ok() && (fetched.error().kind != ErrorKind::NotAvailableYet || componentsComeLater_))
+            return Error{"", 0, "included component " + id + ": " + fetched.error().message, fetched.error().kind};
     }
     return Error{"", 0, "included component " + id + " is not in the document", ErrorKind::Missing};
 }
@@ -346,7 +367,9 @@ void Document::includeComponent(const Source& source, const IffChunk& incl, Page
     auto included = includedBytes(id);
     if (!included.ok()) {
         const Error& e = included.error();
-        if (e.kind == ErrorKind::NotAvailableYet && !finished_)
+        // Components fetched on their own may still come when the index
+        // file has long ended: the page waits for them.
+        if (e.kind == ErrorKind::NotAvailableYet && (!finished_ || componentsComeLater_))
             parts.complete = false;
         else
             parts.problems.push_back(Error{path, offset, e.message, e.kind});
@@ -374,6 +397,16 @@ void Document::includeComponent(const Source& source, const IffChunk& incl, Page
 
 bool Document::pageReady(int index) const {
     if (error_ || index < 0 || index >= pageCount()) return false;
+    if (componentsComeLater_ && (kind_ == Kind::Indirect || kind_ == Kind::SinglePage)) {
+        if (kind_ == Kind::SinglePage && topEnd_ > bytes_.size()) return false;
+        // Ready once the page and what it includes have come, or once it is
+        // known that they never will (the page then reports its error).
+        // Building the page only fills the caches behind it.
+        if (pages_.count(index)) return true;
+        auto page = const_cast<Document*>(this)->page(index);
+        if (!page.ok()) return page.error().kind != ErrorKind::NotAvailableYet;
+        return (*page)->complete();
+    }
     if (kind_ == Kind::SinglePage) return topEnd_ <= bytes_.size();
     const ComponentInfo& c = components_[pageComponents_[index]];
     if (kind_ == Kind::Indirect) return true;  // asked of the resolver when the page is opened

@@ -38,6 +38,13 @@ struct Bookmark {
 // name; nullopt while it is not (yet) available.
 using ComponentResolver = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
 
+// The same, for component files that arrive in their own time: the bytes,
+// an error of kind NotAvailableYet while they may still come (a page that
+// needs them waits for them, also once the index file has ended), or any
+// other error once they never will.
+using ComponentBytesPtr = std::shared_ptr<const std::vector<std::uint8_t>>;
+using ComponentSource = std::function<Result<ComponentBytesPtr>(const std::string& name)>;
+
 class Document {
 public:
     // SinglePage also covers a stand-alone wavelet image (FORM:PM44 or
@@ -51,7 +58,10 @@ public:
     // Opens a complete document held in memory.
     static std::shared_ptr<Document> open(std::vector<std::uint8_t> bytes, ComponentResolver resolver = {});
 
-    void setResolver(ComponentResolver resolver) { resolver_ = std::move(resolver); }
+    void setResolver(ComponentResolver resolver);
+    void setComponentSource(ComponentSource source);
+    // Whether component files come through a source, in their own time.
+    bool componentsComeLater() const { return componentsComeLater_; }
     // Incremental input: bytes in order, then finish() when no more come.
     void append(const std::uint8_t* data, std::size_t size);
     void finish();
@@ -136,7 +146,11 @@ private:
     std::vector<int> pageComponents_;
     std::vector<Bookmark> outline_;
     std::optional<Error> outlineError_;
-    ComponentResolver resolver_;
+    ComponentSource source_;
+    // Whether a component not available yet may still come after the index
+    // file has ended (a component source), rather than being missing for
+    // good (a resolver).
+    bool componentsComeLater_ = false;
     std::map<int, std::shared_ptr<Page>> pages_;
     std::map<int, std::shared_ptr<const std::vector<std::uint8_t>>> componentCache_;
     struct DictionaryCache;

@@ -509,8 +509,51 @@ void Instance::SetLayout(Layout layout) {
 }
 
 void Instance::Changed() {
+    FetchWanted();
     Repaint();
     Notify();
+}
+
+void Instance::FetchWanted() {
+    if (!fetcher_ || !document_ || fetching_ || PageCount() == 0) return;
+    fetching_ = true;
+    // A request may bring its file at once (and the file ask for a shared
+    // one): asking goes on until nothing new is wanted. Each file is asked
+    // for once, so this ends.
+    for (;;) {
+        fetcher_->BeginWanting();
+        // Asking whether a page is ready makes the decoder name the files
+        // it lacks: the pages in view first, then their neighbours.
+        for (const RenderKey& key : view_.VisibleKeys()) document_->PageReady(key.page);
+        for (int page : NeighbourPages()) document_->PageReady(page);
+        const std::vector<std::string> wanted = fetcher_->EndWanting();
+        if (wanted.empty()) break;
+        fetcher_->Send(wanted, [this](const std::string& address) {
+            return callbacks_.getUrl && callbacks_.getUrl(record_, address.c_str(), nullptr) == NPERR_NO_ERROR;
+        });
+        if (!fetcher_ || !fetcher_->TakeSettled()) break;
+        LearnPageSizes(true);
+        view_.Layout(pages_, settings_, width_, height_);
+        if (renderer_)
+            for (const RenderKey& key : view_.VisibleKeys()) Render(key);
+    }
+    fetching_ = false;
+    ReportProblems();
+}
+
+void Instance::ComponentsSettled() {
+    // A file that arrives from inside a request is taken in by the pass
+    // that made it, which then asks for what that file needs.
+    if (!fetcher_ || !document_ || fetching_) return;
+    fetcher_->TakeSettled();
+    // Pages whose files came show in place of their placeholders; pages
+    // whose files failed report it.
+    LearnPageSizes(true);
+    view_.Layout(pages_, settings_, width_, height_);
+    if (renderer_)
+        for (const RenderKey& key : view_.VisibleKeys()) Render(key);
+    ReportProblems();
+    Changed();
 }
 
 void Instance::Repaint() {
@@ -519,12 +562,21 @@ void Instance::Repaint() {
 
 NPError Instance::NewStream(NPStream* stream) {
     if (!stream) return NPERR_GENERIC_ERROR;
+    // A component file asked for by the document being read.
+    if (fetcher_ && fetcher_->TakeStream(stream)) return NPERR_NO_ERROR;
     stream_ = stream;
     url_ = stream->url ? stream->url : "";
     document_ = std::make_unique<StreamDocument>(documentByteLimit_);
+    fetcher_.reset();
     // A document of separate files read from a local file finds its other
-    // files beside it.
-    if (auto folder = LocalFolderOf(url_)) document_->Decoder().setResolver(FolderComponentResolver(*folder));
+    // files beside it; one from a server asks for them as its pages are
+    // wanted.
+    if (auto folder = LocalFolderOf(url_)) {
+        document_->Decoder().setResolver(FolderComponentResolver(*folder));
+    } else if (IsFetchableAddress(url_)) {
+        fetcher_ = std::make_unique<ComponentFetcher>(url_, documentByteLimit_);
+        document_->Decoder().setComponentSource(fetcher_->Source());
+    }
     ++generation_;
     scannedBytes_ = 0;
     nextUnknown_ = 0;
@@ -542,11 +594,17 @@ NPError Instance::NewStream(NPStream* stream) {
 }
 
 std::int32_t Instance::WriteReady(NPStream* stream) const {
+    if (fetcher_ && fetcher_->Owns(stream)) return fetcher_->WriteReady(stream);
     if (!stream || stream != stream_ || !document_ || document_->Ended() || document_->Overflowed()) return 0;
     return 1 << 20;
 }
 
 std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t length, const void* buffer) {
+    if (fetcher_ && fetcher_->Owns(stream)) {
+        const std::int32_t taken = fetcher_->Write(stream, offset, length, buffer);
+        if (taken < 0) ComponentsSettled();
+        return taken;
+    }
     if (!stream || stream != stream_ || !document_ || offset < 0 || length < 0) return -1;
     if (length > 0 && !buffer) return -1;
     const std::int32_t taken =
@@ -571,6 +629,11 @@ std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t
 }
 
 NPError Instance::DestroyStream(NPStream* stream, NPReason reason) {
+    if (fetcher_ && fetcher_->Owns(stream)) {
+        fetcher_->End(stream, reason);
+        ComponentsSettled();
+        return NPERR_NO_ERROR;
+    }
     if (!stream || stream != stream_ || !document_) return NPERR_GENERIC_ERROR;
     document_->End(reason == NPRES_DONE);
     stream_ = nullptr;
@@ -739,14 +802,16 @@ bool Instance::LearnPageSizes(bool everyPage) {
     // every write, the others only on a full pass.
     while (nextUnknown_ < count && learn(nextUnknown_)) ++nextUnknown_;
     if (!changed) return false;
-    // Pages not there yet borrow the size of the nearest known page before
-    // them, so placeholders look like the pages around.
+    // Pages not there yet, and pages that cannot be read, borrow the size
+    // of the nearest known page before them, so placeholders look like the
+    // pages around.
     PageSize last;
-    for (PageSize& size : pages_) {
-        if (size.known)
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        PageSize& size = pages_[i];
+        if (size.known && !failed_[i])
             last = size;
         else
-            size = PageSize{last.width, last.height, last.dpi, last.ownRotation, false};
+            size = PageSize{last.width, last.height, last.dpi, last.ownRotation, size.known};
     }
     return true;
 }

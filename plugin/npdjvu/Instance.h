@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugin/npdjvu/BackgroundRenderer.h"
+#include "plugin/npdjvu/ComponentFetcher.h"
 #include "plugin/npdjvu/Contract.h"
 #include "plugin/npdjvu/InstanceWindow.h"
 #include "plugin/npdjvu/PageCache.h"
@@ -204,6 +205,11 @@ private:
     std::vector<int> NeighbourPages() const;
     // The rendering a page needs as the layout shows it.
     RenderKey KeyFor(int page) const;
+    // Asks for the component files the pages in view and their neighbours
+    // need (a document of separate files from a server), and takes in
+    // those that arrived or failed meanwhile.
+    void FetchWanted();
+    void ComponentsSettled();
     std::vector<RenderKey> WantedKeys() const;
     void Accept(const RenderKey& key, djvu::Result<djvu::RgbImage> image, const std::vector<djvu::Error>& problems);
     void ReportProblems();
@@ -226,6 +232,8 @@ private:
     NPStream* stream_ = nullptr;      // the stream that feeds the document
     std::string url_;                 // the address the document came from
     std::unique_ptr<StreamDocument> document_;
+    std::unique_ptr<ComponentFetcher> fetcher_;   // a document of separate files from a server
+    bool fetching_ = false;                       // inside FetchWanted
     std::vector<PageSize> pages_;
     int nextUnknown_ = 0;             // the first page whose size is not known
     std::uint64_t scannedBytes_ = 0;  // bytes held at the last pass over every page

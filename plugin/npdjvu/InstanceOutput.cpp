@@ -68,14 +68,16 @@ void Instance::SaveDocument(const char* path) {
     const std::vector<std::uint8_t>& bytes = decoder.bytes();
     if (decoder.kind() == djvu::Document::Kind::Indirect) {
         // A document of separate files is saved as one bundled file: its
-        // component files are read from beside its index file.
+        // component files are read from beside its index file, or taken
+        // from those that arrived from its server.
         const auto folder = LocalFolderOf(url_);
-        if (!folder) {
-            Error("the document is made of separate files on a server; only one read from local files can be saved");
+        if (!folder && !fetcher_) {
+            Error("the document is made of separate files on a server it cannot be fetched from; it is not saved");
             return;
         }
+        const ComponentReader read = folder ? FolderComponentReader(*folder) : fetcher_->Reader();
         if (auto error = ReplaceFile(*target, [&](std::ostream& out) {
-                return WriteBundle(out, bytes, decoder.components(), FolderComponentReader(*folder));
+                return WriteBundle(out, bytes, decoder.components(), read);
             }))
             Error("the document is not saved: " + *error);
         return;

@@ -83,9 +83,10 @@ void StreamDocument::End(bool complete) {
     CheckDocument();
     if (!complete && !Broken())
         Note("the document stopped arriving after " + std::to_string(BytesInOrder()) + " bytes");
-    // Pages whose bytes never came.
+    // Pages whose bytes never came. Component files fetched on their own
+    // come after the index file has ended.
     const int count = PageCount();
-    if (!Broken() && count > 0) {
+    if (!Broken() && count > 0 && !document_->componentsComeLater()) {
         int missing = 0, first = -1;
         for (int i = 0; i < count; ++i)
             if (!PageReady(i)) {

@@ -141,7 +141,10 @@ std::optional<std::string> DjVuControlHost::Member(std::string_view name) const 
     VARIANT result;
     VariantInit(&result);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    if (FAILED(control_->Invoke(*id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr)))
+    // Read as a form reads a member: a property, or a method without
+    // arguments that answers a value (GetDocPagesCount).
+    if (FAILED(control_->Invoke(*id, GUID_NULL, 0, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &result, nullptr,
+                                nullptr)))
         return std::nullopt;
     VARIANT text;
     VariantInit(&text);

@@ -28,8 +28,9 @@ public:
     std::optional<std::string> SRC() const override;
     bool SetSRC(const std::string& src) override;
 
-    // A property of the control read by name, as text; empty when the
-    // control has no such member or the read fails.
+    // A property of the control read by name, as text, or the value of a
+    // method without arguments; empty when the control has no such member
+    // or the read fails.
     std::optional<std::string> Member(std::string_view name) const;
     // The control's window while it is active in place.
     platform::HWND Window() const;

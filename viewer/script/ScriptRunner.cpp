@@ -14,11 +14,13 @@
 #include "viewer/panes/ControlRegistration.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <ostream>
+#include <thread>
 #include <tuple>
 
 namespace viewer::script {
@@ -530,11 +532,16 @@ void ScriptRunner::ExpectPixel(std::string_view args) {
     auto x = ParseNumber(xs), y = ParseNumber(ys);
     auto colour = ParseColour(Trim(colourText));
     if (name != "DjVu1" || !x || !y || !colour) return Fail("expect-pixel needs DjVu1 X Y #RRGGBB");
-    std::optional<platform::Bitmap> shown = Shown(djvu_.get());
+    std::uint32_t actual = 0;
+    bool outside = false;
+    const bool shown = LookAtPane([&](const platform::Bitmap& b) {
+        outside = !b.Contains(static_cast<int>(*x), static_cast<int>(*y));
+        if (outside) return true;
+        actual = b.At(static_cast<int>(*x), static_cast<int>(*y));
+        return actual == *colour;
+    });
     if (!shown) return Fail("expect-pixel: DjVu1 has no window");
-    if (!shown->Contains(static_cast<int>(*x), static_cast<int>(*y)))
-        return Fail("expect-pixel: " + std::to_string(*x) + "," + std::to_string(*y) + " is outside DjVu1");
-    std::uint32_t actual = shown->At(static_cast<int>(*x), static_cast<int>(*y));
+    if (outside) return Fail("expect-pixel: " + std::to_string(*x) + "," + std::to_string(*y) + " is outside DjVu1");
     Check(actual == *colour, "expect-pixel DjVu1 " + std::to_string(*x) + " " + std::to_string(*y) + " " +
                                  ColourText(*colour) + ", got " + ColourText(actual));
 }
@@ -547,17 +554,33 @@ void ScriptRunner::ExpectInk(std::string_view args) {
     auto [colourText, box] = Word(rest);
     auto colour = ParseColour(colourText);
     if (name != "DjVu1" || !colour) return Fail("expect-ink needs DjVu1 #RRGGBB LEFT TOP RIGHT BOTTOM|none");
-    std::optional<platform::Bitmap> shown = Shown(djvu_.get());
+    std::string actual;
+    const bool shown = LookAtPane([&](const platform::Bitmap& b) {
+        int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+        for (int y = 1; y + 1 < b.height; ++y)
+            for (int x = 1; x + 1 < b.width; ++x)
+                if (b.At(x, y) == *colour)
+                    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        actual = right < 0 ? "none"
+                           : std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                                 std::to_string(bottom);
+        return actual == Trim(box);
+    });
     if (!shown) return Fail("expect-ink: DjVu1 has no window");
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = 1; y + 1 < shown->height; ++y)
-        for (int x = 1; x + 1 < shown->width; ++x)
-            if (shown->At(x, y) == *colour)
-                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-    std::string actual = right < 0 ? "none"
-                                   : std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
-                                         " " + std::to_string(bottom);
     Check(actual == Trim(box), "expect-ink DjVu1 " + std::string(colourText) + " " + std::string(Trim(box)) + ", got " + actual);
+}
+
+bool ScriptRunner::LookAtPane(const std::function<bool(const platform::Bitmap&)>& holds) {
+    // A plug-in in the pane renders its pages on a thread of its own: the
+    // pane is looked at again until it shows what is expected, for a few
+    // seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        std::optional<platform::Bitmap> shown = Shown(djvu_.get());
+        if (!shown) return false;
+        if (holds(*shown) || std::chrono::steady_clock::now() >= deadline) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 forms::Form* ScriptRunner::FindWindow(std::string_view name) const {

@@ -3,6 +3,7 @@
 // command a line, '#' starts a comment. See README.md beside this file.
 
 #include "platform/fs/DriveMap.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/fs/HostFileSystem.h"
 #include "platform/panes/FakePanes.h"
 #include "platform/system/Cursor.h"
@@ -22,6 +23,7 @@
 #include "viewer/shell/Form1.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -80,6 +82,9 @@ private:
     // The DjVu pane's picture: one pixel, and the box its ink covers inside its border.
     void ExpectPixel(std::string_view args);
     void ExpectInk(std::string_view args);
+    // Looks at the DjVu pane until `holds` is true of what it shows, or a
+    // few seconds have passed; false when the pane has no window.
+    bool LookAtPane(const std::function<bool(const platform::Bitmap&)>& holds);
     // Sets up the real DjVu control in a window of the main form's size.
     void HostDjVuControl();
     void Dump();

@@ -20,7 +20,7 @@ public:
     explicit RecordingSink(std::string name, std::vector<std::string>* shared = nullptr)
         : name_(std::move(name)), shared_(shared) {}
 
-    HRESULT QueryInterface(const platform::IID& iid, void** object) override {
+    platform::HRESULT QueryInterface(const platform::IID& iid, void** object) override {
         if (!object) return platform::E_POINTER;
         *object = nullptr;
         if (iid != platform::IID_IUnknown && iid != platform::IID_IDispatch && iid != vellora::DIID__IDjVuCtlEvents)
@@ -31,13 +31,13 @@ public:
     }
     platform::ULONG AddRef() override { return ++refs; }
     platform::ULONG Release() override { return --refs; }   // lives on the test's stack
-    HRESULT GetTypeInfoCount(platform::UINT*) override { return platform::E_NOTIMPL; }
-    HRESULT GetTypeInfo(platform::UINT, platform::LCID, platform::ITypeInfo**) override { return platform::E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const platform::IID&, platform::OLECHAR**, platform::UINT, platform::LCID,
+    platform::HRESULT GetTypeInfoCount(platform::UINT*) override { return platform::E_NOTIMPL; }
+    platform::HRESULT GetTypeInfo(platform::UINT, platform::LCID, platform::ITypeInfo**) override { return platform::E_NOTIMPL; }
+    platform::HRESULT GetIDsOfNames(const platform::IID&, platform::OLECHAR**, platform::UINT, platform::LCID,
                           platform::DISPID*) override {
         return platform::E_NOTIMPL;
     }
-    HRESULT Invoke(platform::DISPID member, const platform::IID& iid, platform::LCID locale, platform::WORD flags,
+    platform::HRESULT Invoke(platform::DISPID member, const platform::IID& iid, platform::LCID locale, platform::WORD flags,
                    platform::DISPPARAMS* params, platform::VARIANT*, platform::EXCEPINFO*, platform::UINT*) override {
         std::string line = name_ + " " + std::to_string(member) + (iid == platform::GUID_NULL ? "" : " iid?") +
                            " lcid=" + std::to_string(locale) + " flags=" + std::to_string(flags) + " (";

@@ -200,6 +200,72 @@ TEST(Document, IndirectDocumentFetchesComponentsThroughTheResolver) {
     EXPECT_EQ((*withoutShared)->problems()[0].kind, ErrorKind::NotAvailableYet);
 }
 
+TEST(Document, ComponentsFromASourceKeepTheirPagesWaitingUntilTheyComeOrFail) {
+    // Files that arrive in their own time: the index has long ended, yet a
+    // page whose shared file is still on its way is not ready and not
+    // rendered without it; a file that failed makes its page ready to
+    // report the failure.
+    const SharedBundle b = sharedBundle();
+    std::map<std::string, ComponentBytesPtr> arrived;
+    std::map<std::string, std::string> failed;
+    std::vector<std::string> asked;
+    auto doc = Document::open(encodeIndirectIndex(b.entries, b.outline));
+    doc->setComponentSource([&](const std::string& name) -> Result<ComponentBytesPtr> {
+        asked.push_back(name);
+        if (auto it = arrived.find(name); it != arrived.end()) return it->second;
+        if (auto it = failed.find(name); it != failed.end()) return Error{name, 0, it->second, ErrorKind::Missing};
+        return Error{name, 0, "on its way", ErrorKind::NotAvailableYet};
+    });
+    ASSERT_TRUE(doc->componentsComeLater());
+    ASSERT_EQ(doc->pageCount(), 3);
+    auto file = [&](const std::string& id) {
+        for (const auto& e : b.entries)
+            if (e.id == id) return std::make_shared<const std::vector<std::uint8_t>>(e.form);
+        return ComponentBytesPtr();
+    };
+
+    EXPECT_FALSE(doc->pageReady(0));
+    EXPECT_EQ(asked, std::vector<std::string>{"p1.djvu"});
+    arrived["p1.djvu"] = file("p1.djvu");
+    EXPECT_FALSE(doc->pageReady(0)) << "its shared file has not come";
+    auto waiting = doc->page(0);
+    ASSERT_TRUE(waiting.ok()) << waiting.error().describe();
+    EXPECT_FALSE((*waiting)->complete());
+    EXPECT_TRUE((*waiting)->problems().empty());
+    arrived["shared.djbz"] = file("shared.djbz");
+    ASSERT_TRUE(doc->pageReady(0));
+    auto whole = doc->page(0);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_TRUE((*whole)->complete());
+    EXPECT_EQ(*(*whole)->mask(), renderJb2Input(b.masks[0]));
+
+    // A page file that failed: ready, with the failure as its error.
+    failed["p2.djvu"] = "the server sent nothing";
+    EXPECT_TRUE(doc->pageReady(1));
+    auto gone = doc->page(1);
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().kind, ErrorKind::Missing);
+    EXPECT_EQ(gone.error().message, "the server sent nothing");
+
+    // A shared file that failed: the page is ready and keeps the rest,
+    // with the failure among its problems.
+    auto other = Document::open(encodeIndirectIndex(b.entries, b.outline));
+    arrived.erase("shared.djbz");
+    failed["shared.djbz"] = "cut off";
+    arrived["p3.djvu"] = file("p3.djvu");
+    other->setComponentSource([&](const std::string& name) -> Result<ComponentBytesPtr> {
+        if (auto it = arrived.find(name); it != arrived.end()) return it->second;
+        if (auto it = failed.find(name); it != failed.end()) return Error{name, 0, it->second, ErrorKind::Missing};
+        return Error{name, 0, "on its way", ErrorKind::NotAvailableYet};
+    });
+    ASSERT_TRUE(other->pageReady(2));
+    auto partial = other->page(2);
+    ASSERT_TRUE(partial.ok());
+    EXPECT_TRUE((*partial)->complete());
+    ASSERT_EQ((*partial)->problems().size(), 1u);
+    EXPECT_NE((*partial)->problems()[0].message.find("cut off"), std::string::npos);
+}
+
 TEST(Document, BrokenStructureGivesErrorsWithPlace) {
     const SharedBundle b = sharedBundle();
     {
