@@ -766,6 +766,12 @@ void Instance::Prefetch() {
     // in the budget beside the visible pages and the nearer neighbours: a
     // neighbour never pushes those out, but it may push out pages read
     // before, which the cache lets go first anyway.
+    // In a window, neighbours wait while a visible page is still on its way
+    // from the rendering thread: they would only delay its paint. The paint
+    // that shows it asks for them again.
+    if (shown_ && renderer_)
+        for (const RenderKey& key : view_.VisibleKeys())
+            if (renderer_->Pending(generation_, key)) return;
     const int count = PageCount();
     const int current = settings_.page;
     std::size_t wanted = 0;

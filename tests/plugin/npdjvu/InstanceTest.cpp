@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/ui/ClipboardService.h"
+#include "platform/window/Window.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 
 using namespace npdjvu;
@@ -225,6 +226,83 @@ TEST(BackgroundRenderer, QueuedJobsThatAreNoLongerWantedAreDropped) {
     renderer.WaitIdle();
     renderer.Keep(2, {});
     EXPECT_TRUE(renderer.TakeDone().empty());
+}
+
+TEST(BackgroundRenderer, ARenderingCountsAsPendingUntilItIsTaken) {
+    // A finished rendering not collected yet is not asked for again.
+    const auto file = Bundle({{90, 60}});
+    auto document = djvu::Document::open(file);
+    BackgroundRenderer renderer;
+    const djvu::Page& page = **document->page(0);
+    const RenderKey key{0, 1.0};
+    EXPECT_FALSE(renderer.Pending(1, key));
+    renderer.Submit(1, key, std::make_unique<djvu::Page>(page.info(), page.chunks(), true), {});
+    EXPECT_TRUE(renderer.Pending(1, key));
+    renderer.WaitIdle();
+    EXPECT_TRUE(renderer.Pending(1, key)) << "finished, not taken";
+    EXPECT_FALSE(renderer.Pending(2, key)) << "another generation's";
+    EXPECT_EQ(renderer.TakeDone().size(), 1u);
+    EXPECT_FALSE(renderer.Pending(1, key));
+}
+
+// A window of the window layer (headless) for an instance to show in.
+class InstanceInWindowTest : public InstanceTest {
+protected:
+    void SetUp() override {
+        InstanceTest::SetUp();
+        static const std::string className = [] {
+            std::string name = platform::GenerateClassName("InstanceTestWindow");
+            platform::WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = &platform::DefWindowProcA;
+            windowClass.lpszClassName = name.c_str();
+            platform::RegisterClassA(&windowClass);
+            return name;
+        }();
+        window_ = platform::CreateWindowExA(0, className.c_str(), "", platform::WS_VISIBLE, 0, 0, 200, 300, nullptr,
+                                            nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        instance_.SetWindow(nullptr, 0, 0);
+        platform::DestroyWindow(window_);
+        platform::DrainPostedMessages();
+    }
+    platform::HWND window_ = nullptr;
+};
+
+TEST_F(InstanceInWindowTest, NeighboursAreRenderedOnlyAfterTheVisiblePageIsPainted) {
+    // While the page in view renders, a neighbour's rendering would only
+    // hold up its paint.
+    const auto file = Bundle({{300, 400}, {300, 400}, {300, 400}});
+    const char* names[] = {"ZOOM", "PREFETCH", "TOOLBAR"};
+    const char* values[] = {"100", "1", "no"};
+    instance_.ApplyParameters(3, names, values);
+    instance_.SetWindow(window_, 0, 0);
+    ASSERT_TRUE(instance_.ShowsInWindow());
+    ASSERT_EQ(instance_.NewStream(&stream_), NPERR_NO_ERROR);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    const RenderKey shown = instance_.View().VisibleKeys().front();
+    RenderKey next = shown;
+    next.page = 1;
+    // The first paint shows a placeholder, and what it leaves for later
+    // comes; the thread then finishes all it was given, and its news is
+    // taken in.
+    platform::PaintPendingWindows();
+    platform::DrainPostedMessages();
+    instance_.WaitForRenderings();
+    platform::DrainPostedMessages();
+    EXPECT_TRUE(instance_.Cache().Contains(shown));
+    EXPECT_FALSE(instance_.Cache().Contains(next)) << "the neighbour was rendered before the page in view was shown";
+    // The paint that shows the page asks for its neighbour.
+    for (int i = 0; i < 4 && !instance_.Cache().Contains(next); ++i) {
+        platform::PaintPendingWindows();
+        platform::DrainPostedMessages();
+        instance_.WaitForRenderings();
+        platform::DrainPostedMessages();
+    }
+    EXPECT_TRUE(instance_.Cache().Contains(next));
+    EXPECT_TRUE(g_errors.empty());
 }
 
 TEST_F(InstanceTest, RestoreDefaultsGoesBackToTheCreationSettings) {
