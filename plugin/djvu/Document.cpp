@@ -111,8 +111,15 @@ std::shared_ptr<Document> Document::open(std::vector<std::uint8_t> bytes, Compon
 
 void Document::append(const std::uint8_t* data, std::size_t size) {
     if (finished_ || size == 0) return;
+    const bool sized = kind_ != Kind::Unknown;
     bytes_.insert(bytes_.end(), data, data + size);
     update();
+    // Once the header tells the document's length, room for all of it is
+    // taken at once, so the bytes are not copied again and again as they
+    // grow. A length claimed beyond kMaxReservedBytes gets that much: the
+    // claim may be false, and the rest grows as it arrives.
+    if (!sized && kind_ != Kind::Unknown && !error_ && topEnd_ > bytes_.capacity())
+        bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(topEnd_, kMaxReservedBytes)));
 }
 
 void Document::finish() {

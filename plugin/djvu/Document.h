@@ -52,6 +52,8 @@ public:
     static std::shared_ptr<Document> open(std::vector<std::uint8_t> bytes, ComponentResolver resolver = {});
 
     void setResolver(ComponentResolver resolver) { resolver_ = std::move(resolver); }
+    // The most room taken ahead for a document arriving in pieces.
+    static constexpr std::size_t kMaxReservedBytes = std::size_t{32} << 20;
     // Incremental input: bytes in order, then finish() when no more come.
     void append(const std::uint8_t* data, std::size_t size);
     void finish();

@@ -127,6 +127,37 @@ TEST(Document, DecodedLayersGoWhileSharedDictionariesStay) {
     EXPECT_EQ(doc->sharedDictionaries(), 1u);
 }
 
+TEST(Document, BytesArrivingInPiecesStayInPlaceOnceTheLengthIsKnown) {
+    // Room for the announced length is taken when the header arrives, so
+    // the bytes held are never copied again as the rest comes.
+    const SharedBundle b = sharedBundle();
+    Document doc;
+    doc.append(b.file.data(), 16);
+    ASSERT_EQ(doc.kind(), Document::Kind::Bundled);
+    const std::uint8_t* held = doc.bytes().data();
+    for (std::size_t pos = 16; pos < b.file.size(); pos += 97) {
+        doc.append(b.file.data() + pos, std::min<std::size_t>(97, b.file.size() - pos));
+        ASSERT_EQ(doc.bytes().data(), held) << "moved at byte " << pos;
+    }
+    doc.finish();
+    EXPECT_EQ(doc.bytes(), b.file);
+    ASSERT_TRUE(doc.page(2).ok());
+    EXPECT_EQ(*(*doc.page(2))->mask(), renderJb2Input(b.masks[2]));
+
+    // Headers claiming more than is ever sent: the room taken ahead stays
+    // bounded, and what does come is read as before.
+    for (std::uint32_t claimed : {0xFFFFFFF0u, 0x7FFFFFFFu, 4u}) {
+        std::vector<std::uint8_t> header = {'A', 'T', '&', 'T', 'F', 'O', 'R', 'M'};
+        for (int shift : {24, 16, 8, 0}) header.push_back(static_cast<std::uint8_t>(claimed >> shift));
+        for (char c : std::string("DJVM")) header.push_back(static_cast<std::uint8_t>(c));
+        Document liar;
+        liar.append(header.data(), header.size());
+        EXPECT_LE(liar.bytes().capacity(), Document::kMaxReservedBytes) << claimed;
+        liar.finish();
+        EXPECT_TRUE(liar.error()) << claimed;
+    }
+}
+
 TEST(Document, IncrementalInputMakesPagesAvailableInOrder) {
     const SharedBundle b = sharedBundle();
     Document doc;
