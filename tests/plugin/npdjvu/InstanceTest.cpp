@@ -6,6 +6,7 @@
 
 #include "platform/ui/ClipboardService.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 
 using namespace npdjvu;
@@ -273,7 +274,7 @@ protected:
 TEST_F(InstanceInWindowTest, NeighboursAreRenderedOnlyAfterTheVisiblePageIsPainted) {
     // While the page in view renders, a neighbour's rendering would only
     // hold up its paint.
-    const auto file = Bundle({{300, 400}, {300, 400}, {300, 400}});
+    const auto file = Bundle({{1500, 2000}, {1500, 2000}, {1500, 2000}});
     const char* names[] = {"ZOOM", "PREFETCH", "TOOLBAR"};
     const char* values[] = {"100", "1", "no"};
     instance_.ApplyParameters(3, names, values);
@@ -285,15 +286,23 @@ TEST_F(InstanceInWindowTest, NeighboursAreRenderedOnlyAfterTheVisiblePageIsPaint
     const RenderKey shown = instance_.View().VisibleKeys().front();
     RenderKey next = shown;
     next.page = 1;
-    // The first paint shows a placeholder, and what it leaves for later
-    // comes; the thread then finishes all it was given, and its news is
-    // taken in.
+    // The first paint, and what it leaves for later; the thread then
+    // finishes all it was given, and its news is taken in. The page in view
+    // was given to the thread as its bytes arrived: the paint shows it
+    // only if its rendering was done by then, which a page this large
+    // hardly ever is.
     platform::PaintPendingWindows();
+    const PlacedPage& placed = instance_.View().Placed().pages.front();
+    const std::uint32_t middle = platform::CaptureWindow(window_).At(placed.rect.x - instance_.View().ScrollX() + 20,
+                                                                      placed.rect.y - instance_.View().ScrollY() + 20);
+    const bool pageShown = middle != 0xE8E8E8;
     platform::DrainPostedMessages();
     instance_.WaitForRenderings();
     platform::DrainPostedMessages();
     EXPECT_TRUE(instance_.Cache().Contains(shown));
-    EXPECT_FALSE(instance_.Cache().Contains(next)) << "the neighbour was rendered before the page in view was shown";
+    EXPECT_EQ(instance_.Cache().Contains(next), pageShown)
+        << (pageShown ? "the paint showed the page in view, yet its neighbour was not asked for"
+                      : "the neighbour was rendered before the page in view was shown");
     // The paint that shows the page asks for its neighbour.
     for (int i = 0; i < 4 && !instance_.Cache().Contains(next); ++i) {
         platform::PaintPendingWindows();
