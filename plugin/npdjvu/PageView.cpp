@@ -1,6 +1,7 @@
 #include "plugin/npdjvu/PageView.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace npdjvu {
@@ -28,6 +29,15 @@ void Fill(const Surface& s, int x0, int y0, int x1, int y1, std::uint8_t grey) {
 
 // One row of a page's rendering (RGB) into the surface (BGR or BGRA).
 void CopyRow(const Surface& s, const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    if (s.bytesPerPixel == 4 && std::endian::native == std::endian::little) {
+        // One 32-bit store a pixel: every pixel of a shown page passes here.
+        for (int x = 0; x < pixels; ++x, in += 3, out += 4) {
+            const std::uint32_t bgra = 0xFF000000u | static_cast<std::uint32_t>(in[0]) << 16 |
+                                       static_cast<std::uint32_t>(in[1]) << 8 | in[2];
+            std::memcpy(out, &bgra, 4);
+        }
+        return;
+    }
     if (s.bytesPerPixel == 4) {
         for (int x = 0; x < pixels; ++x, in += 3, out += 4) {
             out[0] = in[2];
