@@ -401,6 +401,31 @@ Result<std::shared_ptr<Page>> Document::page(int index) {
     return page;
 }
 
+Result<PageInfo> Document::pageInfo(int index) {
+    if (kind_ == Kind::Bundled && !error_ && index >= 0 && index < pageCount() && !pages_.count(index)) {
+        const std::uint64_t off = components_[pageComponents_[index]].offset;
+        const std::uint64_t have = std::min<std::uint64_t>(bytes_.size(), topEnd_);
+        const std::uint8_t* d = bytes_.data();
+        if (!(off & 1) && off >= 12 && off + 20 <= have && fourCC(d + off) == "FORM" && fourCC(d + off + 8) == "DJVU") {
+            const std::uint64_t end = off + 8 + readBE32(d + off + 4);
+            const std::uint64_t info = off + 12;
+            if (end <= have && fourCC(d + info) == "INFO") {
+                const std::uint64_t length = readBE32(d + info + 4);
+                if (info + 8 + length <= end) {
+                    try {
+                        return parseInfo(d + info + 8, static_cast<std::size_t>(length));
+                    } catch (const DecodeError&) {
+                        // Worded by the page itself below.
+                    }
+                }
+            }
+        }
+    }
+    auto opened = page(index);
+    if (!opened.ok()) return opened.error();
+    return (*opened)->info();
+}
+
 void Document::releaseDecodedLayers() {
     for (auto& [index, page] : pages_) page->releaseLayers();
 }

@@ -640,9 +640,9 @@ bool Instance::LearnPageSizes(bool everyPage) {
     auto learn = [&](int i) {
         PageSize& size = pages_[static_cast<std::size_t>(i)];
         if (size.known || !document_->PageReady(i)) return size.known;
-        auto page = document_->Page(i);
+        auto page = document_->PageInfo(i);
         if (page.ok()) {
-            const djvu::PageInfo& info = (*page)->info();
+            const djvu::PageInfo& info = *page;
             size = PageSize{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
                             info.rotation, true};
         } else if (!StillToCome(page.error())) {
