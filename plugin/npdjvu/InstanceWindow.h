@@ -84,7 +84,9 @@ private:
     struct Picture {
         std::unique_ptr<std::uint8_t[]> bytes;
         std::size_t size = 0;
-    } picture_;
+    };
+    static Picture& Spare();
+    Picture picture_;
     bool aheadPosted_ = false;
 };
 
