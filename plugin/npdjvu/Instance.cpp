@@ -478,9 +478,13 @@ std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t
     // so tiny writes to a document of many pages stay cheap.
     const bool everyPage = document_->BytesInOrder() >= scannedBytes_ + kRescanBytes;
     if (everyPage) scannedBytes_ = document_->BytesInOrder();
-    // Pages that arrived are shown in place of their placeholders.
-    if (LearnPageSizes(everyPage)) {
-        view_.Layout(pages_, settings_, width_, height_);
+    // Pages that arrived are shown in place of their placeholders; the
+    // pages are placed again only when one of them turned out to be of
+    // another size, so a long document costs no more per write than a
+    // short one.
+    bool moved = false;
+    if (LearnPageSizes(everyPage, &moved)) {
+        if (moved) view_.Layout(pages_, settings_, width_, height_);
         Repaint();
         // Pages in view whose bytes are all here start rendering at once on
         // the rendering thread, while the rest of the stream still comes.
@@ -625,15 +629,18 @@ void Instance::Relayout() {
     view_.Layout(pages_, settings_, width_, height_);
 }
 
-bool Instance::LearnPageSizes(bool everyPage) {
+bool Instance::LearnPageSizes(bool everyPage, bool* moved) {
     const int count = PageCount();
     if (count > 0) settings_.page = std::clamp(settings_.page, 0, count - 1);
     bool changed = false;
+    // Whether a page turned out to differ from the placeholder it had, so
+    // that pages move; most pages are the size of those before them.
+    bool resized = false;
     if (static_cast<int>(pages_.size()) != count) {
         pages_.assign(static_cast<std::size_t>(count), PageSize{});
         failed_.assign(static_cast<std::size_t>(count), false);
         nextUnknown_ = 0;
-        changed = everyPage = true;
+        changed = everyPage = resized = true;
     }
     // A page whose bytes are all there tells its size; one that cannot be
     // read keeps a placeholder's.
@@ -643,8 +650,11 @@ bool Instance::LearnPageSizes(bool everyPage) {
         auto page = document_->PageInfo(i);
         if (page.ok()) {
             const djvu::PageInfo& info = *page;
-            size = PageSize{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
-                            info.rotation, true};
+            const PageSize learnt{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
+                                  info.rotation, true};
+            resized = resized || learnt.width != size.width || learnt.height != size.height || learnt.dpi != size.dpi ||
+                      learnt.ownRotation != size.ownRotation;
+            size = learnt;
         } else if (!StillToCome(page.error())) {
             document_->NotePageProblem(i, page.error().describe());
             failed_[static_cast<std::size_t>(i)] = true;
@@ -659,9 +669,12 @@ bool Instance::LearnPageSizes(bool everyPage) {
     // Pages mostly arrive in order: the next unknown one is looked at on
     // every write, the others only on a full pass.
     while (nextUnknown_ < count && learn(nextUnknown_)) ++nextUnknown_;
+    if (moved) *moved = resized;
     if (!changed) return false;
     // Pages not there yet borrow the size of the nearest known page before
-    // them, so placeholders look like the pages around.
+    // them, so placeholders look like the pages around. A page learnt at
+    // the size it had borrowed changes nobody's.
+    if (!resized) return true;
     PageSize last;
     for (PageSize& size : pages_) {
         if (size.known)

@@ -84,6 +84,50 @@ TEST_F(InstanceTest, PagesFillInAsTheirBytesArrive) {
     EXPECT_TRUE(g_errors.empty());
 }
 
+TEST_F(InstanceTest, PagesOfAnotherSizeMoveIntoPlaceAsTheyArrive) {
+    // Placeholders borrow the size of the page before them; a page that
+    // turns out larger pushes the ones after it down, one of the same size
+    // leaves everything where it was.
+    const auto file = Bundle({{90, 60}, {90, 60}, {300, 450}, {90, 60}, {90, 60}});
+    auto whole = djvu::Document::open(file);
+    const auto& c = whole->components();
+    // Page pixels one to one: the pages reach beyond the window, so they
+    // stand from its top.
+    Open({{"LAYOUT", "continuous"}, {"ZOOM", "1:1"}}, 400, 400);
+    auto rects = [](const Instance& instance) {
+        std::vector<Rect> out;
+        for (const PlacedPage& p : instance.View().Placed().pages) out.push_back(p.rect);
+        return out;
+    };
+    auto componentEnd = [&](int i) { return static_cast<size_t>(c[static_cast<size_t>(i)].offset) + 8 + c[static_cast<size_t>(i)].size; };
+    Feed(file, 0, componentEnd(1));
+    const std::vector<Rect> twoPages = rects(instance_);
+    ASSERT_EQ(twoPages.size(), 5u);
+    EXPECT_EQ(twoPages[2].height, twoPages[1].height) << "a placeholder borrows the size before it";
+    Feed(file, componentEnd(1), componentEnd(2));
+    const std::vector<Rect> threePages = rects(instance_);
+    EXPECT_GT(threePages[2].height, twoPages[2].height) << "the third page is larger";
+    EXPECT_GT(threePages[3].y, twoPages[3].y) << "the pages after it moved down";
+    EXPECT_EQ(threePages[3].height, threePages[2].height) << "and borrow its size while they are missing";
+    Feed(file, componentEnd(2), file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+
+    // All in place, as when the document comes in one piece.
+    NPP_t record{};
+    Instance direct(&record, callbacks_);
+    const char* names[] = {"LAYOUT", "ZOOM"};
+    const char* values[] = {"continuous", "1:1"};
+    direct.ApplyParameters(2, names, values);
+    direct.SetWindow(nullptr, 400, 400);
+    NPStream stream{};
+    direct.NewStream(&stream);
+    direct.Write(&stream, 0, static_cast<std::int32_t>(file.size()), file.data());
+    direct.DestroyStream(&stream, NPRES_DONE);
+    EXPECT_EQ(rects(instance_), rects(direct));
+    EXPECT_LT(rects(instance_)[3].height, threePages[3].height) << "the fourth page is small again";
+    EXPECT_TRUE(g_errors.empty());
+}
+
 TEST_F(InstanceTest, PagingThroughALongDocumentKeepsTheCacheWithinItsBudget) {
     std::vector<std::pair<int, int>> sizes(24, {400, 300});
     const auto file = Bundle(sizes, false);
