@@ -170,14 +170,19 @@ double DecoderFirstPageSeconds(double scale) {
 
 // From the stream's start to page 1 drawn in the window, the rest of the
 // document still to come; ratio_vs_decoder is the goal's figure (at most 1.2).
+// One page at a time (continuous:0) or all pages one below the other
+// (continuous:1); rest_of_stream_ms is what the 499 pages after the first
+// cost as they arrive, which must not grow with the square of their number.
 void BM_PluginFirstPageOf500(benchmark::State& state) {
     const auto& book = Book();
     const double scale = FirstPageScale();
     const double baseline = DecoderFirstPageSeconds(scale);
+    const Parameters parameters = state.range(0) ? Parameters{{"ZOOM", "width"}, {"LAYOUT", "continuous"}}
+                                                 : Parameters{{"ZOOM", "width"}};
     double total = 0, whole = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        Reader reader(Parameters{{"ZOOM", "width"}});
+        Reader reader(parameters);
         const std::size_t at = reader.Feed(book, 0, [&] { return reader.instance.Document()->PageReady(0); });
         reader.instance.Draw(reader.surface);
         total += Seconds(t0);
@@ -192,9 +197,10 @@ void BM_PluginFirstPageOf500(benchmark::State& state) {
     state.counters["decoder_ms"] = baseline * 1000;
     state.counters["ratio_vs_decoder"] = total / n / baseline;
     state.counters["whole_stream_ms"] = whole / n * 1000;
+    state.counters["rest_of_stream_ms"] = (whole - total) / n * 1000;
     state.counters["document_KiB"] = static_cast<double>(book.size()) / 1024;
 }
-BENCHMARK(BM_PluginFirstPageOf500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginFirstPageOf500)->ArgName("continuous")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The control's own view of the same: a control with its window (900 x
 // 1100) and the real npdjvu.dll beside it, the book in a local file; from
