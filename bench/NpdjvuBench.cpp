@@ -315,7 +315,7 @@ void BM_ControlFirstPageOf500(benchmark::State& state) {
         state.counters["cpu_ratio"] = oursCpu / floorCpu;
     }
 }
-BENCHMARK(BM_ControlFirstPageOf500)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlFirstPageOf500)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Reading forward at fit width with decoding on its own thread: between
 // pages the reader reads (the prefetch finishes), then the next page is
