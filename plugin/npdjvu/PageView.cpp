@@ -144,10 +144,18 @@ void PageView::FillDesk(const Surface& surface) const {
     // by its rendering or its placeholder.
     std::vector<std::uint8_t> grey(static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.bytesPerPixel));
     for (int x = 0; x < surface.width; ++x) GreyPixel(surface, kDeskGrey, &grey[static_cast<std::size_t>(x) * surface.bytesPerPixel]);
+    // The pages that reach into the surface at all, looked at once rather
+    // than on every row: a continuous layout places every page.
+    std::vector<const PlacedPage*> near;
+    for (const PlacedPage& p : placement_.pages) {
+        const int top = p.rect.y - scrollY_;
+        if (top < surface.height && top + p.rect.height > 0) near.push_back(&p);
+    }
     std::vector<std::pair<int, int>> covered;
     for (int y = 0; y < surface.height; ++y) {
         covered.clear();
-        for (const PlacedPage& p : placement_.pages) {
+        for (const PlacedPage* page : near) {
+            const PlacedPage& p = *page;
             const int top = p.rect.y - scrollY_, left = p.rect.x - scrollX_;
             if (y < top || y >= top + p.rect.height) continue;
             const int x0 = std::clamp(left, 0, surface.width), x1 = std::clamp(left + p.rect.width, 0, surface.width);
