@@ -323,7 +323,10 @@ BENCHMARK(BM_ControlFirstPageOf500)->Iterations(15)->Unit(benchmark::kMillisecon
 // window's bitmap (ratio_vs_copy, goal under 1.2).
 void BM_PluginNextPageFromPrefetch(benchmark::State& state) {
     const auto& book = Book();
-    Reader reader(Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}});
+    // One page at a time (continuous:0), or all pages one below the other
+    // (continuous:1), where the drawing must not look at all 500 of them.
+    Reader reader(state.range(0) ? Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}, {"LAYOUT", "continuous"}}
+                                 : Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}});
     reader.Feed(book, 0, [] { return false; });
     reader.instance.DestroyStream(&reader.stream, NPRES_DONE);
     reader.instance.UseBackgroundDecoding();
@@ -378,7 +381,7 @@ void BM_PluginNextPageFromPrefetch(benchmark::State& state) {
     state.counters["ratio_vs_copy"] = shown / std::max(copied, 1e-9);
     state.counters["placeholders"] = placeholders;
 }
-BENCHMARK(BM_PluginNextPageFromPrefetch)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginNextPageFromPrefetch)->ArgName("continuous")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Reading forward at fit width in a window: the page-down key sent to the
 // window the instance shows in, then the window painted, until the new
