@@ -381,7 +381,12 @@ void BM_PluginNextPageFromPrefetch(benchmark::State& state) {
     state.counters["ratio_vs_copy"] = shown / std::max(copied, 1e-9);
     state.counters["placeholders"] = placeholders;
 }
-BENCHMARK(BM_PluginNextPageFromPrefetch)->ArgName("continuous")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginNextPageFromPrefetch)
+    ->ArgName("continuous")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 // Reading forward at fit width in a window: the page-down key sent to the
 // window the instance shows in, then the window painted, until the new

@@ -511,7 +511,8 @@ INT SetDIBitsToDevice(HDC dc, INT xDest, INT yDest, DWORD width, DWORD height, I
     bool drawn = Draw(dc, [&](DeviceContext&, Bitmap& target) {
         // The columns that land on the target and come from the picture,
         // the same for every row.
-        const std::int64_t from = std::max<std::int64_t>({0, -static_cast<std::int64_t>(xDest), -static_cast<std::int64_t>(xSrc)});
+        const std::int64_t from =
+            std::max<std::int64_t>({0, -static_cast<std::int64_t>(xDest), -static_cast<std::int64_t>(xSrc)});
         const std::int64_t to = std::min<std::int64_t>({static_cast<std::int64_t>(width),
                                                         static_cast<std::int64_t>(target.width) - xDest,
                                                         static_cast<std::int64_t>(shape->width) - xSrc});

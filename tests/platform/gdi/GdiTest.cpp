@@ -173,12 +173,16 @@ TEST(Gdi, SetDIBitsToDeviceClipsToTheTargetThePictureAndItsScanLines) {
                 const int stride = (kWidth * depth + 31) / 32 * 4;
                 // Scan line r of the buffer holds the picture's scan startScan + r.
                 std::vector<BYTE> bits(static_cast<size_t>(stride) * kHeight, 0);
-                auto colour = [](int x, int scan) { return static_cast<std::uint32_t>(0x102030 + x * 0x010000 + scan * 0x000100); };
+                auto colour = [](int x, int scan) {
+                    return static_cast<std::uint32_t>(0x102030 + x * 0x010000 + scan * 0x000100);
+                };
                 for (int r = 0; r < kHeight; ++r)
                     for (int x = 0; x < kWidth; ++x) {
                         const std::uint32_t rgb = colour(x, static_cast<int>(c.startScan) + r);
                         BYTE* p = &bits[static_cast<size_t>(r) * stride + static_cast<size_t>(x) * bytes];
-                        p[0] = static_cast<BYTE>(rgb), p[1] = static_cast<BYTE>(rgb >> 8), p[2] = static_cast<BYTE>(rgb >> 16);
+                        p[0] = static_cast<BYTE>(rgb);
+                        p[1] = static_cast<BYTE>(rgb >> 8);
+                        p[2] = static_cast<BYTE>(rgb >> 16);
                         if (bytes == 4) p[3] = 0x7F;   // never shown
                     }
                 BITMAPINFO info{};
