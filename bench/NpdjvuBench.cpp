@@ -41,7 +41,17 @@ struct Clock {
 };
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
+// Processor time of every thread of the process, rendering threads included.
+double ProcessSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
 constexpr int kViewWidth = 900, kViewHeight = 1100;
+// A row of the window well inside page 1's top part, below the toolbar and
+// the margin above the page.
+constexpr int kProbeY = npdjvu::kToolbarHeight + 60;
 constexpr std::size_t kChunk = 4096;
 
 // A 300-dpi letter page of text lines over a light background at 1/3;
@@ -160,14 +170,19 @@ double DecoderFirstPageSeconds(double scale) {
 
 // From the stream's start to page 1 drawn in the window, the rest of the
 // document still to come; ratio_vs_decoder is the goal's figure (at most 1.2).
+// One page at a time (continuous:0) or all pages one below the other
+// (continuous:1); rest_of_stream_ms is what the 499 pages after the first
+// cost as they arrive, which must not grow with the square of their number.
 void BM_PluginFirstPageOf500(benchmark::State& state) {
     const auto& book = Book();
     const double scale = FirstPageScale();
     const double baseline = DecoderFirstPageSeconds(scale);
+    const Parameters parameters = state.range(0) ? Parameters{{"ZOOM", "width"}, {"LAYOUT", "continuous"}}
+                                                 : Parameters{{"ZOOM", "width"}};
     double total = 0, whole = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        Reader reader(Parameters{{"ZOOM", "width"}});
+        Reader reader(parameters);
         const std::size_t at = reader.Feed(book, 0, [&] { return reader.instance.Document()->PageReady(0); });
         reader.instance.Draw(reader.surface);
         total += Seconds(t0);
@@ -182,16 +197,19 @@ void BM_PluginFirstPageOf500(benchmark::State& state) {
     state.counters["decoder_ms"] = baseline * 1000;
     state.counters["ratio_vs_decoder"] = total / n / baseline;
     state.counters["whole_stream_ms"] = whole / n * 1000;
+    state.counters["rest_of_stream_ms"] = (whole - total) / n * 1000;
     state.counters["document_KiB"] = static_cast<double>(book.size()) / 1024;
 }
-BENCHMARK(BM_PluginFirstPageOf500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginFirstPageOf500)->ArgName("continuous")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The control's own view of the same: a control with its window (900 x
 // 1100) and the real npdjvu.dll beside it, the book in a local file; from
 // the SRC put (the control pushes the file in 4096-byte chunks) until the
 // window shows page 1, against the decoder alone opening the file and
 // rendering page 1 at the same scale. Wall time, both in the same run;
-// ratio_vs_decoder is the goal's figure (at most 1.2).
+// ratio_vs_decoder is the goal's figure (at most 1.2). The processor time
+// the whole process spent meanwhile is given beside it (cpu_*), since on a
+// shared machine the wall clock mostly follows that total.
 class BesidePlugin : public vellora::SystemPluginEnvironment {
 public:
     BesidePlugin() : SystemPluginEnvironment(nullptr) {}
@@ -220,7 +238,7 @@ void BM_ControlFirstPageOf500(benchmark::State& state) {
     const double scale = FirstPageScale();
     BesidePlugin environment;
     vellora::PluginLibrary library(environment);
-    std::vector<double> shown, decoder;
+    std::vector<double> shown, decoder, shownCpu, decoderCpu;
     for (auto _ : state) {
         auto* control = new vellora::CDjVuCtl(library);
         HWND window = control->CreateControlWindow(nullptr, RECT{0, 0, kViewWidth, kViewHeight});
@@ -236,42 +254,68 @@ void BM_ControlFirstPageOf500(benchmark::State& state) {
         DISPID named = DISPID_PROPERTYPUT;
         DISPPARAMS put{&value, &named, 1, 1};
         const auto t0 = Wall::now();
+        const double c0 = ProcessSeconds();
         control->Invoke(1, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr);
         // Page 1's paper, neither the desk nor a placeholder, in the middle
-        // of the window's top part.
-        for (;;) {
+        // of the window's top part below the toolbar. A page that never
+        // shows ends the benchmark instead of holding it forever.
+        bool seen = false;
+        // As a message loop: what was posted is handled, the window painted,
+        // then the thread sleeps until the next message.
+        while (Wall::now() - t0 < std::chrono::seconds(20)) {
             DrainPostedMessages();
             PaintPendingWindows();
             std::uint32_t pixel = 0;
-            WithWindowSurface(window, [&](platform::Bitmap& b) { pixel = b.At(kViewWidth / 2, 30); });
-            if (pixel != 0x808080 && pixel != 0xE8E8E8 && pixel != 0) break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            WithWindowSurface(window, [&](platform::Bitmap& b) { pixel = b.At(kViewWidth / 2, kProbeY); });
+            if (pixel != 0x808080 && pixel != 0xE8E8E8 && pixel != 0) {
+                seen = true;
+                break;
+            }
+            WaitForPostedMessage(100);
         }
         shown.push_back(std::chrono::duration<double>(Wall::now() - t0).count());
+        shownCpu.push_back(ProcessSeconds() - c0);
+        if (!seen) {
+            VariantClear(&value);
+            DestroyWindow(window);
+            control->Release();
+            state.SkipWithError("page 1 did not show within 20 s");
+            break;
+        }
         VariantClear(&value);
         DestroyWindow(window);
         control->Release();
         // The decoder alone, right after, on the same machine's load.
         std::vector<std::uint8_t> bytes = Book();
         const auto t1 = Wall::now();
+        const double c1 = ProcessSeconds();
         auto doc = Document::open(std::move(bytes));
         RenderOptions o;
         o.scale = scale;
         auto image = (*doc->page(0))->render(o);
         benchmark::DoNotOptimize(image);
         decoder.push_back(std::chrono::duration<double>(Wall::now() - t1).count());
+        decoderCpu.push_back(ProcessSeconds() - c1);
     }
     library.Release(true, true);
     std::filesystem::remove_all(folder);
     if (shown.empty()) return;
-    std::sort(shown.begin(), shown.end());
-    std::sort(decoder.begin(), decoder.end());
-    const double ours = shown[shown.size() / 2], floor = decoder[decoder.size() / 2];
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double ours = median(shown), floor = median(decoder);
     state.counters["first_page_ms"] = ours * 1000;
     state.counters["decoder_ms"] = floor * 1000;
     state.counters["ratio_vs_decoder"] = ours / floor;
+    if (!shownCpu.empty() && !decoderCpu.empty()) {
+        const double oursCpu = median(shownCpu), floorCpu = median(decoderCpu);
+        state.counters["cpu_first_page_ms"] = oursCpu * 1000;
+        state.counters["cpu_decoder_ms"] = floorCpu * 1000;
+        state.counters["cpu_ratio"] = oursCpu / floorCpu;
+    }
 }
-BENCHMARK(BM_ControlFirstPageOf500)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlFirstPageOf500)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Reading forward at fit width with decoding on its own thread: between
 // pages the reader reads (the prefetch finishes), then the next page is
@@ -279,7 +323,10 @@ BENCHMARK(BM_ControlFirstPageOf500)->Iterations(9)->Unit(benchmark::kMillisecond
 // window's bitmap (ratio_vs_copy, goal under 1.2).
 void BM_PluginNextPageFromPrefetch(benchmark::State& state) {
     const auto& book = Book();
-    Reader reader(Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}});
+    // One page at a time (continuous:0), or all pages one below the other
+    // (continuous:1), where the drawing must not look at all 500 of them.
+    Reader reader(state.range(0) ? Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}, {"LAYOUT", "continuous"}}
+                                 : Parameters{{"ZOOM", "width"}, {"PREFETCH", "1"}});
     reader.Feed(book, 0, [] { return false; });
     reader.instance.DestroyStream(&reader.stream, NPRES_DONE);
     reader.instance.UseBackgroundDecoding();
@@ -334,7 +381,12 @@ void BM_PluginNextPageFromPrefetch(benchmark::State& state) {
     state.counters["ratio_vs_copy"] = shown / std::max(copied, 1e-9);
     state.counters["placeholders"] = placeholders;
 }
-BENCHMARK(BM_PluginNextPageFromPrefetch)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginNextPageFromPrefetch)
+    ->ArgName("continuous")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 // Reading forward at fit width in a window: the page-down key sent to the
 // window the instance shows in, then the window painted, until the new

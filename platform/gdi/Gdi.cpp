@@ -1,6 +1,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -508,17 +509,36 @@ INT SetDIBitsToDevice(HDC dc, INT xDest, INT yDest, DWORD width, DWORD height, I
     if (firstScan >= lastScan) return 0;
     const BYTE* data = static_cast<const BYTE*>(bits);
     bool drawn = Draw(dc, [&](DeviceContext&, Bitmap& target) {
+        // The columns that land on the target and come from the picture,
+        // the same for every row.
+        const std::int64_t from =
+            std::max<std::int64_t>({0, -static_cast<std::int64_t>(xDest), -static_cast<std::int64_t>(xSrc)});
+        const std::int64_t to = std::min<std::int64_t>({static_cast<std::int64_t>(width),
+                                                        static_cast<std::int64_t>(target.width) - xDest,
+                                                        static_cast<std::int64_t>(shape->width) - xSrc});
+        if (from >= to) return;
+        const size_t count = static_cast<size_t>(to - from);
         for (std::int64_t j = 0; j < static_cast<std::int64_t>(height); ++j) {
             std::int64_t y = yDest + j;
             if (y < 0 || y >= target.height) continue;
             std::int64_t scan = shape->bottomUp ? static_cast<std::int64_t>(ySrc) + height - 1 - j : ySrc + j;
             if (scan < firstScan || scan >= lastScan) continue;
-            int row = static_cast<int>(scan - firstScan);
-            for (std::int64_t i = 0; i < static_cast<std::int64_t>(width); ++i) {
-                std::int64_t x = xDest + i, sx = xSrc + i;
-                if (x < 0 || x >= target.width || sx < 0 || sx >= shape->width) continue;
-                target.Set(static_cast<int>(x), static_cast<int>(y),
-                           DibPixel(data, shape->stride, shape->bytesPerPixel, static_cast<int>(sx), row));
+            const BYTE* in = data + static_cast<size_t>(scan - firstScan) * shape->stride +
+                             static_cast<size_t>(xSrc + from) * static_cast<size_t>(shape->bytesPerPixel);
+            std::uint32_t* out = target.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(target.width) +
+                                 static_cast<size_t>(xDest + from);
+            // A whole row at a time: this is how every painted window gets
+            // its pixels, so it runs once per pixel of each paint.
+            if (shape->bytesPerPixel == 4 && std::endian::native == std::endian::little) {
+                for (size_t i = 0; i < count; ++i, in += 4) {
+                    std::uint32_t pixel;
+                    std::memcpy(&pixel, in, 4);
+                    out[i] = pixel & 0xFFFFFFu;
+                }
+            } else {
+                const size_t step = static_cast<size_t>(shape->bytesPerPixel);
+                for (size_t i = 0; i < count; ++i, in += step)
+                    out[i] = static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[1]) << 8 | in[0];
             }
         }
     });

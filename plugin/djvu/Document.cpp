@@ -129,8 +129,15 @@ void Document::setComponentSource(ComponentSource source) {
 
 void Document::append(const std::uint8_t* data, std::size_t size) {
     if (finished_ || size == 0) return;
+    const bool sized = kind_ != Kind::Unknown;
     bytes_.insert(bytes_.end(), data, data + size);
     update();
+    // Once the header tells the document's length, room for all of it is
+    // taken at once, so the bytes are not copied again and again as they
+    // grow. A length claimed beyond kMaxReservedBytes gets that much: the
+    // claim may be false, and the rest grows as it arrives.
+    if (!sized && kind_ != Kind::Unknown && !error_ && topEnd_ > bytes_.capacity())
+        bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(topEnd_, kMaxReservedBytes)));
 }
 
 void Document::finish() {
@@ -425,6 +432,31 @@ Result<std::shared_ptr<Page>> Document::page(int index) {
     auto page = buildPage(index);
     if (page.ok() && (*page)->complete()) pages_[index] = *page;
     return page;
+}
+
+Result<PageInfo> Document::pageInfo(int index) {
+    if (kind_ == Kind::Bundled && !error_ && index >= 0 && index < pageCount() && !pages_.count(index)) {
+        const std::uint64_t off = components_[pageComponents_[index]].offset;
+        const std::uint64_t have = std::min<std::uint64_t>(bytes_.size(), topEnd_);
+        const std::uint8_t* d = bytes_.data();
+        if (!(off & 1) && off >= 12 && off + 20 <= have && fourCC(d + off) == "FORM" && fourCC(d + off + 8) == "DJVU") {
+            const std::uint64_t end = off + 8 + readBE32(d + off + 4);
+            const std::uint64_t info = off + 12;
+            if (end <= have && fourCC(d + info) == "INFO") {
+                const std::uint64_t length = readBE32(d + info + 4);
+                if (info + 8 + length <= end) {
+                    try {
+                        return parseInfo(d + info + 8, static_cast<std::size_t>(length));
+                    } catch (const DecodeError&) {
+                        // Worded by the page itself below.
+                    }
+                }
+            }
+        }
+    }
+    auto opened = page(index);
+    if (!opened.ok()) return opened.error();
+    return (*opened)->info();
 }
 
 void Document::releaseDecodedLayers() {

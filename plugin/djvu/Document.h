@@ -62,6 +62,8 @@ public:
     void setComponentSource(ComponentSource source);
     // Whether component files come through a source, in their own time.
     bool componentsComeLater() const { return componentsComeLater_; }
+    // The most room taken ahead for a document arriving in pieces.
+    static constexpr std::size_t kMaxReservedBytes = std::size_t{32} << 20;
     // Incremental input: bytes in order, then finish() when no more come.
     void append(const std::uint8_t* data, std::size_t size);
     void finish();
@@ -85,6 +87,12 @@ public:
     // The page, with whatever of it has arrived when it is not complete yet
     // (at least its INFO chunk). Complete pages are kept and shared.
     Result<std::shared_ptr<Page>> page(int index);
+    // The page's INFO as page(index) reads it. A page of a bundle whose
+    // bytes have all arrived and that begins with its INFO chunk, as pages
+    // do, has it read in place: nothing of the page is copied or kept, so
+    // learning every page's size costs little whatever the document's
+    // length. Problems elsewhere in such a page show when it is opened.
+    Result<PageInfo> pageInfo(int index);
     // Lets go of the decoded layers of every page kept so far; the pages
     // decode them again when next rendered. Shape dictionaries shared
     // between pages stay decoded.

@@ -40,7 +40,9 @@ void BackgroundRenderer::Keep(std::uint64_t generation, const std::vector<Render
 bool BackgroundRenderer::Pending(std::uint64_t generation, const RenderKey& key) const {
     std::lock_guard<std::mutex> hold(mutex_);
     auto same = [&](const Job& j) { return j.generation == generation && j.key == key; };
-    return (current_ && same(*current_)) || std::any_of(queue_.begin(), queue_.end(), same);
+    auto finished = [&](const Done& d) { return d.generation == generation && d.key == key; };
+    return (current_ && same(*current_)) || std::any_of(queue_.begin(), queue_.end(), same) ||
+           std::any_of(done_.begin(), done_.end(), finished);
 }
 
 std::vector<BackgroundRenderer::Done> BackgroundRenderer::TakeDone() {

@@ -41,6 +41,7 @@ public:
     // Drops the queued jobs that are not wanted any more, and every job of
     // another generation.
     void Keep(std::uint64_t generation, const std::vector<RenderKey>& wanted);
+    // Whether a rendering is queued, running, or finished and not taken yet.
     bool Pending(std::uint64_t generation, const RenderKey& key) const;
     std::vector<Done> TakeDone();
     // Waits until nothing is queued or running (for tests and shutdown).

@@ -614,9 +614,13 @@ std::int32_t Instance::Write(NPStream* stream, std::int32_t offset, std::int32_t
     // so tiny writes to a document of many pages stay cheap.
     const bool everyPage = document_->BytesInOrder() >= scannedBytes_ + kRescanBytes;
     if (everyPage) scannedBytes_ = document_->BytesInOrder();
-    // Pages that arrived are shown in place of their placeholders.
-    if (LearnPageSizes(everyPage)) {
-        view_.Layout(pages_, settings_, width_, height_);
+    // Pages that arrived are shown in place of their placeholders; the
+    // pages are placed again only when one of them turned out to be of
+    // another size, so a long document costs no more per write than a
+    // short one.
+    bool moved = false;
+    if (LearnPageSizes(everyPage, &moved)) {
+        if (moved) view_.Layout(pages_, settings_, width_, height_);
         Repaint();
         // Pages in view whose bytes are all here start rendering at once on
         // the rendering thread, while the rest of the stream still comes.
@@ -767,26 +771,32 @@ void Instance::Relayout() {
     view_.Layout(pages_, settings_, width_, height_);
 }
 
-bool Instance::LearnPageSizes(bool everyPage) {
+bool Instance::LearnPageSizes(bool everyPage, bool* moved) {
     const int count = PageCount();
     if (count > 0) settings_.page = std::clamp(settings_.page, 0, count - 1);
     bool changed = false;
+    // Whether a page turned out to differ from the placeholder it had, so
+    // that pages move; most pages are the size of those before them.
+    bool resized = false;
     if (static_cast<int>(pages_.size()) != count) {
         pages_.assign(static_cast<std::size_t>(count), PageSize{});
         failed_.assign(static_cast<std::size_t>(count), false);
         nextUnknown_ = 0;
-        changed = everyPage = true;
+        changed = everyPage = resized = true;
     }
     // A page whose bytes are all there tells its size; one that cannot be
     // read keeps a placeholder's.
     auto learn = [&](int i) {
         PageSize& size = pages_[static_cast<std::size_t>(i)];
         if (size.known || !document_->PageReady(i)) return size.known;
-        auto page = document_->Page(i);
+        auto page = document_->PageInfo(i);
         if (page.ok()) {
-            const djvu::PageInfo& info = (*page)->info();
-            size = PageSize{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
-                            info.rotation, true};
+            const djvu::PageInfo& info = *page;
+            const PageSize learnt{std::max(1, info.width), std::max(1, info.height), info.dpi > 0 ? info.dpi : 300,
+                                  info.rotation, true};
+            resized = resized || learnt.width != size.width || learnt.height != size.height || learnt.dpi != size.dpi ||
+                      learnt.ownRotation != size.ownRotation;
+            size = learnt;
         } else if (!StillToCome(page.error())) {
             document_->NotePageProblem(i, page.error().describe());
             failed_[static_cast<std::size_t>(i)] = true;
@@ -801,10 +811,13 @@ bool Instance::LearnPageSizes(bool everyPage) {
     // Pages mostly arrive in order: the next unknown one is looked at on
     // every write, the others only on a full pass.
     while (nextUnknown_ < count && learn(nextUnknown_)) ++nextUnknown_;
+    if (moved) *moved = resized;
     if (!changed) return false;
     // Pages not there yet, and pages that cannot be read, borrow the size
     // of the nearest known page before them, so placeholders look like the
-    // pages around.
+    // pages around. A page learnt at the size it had borrowed changes
+    // nobody's.
+    if (!resized) return true;
     PageSize last;
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         PageSize& size = pages_[i];
@@ -922,6 +935,12 @@ void Instance::Prefetch() {
     // in the budget beside the visible pages and the nearer neighbours: a
     // neighbour never pushes those out, but it may push out pages read
     // before, which the cache lets go first anyway.
+    // In a window, neighbours wait while a visible page is still on its way
+    // from the rendering thread: they would only delay its paint. The paint
+    // that shows it asks for them again.
+    if (shown_ && renderer_)
+        for (const RenderKey& key : view_.VisibleKeys())
+            if (renderer_->Pending(generation_, key)) return;
     std::size_t wanted = 0;
     for (const RenderKey& key : view_.VisibleKeys()) wanted += cache_.BytesOf(key);
     for (int page : NeighbourPages()) {

@@ -197,7 +197,8 @@ private:
     void Repaint();
     void Relayout();
     // Learns the sizes of pages that have arrived; answers whether any did.
-    bool LearnPageSizes(bool everyPage);
+    // `moved`, when given, tells whether the pages' places change with them.
+    bool LearnPageSizes(bool everyPage, bool* moved = nullptr);
     // On the thread when there is one, unless `here`.
     void Render(const RenderKey& key, bool here = false);
     void Prefetch();

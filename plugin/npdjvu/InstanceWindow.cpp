@@ -53,7 +53,20 @@ std::unique_ptr<InstanceWindow> InstanceWindow::Attach(void* handle, IWindowClie
     return attached;
 }
 
+// The picture of the last instance window to end, kept for the next one:
+// a new document shown in a window of the same size paints at once, without
+// the system handing out and clearing fresh memory for its picture first.
+// One window's picture at most; the lock guards it.
+InstanceWindow::Picture& InstanceWindow::Spare() {
+    static Picture spare;
+    return spare;
+}
+
 InstanceWindow::~InstanceWindow() {
+    if (picture_.bytes) {
+        std::lock_guard hold(g_lock);
+        Spare() = std::move(picture_);
+    }
     if (!window_) return;
     const auto ours = reinterpret_cast<LONG_PTR>(&InstanceWindow::Procedure);
     std::lock_guard hold(g_lock);
@@ -184,10 +197,15 @@ void InstanceWindow::Paint() {
     if (width > 0 && height > 0) {
         // The picture is taken out of the object while it is drawn, so it
         // survives the object if the client ends it meanwhile.
-        std::vector<std::uint8_t> picture = std::move(picture_);
+        Picture picture = std::move(picture_);
         const std::int64_t stride = static_cast<std::int64_t>(width) * 4;
-        picture.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
-        client->PaintView(picture.data(), width, height, stride);
+        const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+        if (picture.size != size) {
+            std::lock_guard hold(g_lock);
+            if (Spare().size == size) picture = std::move(Spare());
+        }
+        if (picture.size != size) picture = Picture{std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
+        client->PaintView(picture.bytes.get(), width, height, stride);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -196,7 +214,7 @@ void InstanceWindow::Paint() {
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                          static_cast<UINT>(height), picture.data(), &info, DIB_RGB_COLORS);
+                          static_cast<UINT>(height), picture.bytes.get(), &info, DIB_RGB_COLORS);
         EndPaint(window, &paint);
         {
             std::lock_guard hold(g_lock);

@@ -82,7 +82,14 @@ private:
 
     platform::HWND window_;
     IWindowClient* client_;
-    std::vector<std::uint8_t> picture_;   // reused from paint to paint
+    // The picture a paint draws, reused from paint to paint. It is not
+    // cleared when made: the view draws every one of its pixels.
+    struct Picture {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+    };
+    static Picture& Spare();
+    Picture picture_;
     bool aheadPosted_ = false;
 };
 

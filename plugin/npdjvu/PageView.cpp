@@ -1,6 +1,7 @@
 #include "plugin/npdjvu/PageView.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace npdjvu {
@@ -28,6 +29,15 @@ void Fill(const Surface& s, int x0, int y0, int x1, int y1, std::uint8_t grey) {
 
 // One row of a page's rendering (RGB) into the surface (BGR or BGRA).
 void CopyRow(const Surface& s, const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    if (s.bytesPerPixel == 4 && std::endian::native == std::endian::little) {
+        // One 32-bit store a pixel: every pixel of a shown page passes here.
+        for (int x = 0; x < pixels; ++x, in += 3, out += 4) {
+            const std::uint32_t bgra = 0xFF000000u | static_cast<std::uint32_t>(in[0]) << 16 |
+                                       static_cast<std::uint32_t>(in[1]) << 8 | in[2];
+            std::memcpy(out, &bgra, 4);
+        }
+        return;
+    }
     if (s.bytesPerPixel == 4) {
         for (int x = 0; x < pixels; ++x, in += 3, out += 4) {
             out[0] = in[2];
@@ -142,10 +152,18 @@ void PageView::FillDesk(const Surface& surface) const {
     // by its rendering or its placeholder.
     std::vector<std::uint8_t> grey(static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.bytesPerPixel));
     for (int x = 0; x < surface.width; ++x) GreyPixel(surface, kDeskGrey, &grey[static_cast<std::size_t>(x) * surface.bytesPerPixel]);
+    // The pages that reach into the surface at all, looked at once rather
+    // than on every row: a continuous layout places every page.
+    std::vector<const PlacedPage*> near;
+    for (const PlacedPage& p : placement_.pages) {
+        const int top = p.rect.y - scrollY_;
+        if (top < surface.height && top + p.rect.height > 0) near.push_back(&p);
+    }
     std::vector<std::pair<int, int>> covered;
     for (int y = 0; y < surface.height; ++y) {
         covered.clear();
-        for (const PlacedPage& p : placement_.pages) {
+        for (const PlacedPage* page : near) {
+            const PlacedPage& p = *page;
             const int top = p.rect.y - scrollY_, left = p.rect.x - scrollX_;
             if (y < top || y >= top + p.rect.height) continue;
             const int x0 = std::clamp(left, 0, surface.width), x1 = std::clamp(left + p.rect.width, 0, surface.width);

@@ -45,6 +45,9 @@ public:
     bool Broken() const { return document_->error().has_value(); }
     // The page with all its bytes, or the reason why not (yet).
     djvu::Result<std::shared_ptr<djvu::Page>> Page(int index);
+    // The page's size and resolution, read without opening the page where
+    // it can be.
+    djvu::Result<djvu::PageInfo> PageInfo(int index) { return document_->pageInfo(index); }
     djvu::Document& Decoder() { return *document_; }
 
     // Problems not reported yet, in the order they were found; each is

@@ -145,6 +145,69 @@ TEST(Gdi, DeviceIndependentBitmapsInBothRowOrders) {
     DeleteDC(dc);
 }
 
+// Placements of a 5 by 4 picture of distinct pixels reaching past every
+// edge of the target and of the picture, in both bit depths and row orders,
+// against the pixel-by-pixel meaning of the call.
+TEST(Gdi, SetDIBitsToDeviceClipsToTheTargetThePictureAndItsScanLines) {
+    struct Case {
+        INT xDest, yDest;
+        DWORD width, height;
+        INT xSrc, ySrc;
+        UINT startScan, lines;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 4, 0, 0, 0, 4},     // the whole picture
+        {2, 1, 5, 4, 0, 0, 0, 4},     // past the target's right and bottom
+        {-2, -1, 5, 4, 0, 0, 0, 4},   // past its left and top
+        {0, 0, 5, 4, 2, 1, 0, 4},     // a source reaching past the picture
+        {1, 1, 3, 2, -1, -1, 0, 4},   // a source starting before it
+        {0, 0, 5, 4, 0, 0, 1, 2},     // only some scan lines given
+        {0, 0, 9, 9, 0, 0, 0, 4},     // larger than both
+        {7, 0, 5, 4, 0, 0, 0, 4},     // wholly beside the target
+    };
+    constexpr int kWidth = 5, kHeight = 4;
+    for (int depth : {24, 32})
+        for (bool bottomUp : {true, false})
+            for (const Case& c : cases) {
+                const int bytes = depth / 8;
+                const int stride = (kWidth * depth + 31) / 32 * 4;
+                // Scan line r of the buffer holds the picture's scan startScan + r.
+                std::vector<BYTE> bits(static_cast<size_t>(stride) * kHeight, 0);
+                auto colour = [](int x, int scan) {
+                    return static_cast<std::uint32_t>(0x102030 + x * 0x010000 + scan * 0x000100);
+                };
+                for (int r = 0; r < kHeight; ++r)
+                    for (int x = 0; x < kWidth; ++x) {
+                        const std::uint32_t rgb = colour(x, static_cast<int>(c.startScan) + r);
+                        BYTE* p = &bits[static_cast<size_t>(r) * stride + static_cast<size_t>(x) * bytes];
+                        p[0] = static_cast<BYTE>(rgb);
+                        p[1] = static_cast<BYTE>(rgb >> 8);
+                        p[2] = static_cast<BYTE>(rgb >> 16);
+                        if (bytes == 4) p[3] = 0x7F;   // never shown
+                    }
+                BITMAPINFO info{};
+                info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kWidth, bottomUp ? kHeight : -kHeight, 1,
+                                                  static_cast<WORD>(depth), BI_RGB, 0, 0, 0, 0, 0};
+                Bitmap target(6, 5, kWhite);
+                HDC dc = CreateBitmapDC(&target);
+                SetDIBitsToDevice(dc, c.xDest, c.yDest, c.width, c.height, c.xSrc, c.ySrc, c.startScan, c.lines,
+                                  bits.data(), &info, DIB_RGB_COLORS);
+                DeleteDC(dc);
+                Bitmap expected(6, 5, kWhite);
+                const int lastScan = std::min<int>(static_cast<int>(c.startScan + c.lines), kHeight);
+                for (int j = 0; j < static_cast<int>(c.height); ++j)
+                    for (int i = 0; i < static_cast<int>(c.width); ++i) {
+                        const int x = c.xDest + i, y = c.yDest + j, sx = c.xSrc + i;
+                        const int scan = bottomUp ? c.ySrc + static_cast<int>(c.height) - 1 - j : c.ySrc + j;
+                        if (sx < 0 || sx >= kWidth || scan < static_cast<int>(c.startScan) || scan >= lastScan) continue;
+                        expected.Set(x, y, colour(sx, scan));
+                    }
+                EXPECT_EQ(target.pixels, expected.pixels) << depth << " bits, bottom-up " << bottomUp << ", at " << c.xDest
+                                                          << "," << c.yDest << " from " << c.xSrc << "," << c.ySrc
+                                                          << " scans " << c.startScan << "+" << c.lines;
+            }
+}
+
 TEST(Gdi, BitmapHeadersItCannotReadDrawNothing) {
     SmallDib good(true);
     std::vector<BYTE> bits(64, 0x55);

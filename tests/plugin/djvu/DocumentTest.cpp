@@ -2,6 +2,7 @@
 
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "plugin/djvu/Document.h"
 #include "plugin/djvuenc/Iw44Encoder.h"
@@ -125,6 +126,103 @@ TEST(Document, DecodedLayersGoWhileSharedDictionariesStay) {
     for (const RgbImage& image : rendered) EXPECT_EQ(image, first[2]);
     EXPECT_FALSE(kept->layersDecoded());
     EXPECT_EQ(doc->sharedDictionaries(), 1u);
+}
+
+TEST(Document, BytesArrivingInPiecesStayInPlaceOnceTheLengthIsKnown) {
+    // Room for the announced length is taken when the header arrives, so
+    // the bytes held are never copied again as the rest comes.
+    const SharedBundle b = sharedBundle();
+    Document doc;
+    doc.append(b.file.data(), 16);
+    ASSERT_EQ(doc.kind(), Document::Kind::Bundled);
+    const std::uint8_t* held = doc.bytes().data();
+    for (std::size_t pos = 16; pos < b.file.size(); pos += 97) {
+        doc.append(b.file.data() + pos, std::min<std::size_t>(97, b.file.size() - pos));
+        ASSERT_EQ(doc.bytes().data(), held) << "moved at byte " << pos;
+    }
+    doc.finish();
+    EXPECT_EQ(doc.bytes(), b.file);
+    ASSERT_TRUE(doc.page(2).ok());
+    EXPECT_EQ(*(*doc.page(2))->mask(), renderJb2Input(b.masks[2]));
+
+    // Headers claiming more than is ever sent: the room taken ahead stays
+    // bounded, and what does come is read as before.
+    for (std::uint32_t claimed : {0xFFFFFFF0u, 0x7FFFFFFFu, 4u}) {
+        std::vector<std::uint8_t> header = {'A', 'T', '&', 'T', 'F', 'O', 'R', 'M'};
+        for (int shift : {24, 16, 8, 0}) header.push_back(static_cast<std::uint8_t>(claimed >> shift));
+        for (char c : std::string("DJVM")) header.push_back(static_cast<std::uint8_t>(c));
+        Document liar;
+        liar.append(header.data(), header.size());
+        EXPECT_LE(liar.bytes().capacity(), Document::kMaxReservedBytes) << claimed;
+        liar.finish();
+        EXPECT_TRUE(liar.error()) << claimed;
+    }
+}
+
+// A page's FORM:DJVU made of the given chunks, each an id and its data.
+std::vector<std::uint8_t> handMadePage(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& chunks) {
+    std::vector<std::uint8_t> body = {'D', 'J', 'V', 'U'};
+    for (const auto& [id, data] : chunks) {
+        body.insert(body.end(), id.begin(), id.end());
+        for (int shift : {24, 16, 8, 0}) body.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+        body.insert(body.end(), data.begin(), data.end());
+        if (data.size() & 1) body.push_back(0);
+    }
+    std::vector<std::uint8_t> form = {'F', 'O', 'R', 'M'};
+    for (int shift : {24, 16, 8, 0}) form.push_back(static_cast<std::uint8_t>(body.size() >> shift));
+    form.insert(form.end(), body.begin(), body.end());
+    return form;
+}
+
+TEST(Document, PageInfoReadsAsTheOpenedPageDoes) {
+    // INFO of a 300 x 200 page at 150 dpi, turned 90 degrees.
+    const std::vector<std::uint8_t> info = {0x01, 0x2C, 0x00, 0xC8, 26, 0, 150, 0, 22, 6};
+    const std::vector<std::uint8_t> noPixels = {0x00, 0x00, 0x00, 0xC8, 26, 0, 150, 0, 22, 1};
+    const std::vector<std::uint8_t> text = {'x', 'y', 'z'};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> form;
+    };
+    const Case cases[] = {
+        {"INFO first", handMadePage({{"INFO", info}})},
+        {"INFO after another chunk", handMadePage({{"TXTz", text}, {"INFO", info}})},
+        {"INFO without pixels", handMadePage({{"INFO", noPixels}})},
+        {"INFO too short", handMadePage({{"INFO", {0x01, 0x2C}}})},
+        {"no INFO", handMadePage({{"TXTz", text}})},
+        {"an encoded page", encodePage(bilevelPage(120, 80, 3), false)},
+    };
+    std::vector<BundleEntry> entries;
+    for (const Case& c : cases) entries.push_back({c.what, ComponentInfo::Kind::Page, c.form, ""});
+    const auto file = encodeBundle(entries);
+    auto inPlace = Document::open(file);
+    auto opened = Document::open(file);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const auto read = inPlace->pageInfo(i);
+        const auto page = opened->page(i);
+        ASSERT_EQ(read.ok(), page.ok()) << cases[i].what;
+        if (!page.ok()) {
+            EXPECT_EQ(read.error().describe(), page.error().describe()) << cases[i].what;
+            continue;
+        }
+        const PageInfo& a = *read;
+        const PageInfo& b = (*page)->info();
+        EXPECT_EQ(std::tie(a.width, a.height, a.dpi, a.versionMinor, a.versionMajor, a.gamma10, a.rotation),
+                  std::tie(b.width, b.height, b.dpi, b.versionMinor, b.versionMajor, b.gamma10, b.rotation))
+            << cases[i].what;
+    }
+    EXPECT_EQ((*inPlace->pageInfo(0)).rotation, 90);
+    EXPECT_EQ((*inPlace->pageInfo(0)).dpi, 150);
+
+    // A page still arriving, and one past the end.
+    Document partial;
+    partial.append(file.data(), inPlace->components()[1].offset + 14);
+    EXPECT_TRUE(partial.pageInfo(0).ok());
+    ASSERT_FALSE(partial.pageInfo(1).ok());
+    EXPECT_EQ(partial.pageInfo(1).error().kind, ErrorKind::NotAvailableYet);
+    EXPECT_EQ(inPlace->pageInfo(99).error().kind, ErrorKind::BadRequest);
+    // A single page, not a bundle, reads as its page does.
+    auto single = Document::open(handMadePage({{"INFO", info}}));
+    EXPECT_EQ((*single->pageInfo(0)).width, 300);
 }
 
 TEST(Document, IncrementalInputMakesPagesAvailableInOrder) {

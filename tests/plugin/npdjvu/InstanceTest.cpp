@@ -5,6 +5,8 @@
 #include <array>
 
 #include "platform/ui/ClipboardService.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 
 using namespace npdjvu;
@@ -79,6 +81,50 @@ TEST_F(InstanceTest, PagesFillInAsTheirBytesArrive) {
     Feed(file, c[0].offset + 8 + c[0].size, file.size());
     instance_.DestroyStream(&stream_, NPRES_DONE);
     EXPECT_EQ(DrawPlaceholders(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(g_errors.empty());
+}
+
+TEST_F(InstanceTest, PagesOfAnotherSizeMoveIntoPlaceAsTheyArrive) {
+    // Placeholders borrow the size of the page before them; a page that
+    // turns out larger pushes the ones after it down, one of the same size
+    // leaves everything where it was.
+    const auto file = Bundle({{90, 60}, {90, 60}, {300, 450}, {90, 60}, {90, 60}});
+    auto whole = djvu::Document::open(file);
+    const auto& c = whole->components();
+    // Page pixels one to one: the pages reach beyond the window, so they
+    // stand from its top.
+    Open({{"LAYOUT", "continuous"}, {"ZOOM", "1:1"}}, 400, 400);
+    auto rects = [](const Instance& instance) {
+        std::vector<Rect> out;
+        for (const PlacedPage& p : instance.View().Placed().pages) out.push_back(p.rect);
+        return out;
+    };
+    auto componentEnd = [&](int i) { return static_cast<size_t>(c[static_cast<size_t>(i)].offset) + 8 + c[static_cast<size_t>(i)].size; };
+    Feed(file, 0, componentEnd(1));
+    const std::vector<Rect> twoPages = rects(instance_);
+    ASSERT_EQ(twoPages.size(), 5u);
+    EXPECT_EQ(twoPages[2].height, twoPages[1].height) << "a placeholder borrows the size before it";
+    Feed(file, componentEnd(1), componentEnd(2));
+    const std::vector<Rect> threePages = rects(instance_);
+    EXPECT_GT(threePages[2].height, twoPages[2].height) << "the third page is larger";
+    EXPECT_GT(threePages[3].y, twoPages[3].y) << "the pages after it moved down";
+    EXPECT_EQ(threePages[3].height, threePages[2].height) << "and borrow its size while they are missing";
+    Feed(file, componentEnd(2), file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+
+    // All in place, as when the document comes in one piece.
+    NPP_t record{};
+    Instance direct(&record, callbacks_);
+    const char* names[] = {"LAYOUT", "ZOOM"};
+    const char* values[] = {"continuous", "1:1"};
+    direct.ApplyParameters(2, names, values);
+    direct.SetWindow(nullptr, 400, 400);
+    NPStream stream{};
+    direct.NewStream(&stream);
+    direct.Write(&stream, 0, static_cast<std::int32_t>(file.size()), file.data());
+    direct.DestroyStream(&stream, NPRES_DONE);
+    EXPECT_EQ(rects(instance_), rects(direct));
+    EXPECT_LT(rects(instance_)[3].height, threePages[3].height) << "the fourth page is small again";
     EXPECT_TRUE(g_errors.empty());
 }
 
@@ -225,6 +271,91 @@ TEST(BackgroundRenderer, QueuedJobsThatAreNoLongerWantedAreDropped) {
     renderer.WaitIdle();
     renderer.Keep(2, {});
     EXPECT_TRUE(renderer.TakeDone().empty());
+}
+
+TEST(BackgroundRenderer, ARenderingCountsAsPendingUntilItIsTaken) {
+    // A finished rendering not collected yet is not asked for again.
+    const auto file = Bundle({{90, 60}});
+    auto document = djvu::Document::open(file);
+    BackgroundRenderer renderer;
+    const djvu::Page& page = **document->page(0);
+    const RenderKey key{0, 1.0};
+    EXPECT_FALSE(renderer.Pending(1, key));
+    renderer.Submit(1, key, std::make_unique<djvu::Page>(page.info(), page.chunks(), true), {});
+    EXPECT_TRUE(renderer.Pending(1, key));
+    renderer.WaitIdle();
+    EXPECT_TRUE(renderer.Pending(1, key)) << "finished, not taken";
+    EXPECT_FALSE(renderer.Pending(2, key)) << "another generation's";
+    EXPECT_EQ(renderer.TakeDone().size(), 1u);
+    EXPECT_FALSE(renderer.Pending(1, key));
+}
+
+// A window of the window layer (headless) for an instance to show in.
+class InstanceInWindowTest : public InstanceTest {
+protected:
+    void SetUp() override {
+        InstanceTest::SetUp();
+        static const std::string className = [] {
+            std::string name = platform::GenerateClassName("InstanceTestWindow");
+            platform::WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = &platform::DefWindowProcA;
+            windowClass.lpszClassName = name.c_str();
+            platform::RegisterClassA(&windowClass);
+            return name;
+        }();
+        window_ = platform::CreateWindowExA(0, className.c_str(), "", platform::WS_VISIBLE, 0, 0, 200, 300, nullptr,
+                                            nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        instance_.SetWindow(nullptr, 0, 0);
+        platform::DestroyWindow(window_);
+        platform::DrainPostedMessages();
+    }
+    platform::HWND window_ = nullptr;
+};
+
+TEST_F(InstanceInWindowTest, NeighboursAreRenderedOnlyAfterTheVisiblePageIsPainted) {
+    // While the page in view renders, a neighbour's rendering would only
+    // hold up its paint.
+    const auto file = Bundle({{1500, 2000}, {1500, 2000}, {1500, 2000}});
+    const char* names[] = {"ZOOM", "PREFETCH", "TOOLBAR"};
+    const char* values[] = {"100", "1", "no"};
+    instance_.ApplyParameters(3, names, values);
+    instance_.SetWindow(window_, 0, 0);
+    ASSERT_TRUE(instance_.ShowsInWindow());
+    ASSERT_EQ(instance_.NewStream(&stream_), NPERR_NO_ERROR);
+    Feed(file, 0, file.size());
+    instance_.DestroyStream(&stream_, NPRES_DONE);
+    const RenderKey shown = instance_.View().VisibleKeys().front();
+    RenderKey next = shown;
+    next.page = 1;
+    // The first paint, and what it leaves for later; the thread then
+    // finishes all it was given, and its news is taken in. The page in view
+    // was given to the thread as its bytes arrived: the paint shows it
+    // only if its rendering was done by then, which a page this large
+    // hardly ever is.
+    platform::PaintPendingWindows();
+    const PlacedPage& placed = instance_.View().Placed().pages.front();
+    const std::uint32_t middle = platform::CaptureWindow(window_).At(placed.rect.x - instance_.View().ScrollX() + 20,
+                                                                      placed.rect.y - instance_.View().ScrollY() + 20);
+    const bool pageShown = middle != 0xE8E8E8;
+    platform::DrainPostedMessages();
+    instance_.WaitForRenderings();
+    platform::DrainPostedMessages();
+    EXPECT_TRUE(instance_.Cache().Contains(shown));
+    EXPECT_EQ(instance_.Cache().Contains(next), pageShown)
+        << (pageShown ? "the paint showed the page in view, yet its neighbour was not asked for"
+                      : "the neighbour was rendered before the page in view was shown");
+    // The paint that shows the page asks for its neighbour.
+    for (int i = 0; i < 4 && !instance_.Cache().Contains(next); ++i) {
+        platform::PaintPendingWindows();
+        platform::DrainPostedMessages();
+        instance_.WaitForRenderings();
+        platform::DrainPostedMessages();
+    }
+    EXPECT_TRUE(instance_.Cache().Contains(next));
+    EXPECT_TRUE(g_errors.empty());
 }
 
 TEST_F(InstanceTest, RestoreDefaultsGoesBackToTheCreationSettings) {

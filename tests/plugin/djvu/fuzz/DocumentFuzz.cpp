@@ -12,7 +12,17 @@ namespace {
 void exercise(Document& doc, std::uint8_t knobs) {
     const int pages = doc.pageCount();
     for (int i = 0; i < pages && i < 3; ++i) {
+        // The INFO read in place (first, while the page is not open yet)
+        // agrees with the opened page's; it may succeed where opening
+        // fails, never the other way round.
+        auto read = doc.pageInfo(i);
         auto page = doc.page(i);
+        if (page.ok()) {
+            const PageInfo& a = (*page)->info();
+            if (!read.ok() || read->width != a.width || read->height != a.height || read->dpi != a.dpi ||
+                read->rotation != a.rotation || read->gamma10 != a.gamma10)
+                __builtin_trap();
+        }
         if (!page.ok()) continue;
         Page& p = **page;
         const PageInfo& info = p.info();
