@@ -72,6 +72,40 @@ void LayOnWhite(QImage& image, int top, int bottom) {
     }
 }
 
+// The rows of a page's rendering from `top` to `bottom` in image pixels
+// that a view showing `visible` (in contents pixels) of the page lying at
+// `pageRect` shows.
+std::pair<int, int> RowsShown(QRect pageRect, QPoint partAt, QRect visible, qreal ratio, int height) {
+    const QRect shown = visible.intersected(pageRect).translated(-pageRect.topLeft() - partAt);
+    const int top = std::clamp(static_cast<int>(std::floor(shown.top() * ratio)), 0, height);
+    const int bottom = std::clamp(static_cast<int>(std::ceil((shown.bottom() + 1) * ratio)), top, height);
+    return {top, bottom};
+}
+
+// Makes the library's rendering opaque: in its usual straight ARGB it is
+// taken as opaque at once and only rows `top` to `bottom` are laid on white
+// now (the others when first shown); any other format is composed on white
+// whole. A null image (a page the library cannot render) stays null.
+void MakeOpaque(QImage& image, int top, int bottom, int& laidTop, int& laidBottom) {
+    laidTop = laidBottom = 0;
+    if (image.format() == QImage::Format_ARGB32) {
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        if (bottom > top) {
+            LayOnWhite(image, top, bottom);
+            laidTop = top;
+            laidBottom = bottom;
+        }
+    } else if (!image.isNull()) {
+        QImage paper(image.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = std::move(paper);
+        laidBottom = image.height();
+    }
+}
+
 }  // namespace
 
 PdfPagesView::PdfPagesView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -88,9 +122,17 @@ PdfPagesView::PdfPagesView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    // The viewport paints after the scroll bars, so that they are painted
+    // while the first page of a new document is still rendering on the
+    // worker. They do not overlap, so the order shows nowhere else.
+    viewport()->raise();
+    worker_.setMaxThreadCount(1);
 }
 
+PdfPagesView::~PdfPagesView() { FinishWorker(); }
+
 void PdfPagesView::SetDocument(QPdfDocument* document) {
+    FinishWorker();
     document_ = document;
     cache_.clear();
     pageCount_ = document ? std::max(0, document->pageCount()) : 0;
@@ -106,6 +148,7 @@ void PdfPagesView::SetDocument(QPdfDocument* document) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    StartFirstPage();
 }
 
 QSizeF PdfPagesView::PagePoints(int page) const {
@@ -161,6 +204,7 @@ bool PdfPagesView::LearnSizesInView() {
     for (int page = 0; page < pageCount_ && y < bottom; ++page) {
         QSizeF& known = points_[static_cast<std::size_t>(page)];
         if (known.isEmpty()) {
+            FinishWorker();
             const QSizeF asked = document_->pagePointSize(page);
             known = asked.width() > 0 && asked.height() > 0 ? asked : first_;
             changed = changed || std::abs(known.width() - first_.width()) > 0.5 ||
@@ -172,6 +216,7 @@ bool PdfPagesView::LearnSizesInView() {
 }
 
 PdfPagesView::Rendered& PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
+    FinishWorker();
     // The part of the page to render, in page pixels: all of it, or for a
     // very large page the part in view.
     QRect part(QPoint(0, 0), pageRect.size());
@@ -187,23 +232,40 @@ PdfPagesView::Rendered& PdfPagesView::Render(int page, QRect pageRect, QRect vis
     }
     // A page the library cannot render stays null and is painted white.
     Rendered rendered{page, pageRect.size(), part, document_->render(page, part.size() * ratio, options)};
-    QImage& image = rendered.image;
-    if (image.format() == QImage::Format_ARGB32) {
-        image.reinterpretAsFormat(QImage::Format_RGB32);
-    } else if (!image.isNull()) {
-        QImage paper(image.size(), QImage::Format_RGB32);
-        paper.fill(Qt::white);
-        QPainter painter(&paper);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = std::move(paper);
-        rendered.laidBottom = image.height();
-    }
-    image.setDevicePixelRatio(ratio);
+    // Rows are laid on white as the paint shows them.
+    MakeOpaque(rendered.image, 0, 0, rendered.laidTop, rendered.laidBottom);
+    rendered.image.setDevicePixelRatio(ratio);
     ++rendered_;
     cache_.push_front(std::move(rendered));
     if (cache_.size() > kCachedParts) cache_.pop_back();
     return cache_.front();
+}
+
+void PdfPagesView::StartFirstPage() {
+    if (!document_ || pageCount_ == 0 || !isVisible() || pending_.valid()) return;
+    const QRect rect = PageRect(0);
+    if (qint64(rect.width()) * rect.height() > kWholePageLimit) return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = rect.size() * ratio;
+    const QRect visible(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+    const auto [top, bottom] = RowsShown(rect, QPoint(), visible, ratio, pixels.height());
+    QPdfDocument* document = document_;
+    auto task = std::make_shared<std::packaged_task<Rendered()>>([document, rect, pixels, ratio, top, bottom] {
+        Rendered rendered{0, rect.size(), QRect(QPoint(), rect.size()), document->render(0, pixels)};
+        MakeOpaque(rendered.image, top, bottom, rendered.laidTop, rendered.laidBottom);
+        rendered.image.setDevicePixelRatio(ratio);
+        return rendered;
+    });
+    pending_ = task->get_future();
+    worker_.start([task] { (*task)(); });
+}
+
+void PdfPagesView::FinishWorker() {
+    if (!pending_.valid()) return;
+    Rendered rendered = pending_.get();
+    ++rendered_;
+    cache_.push_front(std::move(rendered));
+    if (cache_.size() > kCachedParts) cache_.pop_back();
 }
 
 void PdfPagesView::paintEvent(QPaintEvent*) {
@@ -230,10 +292,7 @@ void PdfPagesView::paintEvent(QPaintEvent*) {
         } else {
             // The image's rows in view, laid on white if not yet.
             const qreal ratio = r.image.devicePixelRatio();
-            const QRect shown = visible.intersected(rect).translated(-rect.topLeft() - r.part.topLeft());
-            const int top = std::clamp(static_cast<int>(std::floor(shown.top() * ratio)), 0, r.image.height());
-            const int bottom =
-                std::clamp(static_cast<int>(std::ceil((shown.bottom() + 1) * ratio)), top, r.image.height());
+            const auto [top, bottom] = RowsShown(rect, r.part.topLeft(), visible, ratio, r.image.height());
             if (r.laidBottom <= r.laidTop) {
                 LayOnWhite(r.image, top, bottom);
                 r.laidTop = top;

@@ -5,12 +5,21 @@
 // library only when the page comes into view: a document of many pages
 // shows its first page as soon as the library has rendered that page.
 // Until its size is known a page is taken to be as large as the first.
+//
+// A document given to a shown view starts its first page rendering on a
+// worker at once, while the window lays out and paints the rest of itself;
+// the first paint of the page waits for that rendering. The library is used
+// by one thread at a time: while the view shows a document, the document is
+// used only through the view, so set another document (or none) before
+// closing or loading it, and delete the view before the document.
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <deque>
+#include <future>
 #include <vector>
 
 class QPdfDocument;
@@ -20,9 +29,11 @@ namespace viewer::qt {
 class PdfPagesView final : public QAbstractScrollArea {
 public:
     explicit PdfPagesView(QWidget* parent = nullptr);
+    ~PdfPagesView() override;
 
     // Shows `document` from its first page, fitted to the width; null or a
-    // document without pages shows nothing. The document outlives its use.
+    // document without pages shows nothing. Waits for the worker to finish
+    // with the document shown before, so that document is free on return.
     void SetDocument(QPdfDocument* document);
     QPdfDocument* Document() const { return document_; }
 
@@ -57,6 +68,13 @@ private:
     // A rendering holding the part of the page in view (all of the page
     // unless it is very large), from the cache or made now.
     Rendered& Render(int page, QRect pageRect, QRect visible);
+    // Starts the first page rendering on the worker, with the rows now in
+    // view laid on white, when the view is shown and the page is not too
+    // large to render whole.
+    void StartFirstPage();
+    // Waits for the worker's rendering, if any, and keeps it among the
+    // cached ones: afterwards the library is this thread's alone.
+    void FinishWorker();
 
     QPointer<QPdfDocument> document_;
     int pageCount_ = 0;
@@ -77,6 +95,11 @@ private:
         int laidBottom = 0;
     };
     std::deque<Rendered> cache_;
+
+    // The rendering under way on the worker (the first page of the document
+    // shown), if any; the worker runs one rendering at a time.
+    std::future<Rendered> pending_;
+    QThreadPool worker_;
 };
 
 }  // namespace viewer::qt
