@@ -133,6 +133,9 @@ PdfPagesView::~PdfPagesView() { FinishWorker(); }
 
 void PdfPagesView::SetDocument(QPdfDocument* document) {
     FinishWorker();
+    // The new document's first frame brings its page (or the empty desk);
+    // the scroll bars follow in the next one.
+    if (isVisible()) HoldScrollBars(true);
     document_ = document;
     cache_.clear();
     pageCount_ = document ? std::max(0, document->pageCount()) : 0;
@@ -272,6 +275,7 @@ void PdfPagesView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     if (!document_ || pageCount_ == 0) {
         painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+        ReleaseScrollBarsLater();
         return;
     }
     if (LearnSizesInView()) UpdateScrollBars();
@@ -311,6 +315,23 @@ void PdfPagesView::paintEvent(QPaintEvent*) {
         around -= part.translated(-offset);
     }
     for (const QRect& r : around) painter.fillRect(r, palette().color(QPalette::Dark));
+    ReleaseScrollBarsLater();
+}
+
+void PdfPagesView::ReleaseScrollBarsLater() {
+    if (barsHeld_) QMetaObject::invokeMethod(this, [this] { HoldScrollBars(false); }, Qt::QueuedConnection);
+}
+
+void PdfPagesView::HoldScrollBars(bool hold) {
+    if (hold == barsHeld_) return;
+    barsHeld_ = hold;
+    verticalScrollBar()->setUpdatesEnabled(!hold);
+    horizontalScrollBar()->setUpdatesEnabled(!hold);
+}
+
+void PdfPagesView::hideEvent(QHideEvent* event) {
+    HoldScrollBars(false);
+    QAbstractScrollArea::hideEvent(event);
 }
 
 void PdfPagesView::resizeEvent(QResizeEvent* event) {

@@ -53,6 +53,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QSizeF PagePoints(int page) const;
@@ -75,6 +76,12 @@ private:
     // Waits for the worker's rendering, if any, and keeps it among the
     // cached ones: afterwards the library is this thread's alone.
     void FinishWorker();
+    // Keeps the scroll bars from repainting (they show what they showed)
+    // until released.
+    void HoldScrollBars(bool hold);
+    // After a paint of the viewport: lets held scroll bars repaint in the
+    // next frame.
+    void ReleaseScrollBarsLater();
 
     QPointer<QPdfDocument> document_;
     int pageCount_ = 0;
@@ -100,6 +107,7 @@ private:
     // shown), if any; the worker runs one rendering at a time.
     std::future<Rendered> pending_;
     QThreadPool worker_;
+    bool barsHeld_ = false;
 };
 
 }  // namespace viewer::qt

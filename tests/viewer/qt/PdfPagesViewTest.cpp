@@ -7,10 +7,12 @@
 
 #include "tests/viewer/qt/TestApp.h"
 
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -278,6 +280,61 @@ TEST_F(PdfPagesViewTest, AViewDestroyedWhileTheFirstPageRendersLeavesTheDocument
     ASSERT_EQ(owned->load(WritePdf(dir, {QPageSize(QPageSize::A4)}, "owned.pdf")), QPdfDocument::Error::None);
     child->SetDocument(owned);
     delete frame;
+}
+
+// A new document's first frame shows its page; the scroll bars, held back
+// for it, show the new document's range in a frame after, whatever comes
+// between (no paint of the view, the view hidden and shown again).
+TEST_F(PdfPagesViewTest, TheScrollBarFollowsTheFirstPage) {
+    ASSERT_EQ(document.load(WritePdf(dir, std::vector<QPageSize>(40, QPageSize(QPageSize::A4)))),
+              QPdfDocument::Error::None);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* bar = view.verticalScrollBar();
+    // What the window shows where the bar is, against the bar drawn afresh.
+    auto barOnScreen = [&] {
+        const QRect at(bar->mapTo(&view, QPoint()), bar->size());
+        return QGuiApplication::primaryScreen()->grabWindow(view.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+    };
+    auto showsRange = [&] {
+        for (int i = 0; i < 100; ++i) {
+            QCoreApplication::processEvents();
+            const QImage fresh = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (barOnScreen().convertToFormat(QImage::Format_RGB32) == fresh) return true;
+            QTest::qWait(10);
+        }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        QPdfDocument* shown;
+        std::function<void()> then;
+    };
+    const Case cases[] = {
+        {"a document", &document, [] {}},
+        {"no document", nullptr, [] {}},
+        {"a document, the view hidden before its paint",
+         &document,
+         [&] {
+             view.hide();
+             view.show();
+         }},
+        {"a document, then none before the paint", &document, [&] { view.SetDocument(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        view.SetDocument(c.shown);
+        c.then();
+        EXPECT_TRUE(showsRange()) << c.what;
+        EXPECT_EQ(bar->maximum() > 0, view.Document() != nullptr) << c.what;
+    }
+    // The bar in the window really changes with the range.
+    view.SetDocument(nullptr);
+    ASSERT_TRUE(showsRange());
+    const QImage empty = barOnScreen();
+    view.SetDocument(&document);
+    ASSERT_TRUE(showsRange());
+    EXPECT_NE(barOnScreen(), empty);
 }
 
 TEST_F(PdfPagesViewTest, WithoutADocumentItShowsNoPage) {
