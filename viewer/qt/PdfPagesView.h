@@ -19,7 +19,7 @@
 #include <QThreadPool>
 
 #include <deque>
-#include <future>
+#include <memory>
 #include <vector>
 
 class QPdfDocument;
@@ -73,9 +73,11 @@ private:
     // view laid on white, when the view is shown and the page is not too
     // large to render whole.
     void StartFirstPage();
-    // Waits for the worker's rendering, if any, and keeps it among the
-    // cached ones: afterwards the library is this thread's alone.
-    void FinishWorker();
+    // Ends the worker's part: a rendering it has started is waited for, one
+    // it has not is taken back (and made here when `keep`); a rendering made
+    // is kept among the cached ones when `keep`. Afterwards the library is
+    // this thread's alone.
+    void FinishWorker(bool keep);
     // Keeps the scroll bars from repainting (they show what they showed)
     // until released.
     void HoldScrollBars(bool hold);
@@ -103,9 +105,10 @@ private:
     };
     std::deque<Rendered> cache_;
 
-    // The rendering under way on the worker (the first page of the document
-    // shown), if any; the worker runs one rendering at a time.
-    std::future<Rendered> pending_;
+    // The first page's rendering handed to the worker, if any: whichever
+    // thread comes to it first makes it.
+    struct FirstPageJob;
+    std::shared_ptr<FirstPageJob> pending_;
     QThreadPool worker_;
     bool barsHeld_ = false;
 };

@@ -186,6 +186,16 @@ TEST_F(PdfPagesViewTest, InkIsLaidOnWhitePaper) {
         EXPECT_NEAR(shown.red(), c.shown.red(), 3) << c.what;
         EXPECT_NEAR(shown.green(), c.shown.green(), 3) << c.what;
         EXPECT_NEAR(shown.blue(), c.shown.blue(), 3) << c.what;
+        // Drawn on a target of 24-bit pixels, which the view does not
+        // write itself: the same colours.
+        QImage other(view.viewport()->size(), QImage::Format_RGB888);
+        other.fill(Qt::black);
+        view.viewport()->render(&other);
+        const QColor drawn =
+            other.pixelColor(x - view.horizontalScrollBar()->value(), y - view.verticalScrollBar()->value());
+        EXPECT_NEAR(drawn.red(), c.shown.red(), 3) << c.what << ", 24-bit";
+        EXPECT_NEAR(drawn.green(), c.shown.green(), 3) << c.what << ", 24-bit";
+        EXPECT_NEAR(drawn.blue(), c.shown.blue(), 3) << c.what << ", 24-bit";
     }
     EXPECT_EQ(view.PagesRendered(), 1) << "one rendering serves every part of the page";
 }
