@@ -7,9 +7,11 @@
 // Until its size is known a page is taken to be as large as the first.
 //
 // A document given to a shown view starts its first page rendering on a
-// worker at once, while the window lays out and paints the rest of itself;
-// the first paint of the page waits for that rendering. The library is used
-// by one thread at a time: while the view shows a document, the document is
+// worker at once, while the window handles its events and lays the view
+// out; the first paint of the page waits for that rendering (or makes it,
+// if the worker has not started yet), and the scroll bars show the new
+// document's range in the frame after the page's. The library is used by
+// one thread at a time: while the view shows a document, the document is
 // used only through the view, so set another document (or none) before
 // closing or loading it, and delete the view before the document.
 
@@ -69,9 +71,8 @@ private:
     // A rendering holding the part of the page in view (all of the page
     // unless it is very large), from the cache or made now.
     Rendered& Render(int page, QRect pageRect, QRect visible);
-    // Starts the first page rendering on the worker, with the rows now in
-    // view laid on white, when the view is shown and the page is not too
-    // large to render whole.
+    // Starts the first page rendering on the worker when the view is shown
+    // and the page is not too large to render whole.
     void StartFirstPage();
     // Ends the worker's part: a rendering it has started is waited for, one
     // it has not is taken back (and made here when `keep`); a rendering made
@@ -98,8 +99,9 @@ private:
         QRect part;    // the part rendered, in page pixels
         QImage image;
         // The image's rows from laidTop to laidBottom are laid on white
-        // paper; the others still hold the library's transparent rendering
-        // and are laid when first shown.
+        // paper; the others still hold the library's transparent rendering.
+        // A paint into the window lays rows on white as it copies them; a
+        // paint elsewhere lays the rows it shows in place first.
         int laidTop = 0;
         int laidBottom = 0;
     };
