@@ -1,6 +1,7 @@
 #include "viewer/qt/PdfPagesView.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QPdfDocument>
@@ -9,6 +10,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 
@@ -43,32 +48,110 @@ inline std::uint32_t OverWhite(std::uint32_t pixel) {
     return ~(redBlue | green) | 0xFF000000u;
 }
 
-// The library leaves the paper transparent and its colours straight: this
-// lays rows `top` to `bottom` of its rendering on white paper in place, in
-// one pass over their pixels, so that every paint copies them as they are
-// (the image is taken as opaque from the start; only laid rows are ever
-// painted). Most pixels are paper or solid ink, so runs of either are
+// Lays `width` pixels of the library's rendering (straight ARGB, the paper
+// transparent) on white paper, from `from` to `to` (which may be the same
+// pixels). Most pixels are paper or solid ink, so runs of either are
 // settled four at a time.
+void ComposeRow(const std::uint32_t* from, std::uint32_t* to, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i white = _mm_set1_epi32(-1);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alpha = _mm_and_si128(four, alphaMask);
+        auto* out = reinterpret_cast<__m128i*>(to + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            if (from != to) _mm_storeu_si128(out, four);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storeu_si128(out, white);
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) to[x + i] = OverWhite(from[x + i]);
+    }
+#endif
+    for (; x < width; ++x) to[x] = OverWhite(from[x]);
+}
+
+// Lays rows `top` to `bottom` of the library's rendering on white paper in
+// place, so that later paints copy them as they are (the image is taken as
+// opaque from the start; only laid rows are ever painted this way).
 void LayOnWhite(QImage& image, int top, int bottom) {
-    const int width = image.width();
     for (int y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i white = _mm_set1_epi32(-1);
-        for (; x + 4 <= width; x += 4) {
-            auto* four = reinterpret_cast<__m128i*>(line + x);
-            const __m128i alpha = _mm_and_si128(_mm_loadu_si128(four), alphaMask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) continue;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) {
-                _mm_storeu_si128(four, white);
-                continue;
-            }
-            for (int i = 0; i < 4; ++i) line[x + i] = OverWhite(line[x + i]);
+        ComposeRow(line, line, image.width());
+    }
+}
+
+// Lays `rows` of a rendering on white straight into the pixels the painter
+// paints on, at `at` in its coordinates and within its system clip: one
+// pass that reads the library's pixels and writes opaque ones. False when
+// the painter's target is not an image of 32-bit pixels in pixels of the
+// rendering's own size (the caller then lays and draws the rows).
+bool ComposeInto(QPainter& painter, const QImage& image, QRect rows, QPointF at) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping()) return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return false;
+    auto* target = static_cast<QImage*>(device);
+    const QImage::Format format = target->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    if (image.depth() != 32) return false;
+    const QTransform transform = painter.deviceTransform();
+    const qreal ratio = image.devicePixelRatio();
+    if (transform.type() > QTransform::TxScale || std::abs(transform.m11() - ratio) > 1e-9 ||
+        std::abs(transform.m22() - ratio) > 1e-9)
+        return false;
+    const QPointF origin = transform.map(at);
+    const QPoint corner(static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y())));
+    if (std::abs(origin.x() - corner.x()) > 1e-6 || std::abs(origin.y() - corner.y()) > 1e-6) return false;
+    const QRect placed(corner, rows.size());
+    QRegion clip = engine->systemClip();
+    if (clip.isEmpty()) clip = target->rect();
+    clip &= placed.intersected(target->rect());
+    uchar* bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    for (const QRect& r : clip) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(rows.top() + y - corner.y())) +
+                               rows.left() + r.left() - corner.x();
+            auto* to = reinterpret_cast<std::uint32_t*>(bits + y * stride) + r.left();
+            ComposeRow(from, to, r.width());
         }
-#endif
-        for (; x < width; ++x) line[x] = OverWhite(line[x]);
+    }
+    return true;
+}
+
+// The rows of a page's rendering from `top` to `bottom` in image pixels
+// that a view showing `visible` (in contents pixels) of the page lying at
+// `pageRect` shows.
+std::pair<int, int> RowsShown(QRect pageRect, QPoint partAt, QRect visible, qreal ratio, int height) {
+    const QRect shown = visible.intersected(pageRect).translated(-pageRect.topLeft() - partAt);
+    const int top = std::clamp(static_cast<int>(std::floor(shown.top() * ratio)), 0, height);
+    const int bottom = std::clamp(static_cast<int>(std::ceil((shown.bottom() + 1) * ratio)), top, height);
+    return {top, bottom};
+}
+
+// Makes the library's rendering ready to paint: in its usual straight ARGB
+// it is taken as opaque at once, and its pixels are laid on white as they
+// are painted; any other format is composed on white whole now. A null
+// image (a page the library cannot render) stays null. Gives the rows laid.
+void MakeOpaque(QImage& image, int& laidTop, int& laidBottom) {
+    laidTop = laidBottom = 0;
+    if (image.format() == QImage::Format_ARGB32) {
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    } else if (!image.isNull()) {
+        QImage paper(image.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = std::move(paper);
+        laidBottom = image.height();
     }
 }
 
@@ -88,9 +171,20 @@ PdfPagesView::PdfPagesView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    // The viewport paints after the scroll bars, so that they are painted
+    // while the first page of a new document is still rendering on the
+    // worker. They do not overlap, so the order shows nowhere else.
+    viewport()->raise();
+    worker_.setMaxThreadCount(1);
 }
 
+PdfPagesView::~PdfPagesView() { FinishWorker(false); }
+
 void PdfPagesView::SetDocument(QPdfDocument* document) {
+    FinishWorker(false);
+    // The new document's first frame brings its page (or the empty desk);
+    // the scroll bars follow in the next one.
+    if (isVisible()) HoldScrollBars(true);
     document_ = document;
     cache_.clear();
     pageCount_ = document ? std::max(0, document->pageCount()) : 0;
@@ -106,6 +200,7 @@ void PdfPagesView::SetDocument(QPdfDocument* document) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    StartFirstPage();
 }
 
 QSizeF PdfPagesView::PagePoints(int page) const {
@@ -161,6 +256,7 @@ bool PdfPagesView::LearnSizesInView() {
     for (int page = 0; page < pageCount_ && y < bottom; ++page) {
         QSizeF& known = points_[static_cast<std::size_t>(page)];
         if (known.isEmpty()) {
+            FinishWorker(true);
             const QSizeF asked = document_->pagePointSize(page);
             known = asked.width() > 0 && asked.height() > 0 ? asked : first_;
             changed = changed || std::abs(known.width() - first_.width()) > 0.5 ||
@@ -172,6 +268,7 @@ bool PdfPagesView::LearnSizesInView() {
 }
 
 PdfPagesView::Rendered& PdfPagesView::Render(int page, QRect pageRect, QRect visible) {
+    FinishWorker(true);
     // The part of the page to render, in page pixels: all of it, or for a
     // very large page the part in view.
     QRect part(QPoint(0, 0), pageRect.size());
@@ -187,29 +284,65 @@ PdfPagesView::Rendered& PdfPagesView::Render(int page, QRect pageRect, QRect vis
     }
     // A page the library cannot render stays null and is painted white.
     Rendered rendered{page, pageRect.size(), part, document_->render(page, part.size() * ratio, options)};
-    QImage& image = rendered.image;
-    if (image.format() == QImage::Format_ARGB32) {
-        image.reinterpretAsFormat(QImage::Format_RGB32);
-    } else if (!image.isNull()) {
-        QImage paper(image.size(), QImage::Format_RGB32);
-        paper.fill(Qt::white);
-        QPainter painter(&paper);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = std::move(paper);
-        rendered.laidBottom = image.height();
-    }
-    image.setDevicePixelRatio(ratio);
+    MakeOpaque(rendered.image, rendered.laidTop, rendered.laidBottom);
+    rendered.image.setDevicePixelRatio(ratio);
     ++rendered_;
     cache_.push_front(std::move(rendered));
     if (cache_.size() > kCachedParts) cache_.pop_back();
     return cache_.front();
 }
 
+struct PdfPagesView::FirstPageJob {
+    // Set by the thread that makes the rendering.
+    std::atomic<bool> taken{false};
+    std::function<Rendered()> render;
+    std::promise<Rendered> made;
+};
+
+void PdfPagesView::StartFirstPage() {
+    if (!document_ || pageCount_ == 0 || !isVisible() || pending_) return;
+    const QRect rect = PageRect(0);
+    if (qint64(rect.width()) * rect.height() > kWholePageLimit) return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = rect.size() * ratio;
+    QPdfDocument* document = document_;
+    auto job = std::make_shared<FirstPageJob>();
+    job->render = [document, rect, pixels, ratio] {
+        Rendered rendered{0, rect.size(), QRect(QPoint(), rect.size()), document->render(0, pixels)};
+        MakeOpaque(rendered.image, rendered.laidTop, rendered.laidBottom);
+        rendered.image.setDevicePixelRatio(ratio);
+        return rendered;
+    };
+    pending_ = job;
+    worker_.start([job] {
+        if (!job->taken.exchange(true)) job->made.set_value(job->render());
+    });
+}
+
+void PdfPagesView::FinishWorker(bool keep) {
+    if (!pending_) return;
+    const std::shared_ptr<FirstPageJob> job = std::move(pending_);
+    pending_.reset();
+    // On a busy machine the worker may not have started yet: then this
+    // thread renders (or drops) the page rather than wait for it.
+    std::optional<Rendered> rendered;
+    if (!job->taken.exchange(true)) {
+        if (keep) rendered = job->render();
+    } else {
+        rendered = job->made.get_future().get();
+    }
+    if (!rendered) return;
+    ++rendered_;
+    if (!keep) return;
+    cache_.push_front(std::move(*rendered));
+    if (cache_.size() > kCachedParts) cache_.pop_back();
+}
+
 void PdfPagesView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     if (!document_ || pageCount_ == 0) {
         painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+        ReleaseScrollBarsLater();
         return;
     }
     if (LearnSizesInView()) UpdateScrollBars();
@@ -228,30 +361,48 @@ void PdfPagesView::paintEvent(QPaintEvent*) {
         if (r.image.isNull()) {
             painter.fillRect(part.translated(-offset), Qt::white);
         } else {
-            // The image's rows in view, laid on white if not yet.
+            // The image's rows in view, laid on white as they are copied,
+            // or laid in place first if not yet and then drawn.
             const qreal ratio = r.image.devicePixelRatio();
-            const QRect shown = visible.intersected(rect).translated(-rect.topLeft() - r.part.topLeft());
-            const int top = std::clamp(static_cast<int>(std::floor(shown.top() * ratio)), 0, r.image.height());
-            const int bottom =
-                std::clamp(static_cast<int>(std::ceil((shown.bottom() + 1) * ratio)), top, r.image.height());
-            if (r.laidBottom <= r.laidTop) {
-                LayOnWhite(r.image, top, bottom);
-                r.laidTop = top;
-                r.laidBottom = bottom;
-            } else {
-                // Laid rows stay one run: the gap between it and the rows
-                // shown is laid too.
-                if (top < r.laidTop) LayOnWhite(r.image, top, r.laidTop);
-                if (bottom > r.laidBottom) LayOnWhite(r.image, r.laidBottom, bottom);
-                r.laidTop = std::min(r.laidTop, top);
-                r.laidBottom = std::max(r.laidBottom, bottom);
-            }
+            const auto [top, bottom] = RowsShown(rect, r.part.topLeft(), visible, ratio, r.image.height());
             const QPointF at = rect.topLeft() + r.part.topLeft() - offset + QPointF(0, top / ratio);
-            painter.drawImage(at, r.image, QRectF(0, top, r.image.width(), bottom - top));
+            const QRect rows(0, top, r.image.width(), bottom - top);
+            if (!ComposeInto(painter, r.image, rows, at)) {
+                if (r.laidBottom <= r.laidTop) {
+                    LayOnWhite(r.image, top, bottom);
+                    r.laidTop = top;
+                    r.laidBottom = bottom;
+                } else {
+                    // Laid rows stay one run: the gap between it and the
+                    // rows shown is laid too.
+                    if (top < r.laidTop) LayOnWhite(r.image, top, r.laidTop);
+                    if (bottom > r.laidBottom) LayOnWhite(r.image, r.laidBottom, bottom);
+                    r.laidTop = std::min(r.laidTop, top);
+                    r.laidBottom = std::max(r.laidBottom, bottom);
+                }
+                painter.drawImage(at, r.image, rows);
+            }
         }
         around -= part.translated(-offset);
     }
     for (const QRect& r : around) painter.fillRect(r, palette().color(QPalette::Dark));
+    ReleaseScrollBarsLater();
+}
+
+void PdfPagesView::ReleaseScrollBarsLater() {
+    if (barsHeld_) QMetaObject::invokeMethod(this, [this] { HoldScrollBars(false); }, Qt::QueuedConnection);
+}
+
+void PdfPagesView::HoldScrollBars(bool hold) {
+    if (hold == barsHeld_) return;
+    barsHeld_ = hold;
+    verticalScrollBar()->setUpdatesEnabled(!hold);
+    horizontalScrollBar()->setUpdatesEnabled(!hold);
+}
+
+void PdfPagesView::hideEvent(QHideEvent* event) {
+    HoldScrollBars(false);
+    QAbstractScrollArea::hideEvent(event);
 }
 
 void PdfPagesView::resizeEvent(QResizeEvent* event) {

@@ -19,11 +19,19 @@ PdfPagesView* QtPdfControl::View() const { return view_; }
 QPdfDocument* QtPdfControl::Document() const { return document_; }
 
 void QtPdfControl::Create() {
-    document_ = new QPdfDocument(frame_);
     view_ = new PdfPagesView(frame_);
+    // The view may be rendering the document on its worker: the document
+    // goes with the view, after it.
+    document_ = new QPdfDocument(view_);
     if (frame_->layout() == nullptr) new QVBoxLayout(frame_);
     frame_->layout()->setContentsMargins(0, 0, 0, 0);
     frame_->layout()->addWidget(view_);
+    // Shown and laid out now rather than from the next event, so that the
+    // first document already starts rendering at the size it shows at.
+    if (frame_->isVisible()) {
+        frame_->layout()->activate();
+        view_->show();
+    }
 }
 
 bool QtPdfControl::LoadFile(const std::string& path) {

@@ -1,15 +1,18 @@
 // The PDF pages view: only the pages in view are rendered and asked for
-// their size, pages of another size are laid out once seen, zoom, and the
-// part-only rendering of pages too large to render whole.
+// their size, pages of another size are laid out once seen, zoom, the
+// part-only rendering of pages too large to render whole, and the first
+// page rendered on a worker while the document changes under it.
 
 #include "viewer/qt/PdfPagesView.h"
 
 #include "tests/viewer/qt/TestApp.h"
 
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,14 +20,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace viewer::qt {
 namespace {
 
-// Pages of the given sizes, page i filled with ColourOf(i).
+// Pages of the given sizes, page i filled with ColourOf(i + firstColour).
 QColor ColourOf(int page) { return QColor::fromHsv((page * 47) % 360, 220, 200); }
 
-QString WritePdf(const QTemporaryDir& dir, const std::vector<QPageSize>& sizes) {
-    const QString path = dir.filePath("doc.pdf");
+QString WritePdf(const QTemporaryDir& dir, const std::vector<QPageSize>& sizes, const QString& name = "doc.pdf",
+                 int firstColour = 0) {
+    const QString path = dir.filePath(name);
     QPdfWriter writer(path);
     writer.setPageSize(sizes.front());
     QPainter painter(&writer);
@@ -33,7 +39,7 @@ QString WritePdf(const QTemporaryDir& dir, const std::vector<QPageSize>& sizes) 
             writer.setPageSize(sizes[i]);
             writer.newPage();
         }
-        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), ColourOf(static_cast<int>(i)));
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), ColourOf(static_cast<int>(i) + firstColour));
     }
     return path;
 }
@@ -180,8 +186,165 @@ TEST_F(PdfPagesViewTest, InkIsLaidOnWhitePaper) {
         EXPECT_NEAR(shown.red(), c.shown.red(), 3) << c.what;
         EXPECT_NEAR(shown.green(), c.shown.green(), 3) << c.what;
         EXPECT_NEAR(shown.blue(), c.shown.blue(), 3) << c.what;
+        // Drawn on a target of 24-bit pixels, which the view does not
+        // write itself: the same colours.
+        QImage other(view.viewport()->size(), QImage::Format_RGB888);
+        other.fill(Qt::black);
+        view.viewport()->render(&other);
+        const QColor drawn =
+            other.pixelColor(x - view.horizontalScrollBar()->value(), y - view.verticalScrollBar()->value());
+        EXPECT_NEAR(drawn.red(), c.shown.red(), 3) << c.what << ", 24-bit";
+        EXPECT_NEAR(drawn.green(), c.shown.green(), 3) << c.what << ", 24-bit";
+        EXPECT_NEAR(drawn.blue(), c.shown.blue(), 3) << c.what << ", 24-bit";
     }
     EXPECT_EQ(view.PagesRendered(), 1) << "one rendering serves every part of the page";
+}
+
+// A shown view starts rendering a new document's first page on its worker
+// at once. Whatever happens before the first paint, the paint shows the
+// document the view has then, at the size it has then, and the library is
+// never used by two threads at once (the document is closed and loaded
+// again in the middle, as the PDF pane does).
+TEST_F(PdfPagesViewTest, WhatHappensWhileTheFirstPageRendersIsShown) {
+    const QString first = WritePdf(dir, {QPageSize(QPageSize::A4), QPageSize(QPageSize::A4)}, "first.pdf");
+    // The second's page is as large as the first's, in another colour; the
+    // third's is wide and short.
+    const QString second = WritePdf(dir, {QPageSize(QPageSize::A4)}, "second.pdf", 5);
+    const QString third = WritePdf(dir, {QPageSize(QSizeF(300, 100), QPageSize::Millimeter)}, "third.pdf", 9);
+    QPdfDocument other;
+    ASSERT_EQ(other.load(second), QPdfDocument::Error::None);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QColor desk = view.palette().color(QPalette::Dark);
+
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        QSize viewSize;
+        QColor atTop;     // 60 pixels down the view's middle
+        QColor atBottom;  // 40 pixels above its bottom
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {600, 400}, ColourOf(0), ColourOf(0)},
+        {"the same document object closed and loaded with another file",
+         [&] {
+             view.SetDocument(nullptr);
+             document.close();
+             ASSERT_EQ(document.load(third), QPdfDocument::Error::None);
+             view.SetDocument(&document);
+         },
+         {600, 400}, ColourOf(9), desk},
+        {"another document object", [&] { view.SetDocument(&other); }, {600, 400}, ColourOf(5), ColourOf(5)},
+        {"no document", [&] { view.SetDocument(nullptr); }, {600, 400}, desk, desk},
+        {"the view made wider", [&] { view.resize(900, 400); }, {900, 400}, ColourOf(0), ColourOf(0)},
+    };
+    for (const Case& c : cases) {
+        view.SetDocument(nullptr);
+        document.close();
+        ASSERT_EQ(document.load(first), QPdfDocument::Error::None);
+        view.resize(600, 400);
+        QCoreApplication::processEvents();
+        view.SetDocument(&document);
+        c.meanwhile();
+        ASSERT_EQ(view.size(), c.viewSize) << c.what;
+        const QImage shot = view.viewport()->grab().toImage();
+        const int middle = view.viewport()->width() / 2;
+        const QPoint top(middle, 60), bottom(middle, view.viewport()->height() - 40);
+        EXPECT_TRUE(Near(shot.pixelColor(top), c.atTop)) << c.what;
+        EXPECT_TRUE(Near(shot.pixelColor(bottom), c.atBottom)) << c.what;
+        if (view.Document()) {
+            // The page fills the view's width less the gaps, whatever the
+            // width was when its rendering started.
+            EXPECT_EQ(view.PageRect(0).width(), view.viewport()->width() - 12) << c.what;
+            const QRect page = view.PageRect(0);
+            EXPECT_TRUE(Near(shot.pixelColor(page.left() + page.width() * 9 / 10, 60), c.atTop)) << c.what;
+        }
+    }
+}
+
+// The view and the document may go at once while the first page renders:
+// the view waits for its worker, so the document is free to go after it.
+TEST_F(PdfPagesViewTest, AViewDestroyedWhileTheFirstPageRendersLeavesTheDocumentFree) {
+    ASSERT_EQ(document.load(WritePdf(dir, std::vector<QPageSize>(3, QPageSize(QPageSize::A3)))),
+              QPdfDocument::Error::None);
+    for (int round = 0; round < 5; ++round) {
+        auto* shown = new PdfPagesView;
+        shown->resize(500, 300);
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        shown->SetDocument(&document);
+        delete shown;
+    }
+    // The document still serves a view of its own, and so do a new parent
+    // with both its view and its document as children.
+    Open({QPageSize(QPageSize::A4)});
+    EXPECT_TRUE(Near(At({300, 100}), ColourOf(0)));
+    auto* frame = new QWidget;
+    frame->resize(500, 300);
+    frame->show();
+    auto* child = new PdfPagesView(frame);
+    child->resize(500, 300);
+    child->show();
+    auto* owned = new QPdfDocument(child);
+    ASSERT_EQ(owned->load(WritePdf(dir, {QPageSize(QPageSize::A4)}, "owned.pdf")), QPdfDocument::Error::None);
+    child->SetDocument(owned);
+    delete frame;
+}
+
+// A new document's first frame shows its page; the scroll bars, held back
+// for it, show the new document's range in a frame after, whatever comes
+// between (no paint of the view, the view hidden and shown again).
+TEST_F(PdfPagesViewTest, TheScrollBarFollowsTheFirstPage) {
+    ASSERT_EQ(document.load(WritePdf(dir, std::vector<QPageSize>(40, QPageSize(QPageSize::A4)))),
+              QPdfDocument::Error::None);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* bar = view.verticalScrollBar();
+    // What the window shows where the bar is, against the bar drawn afresh.
+    auto barOnScreen = [&] {
+        const QRect at(bar->mapTo(&view, QPoint()), bar->size());
+        return QGuiApplication::primaryScreen()->grabWindow(view.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+    };
+    auto showsRange = [&] {
+        for (int i = 0; i < 100; ++i) {
+            QCoreApplication::processEvents();
+            const QImage fresh = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (barOnScreen().convertToFormat(QImage::Format_RGB32) == fresh) return true;
+            QTest::qWait(10);
+        }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        QPdfDocument* shown;
+        std::function<void()> then;
+    };
+    const Case cases[] = {
+        {"a document", &document, [] {}},
+        {"no document", nullptr, [] {}},
+        {"a document, the view hidden before its paint",
+         &document,
+         [&] {
+             view.hide();
+             view.show();
+         }},
+        {"a document, then none before the paint", &document, [&] { view.SetDocument(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        view.SetDocument(c.shown);
+        c.then();
+        EXPECT_TRUE(showsRange()) << c.what;
+        EXPECT_EQ(bar->maximum() > 0, view.Document() != nullptr) << c.what;
+    }
+    // The bar in the window really changes with the range.
+    view.SetDocument(nullptr);
+    ASSERT_TRUE(showsRange());
+    const QImage empty = barOnScreen();
+    view.SetDocument(&document);
+    ASSERT_TRUE(showsRange());
+    EXPECT_NE(barOnScreen(), empty);
 }
 
 TEST_F(PdfPagesViewTest, WithoutADocumentItShowsNoPage) {
