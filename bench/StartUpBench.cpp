@@ -1,12 +1,14 @@
 // Start-up to the first painted window, each start in a process of its own
 // (the benchmark runs itself), timed from the start of the process to the
-// first paint of its main window, with the peak memory at that paint:
+// end of the first frame of its main window (every widget of the window
+// painted), with the peak memory then; the time to the window's first paint
+// event, where that frame begins, is printed too:
 //   - the viewer restoring a file in a folder of 6 files, beside a bare Qt
 //     main window with a menu bar;
 //   - the viewer restoring a file in a folder of 100,000 files (BENCH_FILES
 //     to change), beside the same start in the folder of 6 files; and the
 //     same two starts to the first paint after the restore.
-// The window's own thread's CPU time to that paint is printed too: on a
+// The window's own thread's CPU time to that frame is printed too: on a
 // machine shared with other work it varies less, and it leaves out the
 // reading a worker thread does meanwhile.
 // The bare window is a program of its own (startup_bench_bare, this file
@@ -51,38 +53,63 @@ double ThreadCpu() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Reports the first paint of any widget of `window` on the pipe to the
-// parent ("<peak KiB> <CPU ms of this thread>") and ends the process at once.
-class FirstPaint final : public QObject {
+// The application of a child start: reports, on the pipe to the parent, the
+// first frame of `window` once it is painted whole ("<peak KiB> <CPU ms of
+// this thread at the first paint event> <at the frame's end> <ms from the
+// first paint event to the frame's end>") and ends the process at once.
+// The frame is over when the event the painting happened in has been
+// handled, all the window's widgets painted and the picture handed on; or,
+// for a paint made outside any event, when the next event comes.
+class MeasuredApplication final : public QApplication {
 public:
-    explicit FirstPaint(QWidget* window) : window_(window) {}
+    using QApplication::QApplication;
+    void Watch(QWidget* window) { window_ = window; }
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == window_) {
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            if (std::getenv("BENCH_SAY_WHAT")) std::fprintf(stderr, "first paint: %s %s visible=%d\n", object->metaObject()->className(), qPrintable(object->objectName()), int(window_->isVisible()));
-            std::printf("%ld %.3f\n", usage.ru_maxrss, ThreadCpu());
-            std::fflush(stdout);
-            _exit(0);
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_ == 0 && painted_) Report();
+        if (event->type() == QEvent::Paint && window_ != nullptr && !painted_) {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (widget != nullptr && widget->window() == window_) {
+                painted_ = true;
+                firstCpu_ = ThreadCpu();
+                firstAt_ = std::chrono::steady_clock::now();
+                if (std::getenv("BENCH_SAY_WHAT")) std::fprintf(stderr, "first paint: %s %s visible=%d depth=%d\n", receiver->metaObject()->className(), qPrintable(receiver->objectName()), int(window_->isVisible()), depth_);
+            }
         }
-        return false;
+        ++depth_;
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        if (depth_ == 0 && painted_ && event->type() != QEvent::Paint) Report(event);
+        return handled;
     }
 
 private:
-    QWidget* window_;
+    void Report(QEvent* after = nullptr) {
+        if (std::getenv("BENCH_SAY_WHAT")) std::fprintf(stderr, "frame over after event %d\n", after ? int(after->type()) : -1);
+        const double cpu = ThreadCpu();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstAt_).count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%ld %.3f %.3f %.3f\n", usage.ru_maxrss, firstCpu_, cpu, ms);
+        std::fflush(stdout);
+        _exit(0);
+    }
+
+    QWidget* window_ = nullptr;
+    int depth_ = 0;
+    bool painted_ = false;
+    double firstCpu_ = 0;
+    std::chrono::steady_clock::time_point firstAt_;
 };
 
 int Child(const std::string& mode, const fs::path& root, int argc, char** argv) {
-    QApplication app(argc, argv);
+    MeasuredApplication app(argc, argv);
     if (mode == "bare") {
         QMainWindow window;
         window.menuBar()->addMenu("File")->addAction("Open");
         window.menuBar()->addMenu("View")->addAction("Zoom");
-        FirstPaint watch(&window);
-        app.installEventFilter(&watch);
+        app.Watch(&window);
         window.show();
         return app.exec();
     }
@@ -99,12 +126,11 @@ int Child(const std::string& mode, const fs::path& root, int argc, char** argv) 
     options.silent = true;
     options.readFoldersAhead = true;  // as the program does
     viewer::qt::ViewerApp viewer(options);
-    FirstPaint watch(&viewer.Window());
     // "restored": the first paint after the restore of the last file, which
     // Start has done when it returns.
-    if (mode != "restored") app.installEventFilter(&watch);
+    if (mode != "restored") app.Watch(&viewer.Window());
     viewer.Start();
-    if (mode == "restored") app.installEventFilter(&watch);
+    if (mode == "restored") app.Watch(&viewer.Window());
     return app.exec();
 #endif
 }
@@ -117,9 +143,11 @@ void Touch(const fs::path& file) {
 }
 
 struct Start {
-    double ms = 0;
+    double ms = 0;       // to the first frame painted whole
+    double firstMs = 0;  // to the first paint event of the window
     double mib = 0;
-    double cpu = 0;  // of the window's thread
+    double cpu = 0;       // of the window's thread, to the frame's end
+    double firstCpu = 0;  // and to the first paint event
 };
 
 // One start of this program in `mode`: time to the child's report, and the
@@ -141,7 +169,7 @@ Start Run(const char* self, const std::string& mode, const fs::path& root) {
     ::close(out[1]);
     Start start;
     if (spawned == 0) {
-        char line[64] = {};
+        char line[128] = {};
         std::size_t got = 0;
         while (got < sizeof line - 1) {
             const ssize_t n = ::read(out[0], line + got, sizeof line - 1 - got);
@@ -152,7 +180,9 @@ Start Run(const char* self, const std::string& mode, const fs::path& root) {
         start.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         char* rest = nullptr;
         start.mib = std::strtod(line, &rest) / 1024.0;
-        start.cpu = std::strtod(rest, nullptr);
+        start.firstCpu = std::strtod(rest, &rest);
+        start.cpu = std::strtod(rest, &rest);
+        start.firstMs = start.ms - std::strtod(rest, nullptr);
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (got == 0) std::printf("!! the %s start painted nothing\n", mode.c_str());
@@ -208,7 +238,17 @@ int main(int argc, char** argv) {
             << "Note 000001.txt\r\nC:\\" << folder << "\r\nc: [SYSTEM]\r\n";
     };
 
-    std::vector<double> bare, small, big, bareMib, smallMib, bigMib, bareCpu, smallCpu, bigCpu, smallList, bigList;
+    struct Starts {
+        std::vector<double> ms, firstMs, mib, cpu, firstCpu;
+        void Add(const Start& start) {
+            ms.push_back(start.ms);
+            firstMs.push_back(start.firstMs);
+            mib.push_back(start.mib);
+            cpu.push_back(start.cpu);
+            firstCpu.push_back(start.firstCpu);
+        }
+    };
+    Starts bare, small, big, smallList, bigList;
     for (int i = 0; i <= runs; ++i) {
         const Start b = Run(bareProgram.c_str(), "bare", root);
         remember("Small");
@@ -218,28 +258,25 @@ int main(int argc, char** argv) {
         const Start g = Run(argv[0], "viewer", root);
         const Start gl = Run(argv[0], "restored", root);
         if (i == 0) continue;  // warm-up
-        smallList.push_back(sl.ms);
-        bigList.push_back(gl.ms);
-        bare.push_back(b.ms);
-        small.push_back(s.ms);
-        big.push_back(g.ms);
-        bareMib.push_back(b.mib);
-        smallMib.push_back(s.mib);
-        bigMib.push_back(g.mib);
-        bareCpu.push_back(b.cpu);
-        smallCpu.push_back(s.cpu);
-        bigCpu.push_back(g.cpu);
+        bare.Add(b);
+        small.Add(s);
+        smallList.Add(sl);
+        big.Add(g);
+        bigList.Add(gl);
     }
+    using bench::Median;
     bench::PrintHeader();
-    bench::PrintRow("start to the first painted window (viewer, bare Qt window)",
-                    {bench::Median(small), bench::Median(bare)}, "<= 1.3x");
-    bench::PrintRow("  CPU time of the window's thread", {bench::Median(smallCpu), bench::Median(bareCpu)}, "");
-    std::printf("%-58s %10.1f %10.1f %7.2f  %s\n", "  peak memory at that paint, MiB", bench::Median(smallMib),
-                bench::Median(bareMib), bench::Median(smallMib) / bench::Median(bareMib), "<= 1.3x");
+    bench::PrintRow("start to the first painted window (viewer, bare Qt window)", {Median(small.ms), Median(bare.ms)},
+                    "<= 1.3x");
+    bench::PrintRow("  CPU time of the window's thread", {Median(small.cpu), Median(bare.cpu)}, "");
+    bench::PrintRow("  to the window's first paint event", {Median(small.firstMs), Median(bare.firstMs)}, "");
+    bench::PrintRow("  CPU time of the window's thread to it", {Median(small.firstCpu), Median(bare.firstCpu)}, "");
+    std::printf("%-58s %10.1f %10.1f %7.2f  %s\n", "  peak memory at that paint, MiB", Median(small.mib),
+                Median(bare.mib), Median(small.mib) / Median(bare.mib), "<= 1.3x");
     bench::PrintRow("restoring a file among " + std::to_string(count) + " files (beside 6 files)",
-                    {bench::Median(big), bench::Median(small)}, "first paint unaffected");
-    bench::PrintRow("  CPU time of the window's thread", {bench::Median(bigCpu), bench::Median(smallCpu)}, "");
-    bench::PrintRow("  to the first paint after the restore", {bench::Median(bigList), bench::Median(smallList)},
+                    {Median(big.ms), Median(small.ms)}, "first paint unaffected");
+    bench::PrintRow("  CPU time of the window's thread", {Median(big.cpu), Median(small.cpu)}, "");
+    bench::PrintRow("  to the first paint after the restore", {Median(bigList.ms), Median(smallList.ms)},
                     "the list behind");
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -1,6 +1,7 @@
 #include "platform/net/UrlMoniker.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "platform/com/Guid.h"
 #include "platform/fs/FileSystem.h"
@@ -22,6 +24,45 @@
 namespace platform::net {
 
 namespace {
+
+// libcurl and the libraries it draws in (TLS, Kerberos, LDAP, SSH: about
+// thirty) are loaded by the first transfer rather than linked to every
+// program of the platform, most of which never download anything and would
+// otherwise spend part of their start linking them. The library stays
+// loaded until the process ends.
+struct CurlLibrary {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+};
+
+// The library's functions, loaded and initialised on the first call; null
+// when the library is missing or lacks one of them.
+const CurlLibrary* LoadCurl() {
+    static const CurlLibrary* const loaded = []() -> const CurlLibrary* {
+        void* handle = nullptr;
+        for (const char* file : {"libcurl.so.4", "libcurl.so"}) {
+            handle = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
+            if (handle != nullptr) break;
+        }
+        if (handle == nullptr) return nullptr;
+        static CurlLibrary library;
+        const auto resolve = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+            return function != nullptr;
+        };
+        if (!resolve(library.global_init, "curl_global_init") || !resolve(library.easy_init, "curl_easy_init") ||
+            !resolve(library.easy_setopt, "curl_easy_setopt") ||
+            !resolve(library.easy_perform, "curl_easy_perform") ||
+            !resolve(library.easy_cleanup, "curl_easy_cleanup"))
+            return nullptr;
+        if (library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &library;
+    }();
+    return loaded;
+}
 
 constexpr std::uint64_t kLargestAnnounced = 0xFFFFFFFFu;
 std::atomic<std::uint64_t> g_largestTransfer{kLargestAnnounced};
@@ -243,27 +284,28 @@ private:
         return static_cast<Binding*>(self)->aborted_ ? 1 : 0;
     }
     HRESULT Fetch(const std::string& url) {
-        static std::once_flag initialised;
-        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        CURL* curl = curl_easy_init();
+        const CurlLibrary* library = LoadCurl();
+        if (library == nullptr) return INET_E_DOWNLOAD_FAILURE;
+        const auto setopt = library->easy_setopt;
+        CURL* curl = library->easy_init();
         if (!curl) return E_OUTOFMEMORY;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Binding::OnWrite);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Binding::OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        setopt(curl, CURLOPT_URL, url.c_str());
+        setopt(curl, CURLOPT_WRITEFUNCTION, &Binding::OnWrite);
+        setopt(curl, CURLOPT_WRITEDATA, this);
+        setopt(curl, CURLOPT_XFERINFOFUNCTION, &Binding::OnProgress);
+        setopt(curl, CURLOPT_XFERINFODATA, this);
+        setopt(curl, CURLOPT_NOPROGRESS, 0L);
         // Only what a URL moniker downloads: a page cannot make the control
         // speak other protocols (telnet, dict, smb...) to whatever host it
         // names, and a redirection never leads to a local file.
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-        CURLcode code = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
+        setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
+        setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
+        setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        setopt(curl, CURLOPT_FAILONERROR, 1L);
+        setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+        CURLcode code = library->easy_perform(curl);
+        library->easy_cleanup(curl);
         if (tooLarge_) return E_TRANSFER_TOO_LARGE;
         if (aborted_) return E_ABORT;
         if (code == CURLE_OK) return S_OK;

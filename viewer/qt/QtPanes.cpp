@@ -41,8 +41,8 @@ QtRichTextBox::QtRichTextBox(platform::IFileSystem& fs) : fs_(fs), edit_(new Not
     notice_->setObjectName("RTF1.headNotice");
     notice_->setAutoFillBackground(true);
     notice_->setStyleSheet("QLabel { background: #fff3c0; color: #000000; padding: 2px 6px; }");
-    notice_->adjustSize();
-    notice_->move(edit_->frameWidth(), edit_->frameWidth());
+    // Sized when first shown: measuring it styles the label and loads its
+    // font, which a start that shows no long file need not pay for.
     notice_->hide();
 }
 
@@ -80,6 +80,11 @@ void QtRichTextBox::ShowText(const std::string& text, bool head) {
 
 void QtRichTextBox::ShowNotice(bool head) {
     if (!notice_) return;
+    if (head && !sized_) {
+        notice_->adjustSize();
+        notice_->move(edit_->frameWidth(), edit_->frameWidth());
+        sized_ = true;
+    }
     notice_->setVisible(head);
     static_cast<NoticeTextEdit*>(edit_.data())->setViewportMargins(0, head ? notice_->height() : 0, 0, 0);
 }

@@ -48,6 +48,7 @@ private:
     platform::IFileSystem& fs_;
     QPointer<QTextEdit> edit_;
     QPointer<QLabel> notice_;  // a child of the text view
+    bool sized_ = false;       // whether the notice has been measured
 };
 
 // A pane that is not available yet: a widget with a clear notice.
