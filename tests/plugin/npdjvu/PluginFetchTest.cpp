@@ -32,6 +32,7 @@
 #include "tests/control/host/LocalHttpServer.h"
 #include "tests/control/host/TempDocument.h"
 #include "tests/control/object/EventSink.h"
+#include "tests/plugin/npdjvu/BesidePlugin.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 #include "tests/platform/registry/RegistryTestFixture.h"
 #include "tests/support/HostRootDrive.h"
@@ -42,6 +43,8 @@ using testing_support::LocalHttpServer;
 
 namespace {
 
+using testsupport::BesidePluginEnvironment;
+
 constexpr std::uint32_t kDesk = 0x808080;
 constexpr std::uint32_t kPlaceholder = 0xE8E8E8;
 constexpr std::uint32_t kBarTrack = 0xA8A8A8;
@@ -49,15 +52,6 @@ constexpr std::uint32_t kBarThumb = 0x484848;
 // Pages of 600 x 450 pixels at 300 dpi, shown at 75 %: 144 x 108 on screen.
 constexpr int kPageWidth = 600, kPageHeight = 450, kPages = 8;
 constexpr double kScale = 0.75 * 96 / 300;
-
-class BesidePluginEnvironment : public SystemPluginEnvironment {
-public:
-    BesidePluginEnvironment() : SystemPluginEnvironment(nullptr) {}
-    std::optional<std::string> OwnModulePath() override {
-        const std::string folder = std::filesystem::path(NPDJVU_FILE).parent_path().string();
-        return testsupport::OnHostRoot(folder + "/Vellora.dll");
-    }
-};
 
 // The document as separate files by name (index.djvu and the files its
 // directory names), and the same pages as one bundle.
@@ -181,17 +175,7 @@ protected:
         TempRegistry::TearDown();
     }
 
-    HRESULT PutText(DISPID id, const std::u16string& text) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_BSTR;
-        value.bstrVal = SysAllocString(text.c_str());
-        DISPID named = DISPID_PROPERTYPUT;
-        DISPPARAMS params{&value, &named, 1, 1};
-        const HRESULT hr = control_->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
-        VariantClear(&value);
-        return hr;
-    }
+    HRESULT PutText(DISPID id, const std::u16string& text) { return testsupport::PutTextProperty(*control_, id, text); }
     static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
     void ServeAll(const SeparateFiles& document, const std::string& folder = "/books/") {

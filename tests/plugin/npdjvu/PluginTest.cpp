@@ -21,6 +21,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/system/PrintService.h"
 #include "platform/ui/ClipboardService.h"
+#include "tests/plugin/npdjvu/BesidePlugin.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 #include "tests/support/HostRootDrive.h"
 
@@ -28,16 +29,7 @@ using namespace vellora;
 
 namespace {
 
-// The system's services, with the control library's own file placed beside
-// the plug-in so that the loader finds npdjvu.dll there.
-class BesidePluginEnvironment : public SystemPluginEnvironment {
-public:
-    BesidePluginEnvironment() : SystemPluginEnvironment(nullptr) {}
-    std::optional<std::string> OwnModulePath() override {
-        const std::string folder = std::filesystem::path(NPDJVU_FILE).parent_path().string();
-        return testsupport::OnHostRoot(folder + "/Vellora.dll");
-    }
-};
+using testsupport::BesidePluginEnvironment;
 
 // The control's side of one instance: records what the plug-in reports.
 class RecordingHost : public IPluginHost {

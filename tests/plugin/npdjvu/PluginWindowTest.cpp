@@ -27,6 +27,7 @@
 #include "platform/window/WindowBackend.h"
 #include "plugin/djvu/Document.h"
 #include "tests/control/host/TempDocument.h"
+#include "tests/plugin/npdjvu/BesidePlugin.h"
 #include "tests/plugin/npdjvu/NpdjvuTestDocuments.h"
 #include "tests/platform/registry/RegistryTestFixture.h"
 #include "tests/support/HostRootDrive.h"
@@ -35,6 +36,8 @@ using namespace vellora;
 using namespace platform;
 
 namespace {
+
+using testsupport::BesidePluginEnvironment;
 
 constexpr std::uint32_t kDesk = 0x808080;
 constexpr std::uint32_t kPlaceholder = 0xE8E8E8;
@@ -50,17 +53,6 @@ constexpr std::uint32_t kToolbarOff = 0xB8B8B8;
 constexpr std::uint32_t kToolbarOn = 0xD4D4D4;
 // 100 % shows a page at its size on a screen of 96 dots per inch.
 constexpr double kScreenDpi = 96;
-
-// The system's services, with the control library's own file placed beside
-// the plug-in, as it is installed.
-class BesidePluginEnvironment : public SystemPluginEnvironment {
-public:
-    BesidePluginEnvironment() : SystemPluginEnvironment(nullptr) {}
-    std::optional<std::string> OwnModulePath() override {
-        const std::string folder = std::filesystem::path(NPDJVU_FILE).parent_path().string();
-        return testsupport::OnHostRoot(folder + "/Vellora.dll");
-    }
-};
 
 // The window as it shows after the posted messages and pending paints.
 Bitmap Shown(HWND window) {
@@ -153,17 +145,7 @@ protected:
         TempRegistry::TearDown();
     }
 
-    HRESULT PutText(DISPID id, const std::u16string& text) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_BSTR;
-        value.bstrVal = SysAllocString(text.c_str());
-        DISPID named = DISPID_PROPERTYPUT;
-        DISPPARAMS params{&value, &named, 1, 1};
-        const HRESULT hr = control_->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
-        VariantClear(&value);
-        return hr;
-    }
+    HRESULT PutText(DISPID id, const std::u16string& text) { return testsupport::PutTextProperty(*control_, id, text); }
 
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const std::string path = documents_.Folder() + "/" + name;
