@@ -520,10 +520,11 @@ BENCHMARK(BM_PluginNextPageInWindow)->Iterations(200)->Unit(benchmark::kMillisec
 // Paging through every page of a bundle at fit-width with an 8 MiB cache,
 // for 500 pages and for 2,000: the heap the plug-in holds beyond the
 // document's own bytes (which it must keep) and the bench's drawing
-// surface, at its peak while the stream arrives and while paging, against
-// the cache's budget plus one rendered page (ratio_vs_bound, goal <= 1,
-// whatever the length). peak_heap_KiB is measured from before the plug-in's
-// instance is made, so whatever it keeps per page shows as growth.
+// surface, at its peak while the stream arrives (peak_stream_KiB) and over
+// the stream and the paging together (peak_heap_KiB), against the cache's
+// budget plus one rendered page (ratio_vs_bound, goal <= 1 whatever the
+// length). The heap is measured from before the plug-in's instance is made,
+// so whatever it keeps per page shows as growth.
 void BM_PluginPagingThrough(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> book = count == 500 ? Book() : BookOf(count);
@@ -533,24 +534,22 @@ void BM_PluginPagingThrough(benchmark::State& state) {
         auto reader = std::make_unique<Reader>(Parameters{{"ZOOM", "width"}, {"MaxCacheSize", "8"}, {"PREFETCH", "1"}});
         const long surfaceKiB = static_cast<long>(reader->pixels.size() / 1024);
         long peak = 0;
-        std::size_t fed = 0;
-        // Beyond the bytes received so far and the surface.
-        auto sample = [&](std::size_t received) {
-            peak = std::max(peak, HeapKiB() - before - surfaceKiB - static_cast<long>(received / 1024));
-        };
+        // Beyond the surface and the whole document: the plug-in takes room
+        // for all of the document's bytes as soon as its header tells their
+        // length.
+        auto sample = [&] { peak = std::max(peak, HeapKiB() - before - surfaceKiB - documentKiB); };
         reader->Feed(book, 0, [&] {
-            fed = std::min(fed + kChunk, book.size());
-            sample(fed);
+            sample();
             return false;
         });
         reader->instance.DestroyStream(&reader->stream, NPRES_DONE);
-        sample(book.size());
+        sample();
         const long afterStream = peak;
         const auto t0 = Clock::now();
         for (int i = 0; i < count; ++i) {
             if (i > 0) reader->instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::Next));
             reader->instance.Draw(reader->surface);
-            sample(book.size());
+            sample();
         }
         const double seconds = Seconds(t0);
         const auto& view = reader->instance.View();
