@@ -89,7 +89,7 @@ public:
     // are kept and shared; the others are built again when asked for.
     // Pages of a bundle read the document's own bytes, copying none.
     Result<std::shared_ptr<Page>> page(int index);
-    static constexpr std::size_t kKeptPages = 8;
+    static constexpr std::size_t kKeptPages = 16;
     // How many complete pages are kept.
     std::size_t keptPages() const { return pages_.size(); }
     // Decoded shape dictionaries kept for pages to share, the ones used
