@@ -90,15 +90,21 @@ std::vector<std::uint8_t> TextPage(int seed) {
     return encodePage(p, false);
 }
 
-const std::vector<std::uint8_t>& Book() {
-    static const std::vector<std::uint8_t> book = [] {
-        std::vector<std::vector<std::uint8_t>> pages;
-        for (int i = 0; i < 8; ++i) pages.push_back(TextPage(i));
-        std::vector<BundleEntry> entries;
-        for (int i = 0; i < 500; ++i)
-            entries.push_back({"p" + std::to_string(i + 1) + ".djvu", ComponentInfo::Kind::Page, pages[static_cast<std::size_t>(i % 8)], ""});
-        return encodeBundle(entries);
+// A bundle of `count` pages, the eight text pages over and over.
+std::vector<std::uint8_t> BookOf(int count) {
+    static const std::vector<std::vector<std::uint8_t>> pages = [] {
+        std::vector<std::vector<std::uint8_t>> made;
+        for (int i = 0; i < 8; ++i) made.push_back(TextPage(i));
+        return made;
     }();
+    std::vector<BundleEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({"p" + std::to_string(i + 1) + ".djvu", ComponentInfo::Kind::Page, pages[static_cast<std::size_t>(i % 8)], ""});
+    return encodeBundle(entries);
+}
+
+const std::vector<std::uint8_t>& Book() {
+    static const std::vector<std::uint8_t> book = BookOf(500);
     return book;
 }
 
@@ -511,36 +517,55 @@ void BM_PluginNextPageInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_PluginNextPageInWindow)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// Paging through all 500 pages at fit-width with an 8 MiB cache: the heap
-// the reader holds beyond the document's own bytes, at its peak, against
-// the cache's budget plus one rendered page (ratio_vs_bound, goal <= 1).
-void BM_PluginPagingThrough500(benchmark::State& state) {
-    const auto& book = Book();
+// Paging through every page of a bundle at fit-width with an 8 MiB cache,
+// for 500 pages and for 2,000: the heap the plug-in holds beyond the
+// document's own bytes (which it must keep) and the bench's drawing
+// surface, at its peak while the stream arrives (peak_stream_KiB) and over
+// the stream and the paging together (peak_heap_KiB), against the cache's
+// budget plus one rendered page (ratio_vs_bound, goal <= 1 whatever the
+// length). The heap is measured from before the plug-in's instance is made,
+// so whatever it keeps per page shows as growth.
+void BM_PluginPagingThrough(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> book = count == 500 ? Book() : BookOf(count);
+    const long documentKiB = static_cast<long>(book.size() / 1024);
     for (auto _ : state) {
-        Reader reader(Parameters{{"ZOOM", "width"}, {"MaxCacheSize", "8"}, {"PREFETCH", "1"}});
-        reader.Feed(book, 0, [] { return false; });
-        reader.instance.DestroyStream(&reader.stream, NPRES_DONE);
-        const long base = HeapKiB();
+        const long before = HeapKiB();
+        auto reader = std::make_unique<Reader>(Parameters{{"ZOOM", "width"}, {"MaxCacheSize", "8"}, {"PREFETCH", "1"}});
+        const long surfaceKiB = static_cast<long>(reader->pixels.size() / 1024);
         long peak = 0;
+        // Beyond the surface and the whole document: the plug-in takes room
+        // for all of the document's bytes as soon as its header tells their
+        // length.
+        auto sample = [&] { peak = std::max(peak, HeapKiB() - before - surfaceKiB - documentKiB); };
+        reader->Feed(book, 0, [&] {
+            sample();
+            return false;
+        });
+        reader->instance.DestroyStream(&reader->stream, NPRES_DONE);
+        sample();
+        const long afterStream = peak;
         const auto t0 = Clock::now();
-        for (int i = 0; i < 500; ++i) {
-            if (i > 0) reader.instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::Next));
-            reader.instance.Draw(reader.surface);
-            peak = std::max(peak, HeapKiB() - base);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) reader->instance.Navigate(static_cast<std::int32_t>(npdjvu::NavStep::Next));
+            reader->instance.Draw(reader->surface);
+            sample();
         }
         const double seconds = Seconds(t0);
-        const auto& first = reader.instance.View().Placed().pages.front();
-        const auto [w, h] = npdjvu::ShownSize(npdjvu::PageSize{2550, 3300, 300, 0, true},
-                                              reader.instance.View().KeyOf(first).scale, 0);
+        const auto& view = reader->instance.View();
+        const auto [w, h] = npdjvu::ShownSize(npdjvu::PageSize{2550, 3300, 300, 0, true}, view.KeyOf(view.Placed().pages.front()).scale, 0);
         const double pageKiB = static_cast<double>(w) * h * 3 / 1024;
         const double boundKiB = 8 * 1024 + pageKiB;
+        reader.reset();
+        state.counters["document_KiB"] = static_cast<double>(documentKiB);
+        state.counters["peak_stream_KiB"] = static_cast<double>(afterStream);
         state.counters["peak_heap_KiB"] = static_cast<double>(peak);
         state.counters["bound_KiB"] = boundKiB;
         state.counters["ratio_vs_bound"] = static_cast<double>(peak) / boundKiB;
-        state.counters["ms_per_page"] = seconds / 500 * 1000;
+        state.counters["ms_per_page"] = seconds / count * 1000;
     }
 }
-BENCHMARK(BM_PluginPagingThrough500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginPagingThrough)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

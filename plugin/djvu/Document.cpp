@@ -8,16 +8,19 @@
 
 namespace djvu {
 
-// Decoded shape dictionaries by the buffer and offset of their chunk; the
-// entry keeps the buffer alive so its address cannot be reused.
+// Decoded shape dictionaries by the address of their chunk's data; the
+// entry keeps the bytes alive so the address cannot be reused. The ones
+// used last are kept.
 struct Document::DictionaryCache {
     struct Entry {
-        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::shared_ptr<const void> bytes;
         std::shared_ptr<const Jb2Image> image;
+        std::uint64_t lastUse = 0;
     };
     // Pages rendered on other threads share the cache.
     std::mutex lock;
-    std::map<std::pair<const void*, std::uint64_t>, Entry> entries;
+    std::map<const std::uint8_t*, Entry> entries;
+    std::uint64_t uses = 0;
 };
 
 namespace {
@@ -69,7 +72,7 @@ bool isImageForm(const std::string& type) { return type == "PM44" || type == "BM
 
 // The page of a stand-alone wavelet image: its size is the image's, read
 // from the header of the first image chunk.
-Result<PageInfo> imagePageInfo(const std::vector<std::uint8_t>& bytes, const IffChunk& form) {
+Result<PageInfo> imagePageInfo(const std::uint8_t* bytes, const IffChunk& form) {
     for (const IffChunk& c : form.children) {
         if (c.id != form.formType) continue;
         if (!c.complete) break;
@@ -103,7 +106,7 @@ std::vector<Bookmark> parseOutline(const std::uint8_t* data, std::size_t size) {
 std::shared_ptr<Document> Document::open(std::vector<std::uint8_t> bytes, ComponentResolver resolver) {
     auto doc = std::make_shared<Document>();
     doc->setResolver(std::move(resolver));
-    doc->bytes_ = std::move(bytes);
+    *doc->bytes_ = std::move(bytes);
     doc->finished_ = true;
     doc->update();
     return doc;
@@ -130,14 +133,24 @@ void Document::setComponentSource(ComponentSource source) {
 void Document::append(const std::uint8_t* data, std::size_t size) {
     if (finished_ || size == 0) return;
     const bool sized = kind_ != Kind::Unknown;
-    bytes_.insert(bytes_.end(), data, data + size);
+    const std::size_t held = bytes_->size();
+    if (held + size > bytes_->capacity()) makeRoom(std::max(held + size, 2 * bytes_->capacity()));
+    bytes_->insert(bytes_->end(), data, data + size);
     update();
     // Once the header tells the document's length, room for all of it is
     // taken at once, so the bytes are not copied again and again as they
     // grow. A length claimed beyond kMaxReservedBytes gets that much: the
     // claim may be false, and the rest grows as it arrives.
-    if (!sized && kind_ != Kind::Unknown && !error_ && topEnd_ > bytes_.capacity())
-        bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(topEnd_, kMaxReservedBytes)));
+    if (!sized && kind_ != Kind::Unknown && !error_ && topEnd_ > bytes_->capacity())
+        makeRoom(static_cast<std::size_t>(std::min<std::uint64_t>(topEnd_, kMaxReservedBytes)));
+}
+
+void Document::makeRoom(std::size_t wanted) {
+    if (wanted <= bytes_->capacity()) return;
+    auto larger = std::make_shared<std::vector<std::uint8_t>>();
+    larger->reserve(wanted);
+    larger->assign(bytes_->begin(), bytes_->end());
+    bytes_ = std::move(larger);
 }
 
 void Document::finish() {
@@ -149,8 +162,8 @@ void Document::finish() {
 void Document::update() {
     if (error_) return;
     if (!dictionaries_) dictionaries_ = std::make_shared<DictionaryCache>();
-    const std::uint8_t* d = bytes_.data();
-    const std::size_t n = bytes_.size();
+    const std::uint8_t* d = bytes_->data();
+    const std::size_t n = bytes_->size();
     try {
         if (kind_ == Kind::Unknown) {
             const std::uint64_t start = hasMagic(d, n) ? 4 : 0;
@@ -282,12 +295,15 @@ int Document::resolveLink(const std::string& url, int from) const {
 }
 
 Result<Document::ComponentBytes> Document::componentBytes(int index) {
-    if (auto it = componentCache_.find(index); it != componentCache_.end()) return ComponentBytes{it->second, true};
-    const std::size_t n = bytes_.size();
+    if (auto it = componentCache_.find(index); it != componentCache_.end()) {
+        it->second.lastUse = ++uses_;
+        const auto& held = it->second.value;
+        return ComponentBytes{held, held->data(), held->size(), true};
+    }
+    const std::size_t n = bytes_->size();
     ComponentBytes out;
     if (kind_ == Kind::SinglePage) {
-        out.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes_);
-        out.complete = topEnd_ <= n;
+        out = ComponentBytes{bytes_, bytes_->data(), n, topEnd_ <= n};
     } else if (kind_ == Kind::Bundled) {
         const ComponentInfo& c = components_[index];
         const std::uint64_t off = c.offset;
@@ -297,24 +313,28 @@ Result<Document::ComponentBytes> Document::componentBytes(int index) {
             if (finished_) return Error{"FORM:DJVM", n, "the file ends before component " + c.id};
             return Error{"", off, "component " + c.id + " not available yet", ErrorKind::NotAvailableYet};
         }
-        if (fourCC(bytes_.data() + off) != "FORM")
+        if (fourCC(bytes_->data() + off) != "FORM")
             return Error{"FORM:DJVM/DIRM", off, "component " + c.id + " does not start with a FORM chunk"};
-        const std::uint64_t end = off + 8 + readBE32(bytes_.data() + off + 4);
+        const std::uint64_t end = off + 8 + readBE32(bytes_->data() + off + 4);
         if (end > topEnd_) return Error{"FORM:DJVM", off, "component " + c.id + " extends beyond the document"};
         const std::uint64_t have = std::min<std::uint64_t>(end, n);
-        out.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes_.begin() + static_cast<std::ptrdiff_t>(off),
-                                                                      bytes_.begin() + static_cast<std::ptrdiff_t>(have));
-        out.complete = end <= n;
+        // The component is read where it lies in the document's bytes.
+        out = ComponentBytes{bytes_, bytes_->data() + off, static_cast<std::size_t>(have - off), end <= n};
     } else {
         const ComponentInfo& c = components_[index];
         if (!source_) return Error{c.name, 0, "no way to fetch component file " + c.name, ErrorKind::Missing};
         auto fetched = source_(c.name);
         if (!fetched.ok()) return fetched.error();
         if (!*fetched) return Error{c.name, 0, "component file " + c.name + " is empty", ErrorKind::Missing};
-        out.bytes = std::move(*fetched);
-        out.complete = true;
+        const ComponentBytesPtr& file = *fetched;
+        out = ComponentBytes{file, file->data(), file->size(), true};
+        componentCache_[index] = Kept<ComponentBytesPtr>{file, ++uses_};
+        if (componentCache_.size() > kKeptComponents) {
+            auto oldest = std::min_element(componentCache_.begin(), componentCache_.end(),
+                                           [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+            componentCache_.erase(oldest);
+        }
     }
-    if (out.complete) componentCache_[index] = out.bytes;
     return out;
 }
 
@@ -327,7 +347,7 @@ void Document::collectChunks(const Source& source, const IffChunk& form, PagePar
         if (child.id == "INFO" && parts.including.empty()) {
             if (!parts.info) {
                 try {
-                    parts.info = parseInfo(source.bytes->data() + child.dataOffset, child.length);
+                    parts.info = parseInfo(source.data + child.dataOffset, child.length);
                 } catch (const DecodeError& e) {
                     parts.problems.push_back(Error{source.path + "/" + child.name(), source.base + child.offset, e.what()});
                 }
@@ -335,7 +355,7 @@ void Document::collectChunks(const Source& source, const IffChunk& form, PagePar
         } else if (child.id == "INCL") {
             includeComponent(source, child, parts);
         } else {
-            parts.chunks.push_back(ChunkRef{source.bytes, child, source.path + "/" + child.name(), source.base});
+            parts.chunks.push_back(ChunkRef{source.owner, source.data, child, source.path + "/" + child.name(), source.base});
         }
     }
 }
@@ -350,7 +370,10 @@ Result<Document::Included> Document::includedBytes(const std::string& id) {
     // A single page names its shared components by file name.
     if (kind_ == Kind::SinglePage && source_) {
         auto fetched = source_(id);
-        if (fetched.ok() && *fetched) return Included{ComponentBytes{std::move(*fetched), true}, 0};
+        if (fetched.ok() && *fetched) {
+            const ComponentBytesPtr& file = *fetched;
+            return Included{ComponentBytes{file, file->data(), file->size(), true}, 0};
+        }
         if (!fetched.ok() && (fetched.error().kind != ErrorKind::NotAvailableYet || componentsComeLater_))
             return Error{"", 0, "included component " + id + ": " + fetched.error().message, fetched.error().kind};
     }
@@ -362,7 +385,7 @@ Result<Document::Included> Document::includedBytes(const std::string& id) {
 void Document::includeComponent(const Source& source, const IffChunk& incl, PageParts& parts) {
     const std::string path = source.path + "/" + incl.name();
     const std::uint64_t offset = source.base + incl.offset;
-    std::string id(reinterpret_cast<const char*>(source.bytes->data() + incl.dataOffset), incl.length);
+    std::string id(reinterpret_cast<const char*>(source.data + incl.dataOffset), incl.length);
     while (!id.empty() && (id.back() == '\0' || id.back() == '\n' || id.back() == ' ')) id.pop_back();
     auto problem = [&](const std::string& what, ErrorKind kind = ErrorKind::BadData) {
         parts.problems.push_back(Error{path, offset, "included component " + id + what, kind});
@@ -386,8 +409,8 @@ void Document::includeComponent(const Source& source, const IffChunk& incl, Page
         parts.complete = false;
         return;
     }
-    const auto& bytes = included->data.bytes;
-    auto parsed = parseFile(bytes->data(), bytes->size(), true);
+    const ComponentBytes& bytes = included->data;
+    auto parsed = parseFile(bytes.data, bytes.size, true);
     if (!parsed.ok()) {
         parts.problems.push_back(Error{path + "(" + id + ")", parsed.error().offset, parsed.error().message});
         return;
@@ -398,14 +421,14 @@ void Document::includeComponent(const Source& source, const IffChunk& incl, Page
         return;
     }
     parts.including.push_back(id);
-    collectChunks(Source{bytes, included->base, path + "(" + id + ")/FORM:DJVI"}, form, parts);
+    collectChunks(Source{bytes.owner, bytes.data, included->base, path + "(" + id + ")/FORM:DJVI"}, form, parts);
     parts.including.pop_back();
 }
 
 bool Document::pageReady(int index) const {
     if (error_ || index < 0 || index >= pageCount()) return false;
     if (componentsComeLater_ && (kind_ == Kind::Indirect || kind_ == Kind::SinglePage)) {
-        if (kind_ == Kind::SinglePage && topEnd_ > bytes_.size()) return false;
+        if (kind_ == Kind::SinglePage && topEnd_ > bytes_->size()) return false;
         // Ready once the page and what it includes have come, or once it is
         // known that they never will (the page then reports its error).
         // Building the page only fills the caches behind it.
@@ -414,31 +437,43 @@ bool Document::pageReady(int index) const {
         if (!page.ok()) return page.error().kind != ErrorKind::NotAvailableYet;
         return (*page)->complete();
     }
-    if (kind_ == Kind::SinglePage) return topEnd_ <= bytes_.size();
+    if (kind_ == Kind::SinglePage) return topEnd_ <= bytes_->size();
     const ComponentInfo& c = components_[pageComponents_[index]];
     if (kind_ == Kind::Indirect) return true;  // asked of the resolver when the page is opened
     const std::uint64_t off = c.offset;
-    if (off + 8 > bytes_.size()) return false;
-    if (fourCC(bytes_.data() + off) != "FORM") return true;  // ready to report its error
-    return off + 8 + readBE32(bytes_.data() + off + 4) <= bytes_.size();
+    const std::vector<std::uint8_t>& held = *bytes_;
+    if (off + 8 > held.size()) return false;
+    if (fourCC(held.data() + off) != "FORM") return true;  // ready to report its error
+    return off + 8 + readBE32(held.data() + off + 4) <= held.size();
 }
 
 Result<std::shared_ptr<Page>> Document::page(int index) {
     if (error_) return *error_;
     const int count = pageCount();
-    if (count < 0) return Error{"", bytes_.size(), "the document's directory has not arrived yet", ErrorKind::NotAvailableYet};
+    if (count < 0) return Error{"", bytes_->size(), "the document's directory has not arrived yet", ErrorKind::NotAvailableYet};
     if (index < 0 || index >= count) return Error{"", 0, "no page " + std::to_string(index + 1), ErrorKind::BadRequest};
-    if (auto it = pages_.find(index); it != pages_.end()) return it->second;
+    if (auto it = pages_.find(index); it != pages_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.value;
+    }
     auto page = buildPage(index);
-    if (page.ok() && (*page)->complete()) pages_[index] = *page;
+    if (page.ok() && (*page)->complete()) keepPage(index, *page);
     return page;
+}
+
+void Document::keepPage(int index, std::shared_ptr<Page> page) {
+    pages_[index] = Kept<std::shared_ptr<Page>>{std::move(page), ++uses_};
+    if (pages_.size() <= kKeptPages) return;
+    auto oldest = std::min_element(pages_.begin(), pages_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    pages_.erase(oldest);
 }
 
 Result<PageInfo> Document::pageInfo(int index) {
     if (kind_ == Kind::Bundled && !error_ && index >= 0 && index < pageCount() && !pages_.count(index)) {
         const std::uint64_t off = components_[pageComponents_[index]].offset;
-        const std::uint64_t have = std::min<std::uint64_t>(bytes_.size(), topEnd_);
-        const std::uint8_t* d = bytes_.data();
+        const std::uint64_t have = std::min<std::uint64_t>(bytes_->size(), topEnd_);
+        const std::uint8_t* d = bytes_->data();
         if (!(off & 1) && off >= 12 && off + 20 <= have && fourCC(d + off) == "FORM" && fourCC(d + off + 8) == "DJVU") {
             const std::uint64_t end = off + 8 + readBE32(d + off + 4);
             const std::uint64_t info = off + 12;
@@ -460,7 +495,7 @@ Result<PageInfo> Document::pageInfo(int index) {
 }
 
 void Document::releaseDecodedLayers() {
-    for (auto& [index, page] : pages_) page->releaseLayers();
+    for (auto& [index, kept] : pages_) kept.value->releaseLayers();
 }
 
 std::size_t Document::sharedDictionaries() const {
@@ -473,10 +508,10 @@ Result<std::shared_ptr<Page>> Document::buildPage(int index) {
     const int component = kind_ == Kind::SinglePage ? 0 : pageComponents_[index];
     auto bytes = componentBytes(component);
     if (!bytes.ok()) return bytes.error();
-    const auto& buf = bytes->bytes;
+    const ComponentBytes& buf = *bytes;
     const std::string name = kind_ == Kind::SinglePage ? "" : components_[component].id;
     const std::uint64_t base = kind_ == Kind::Bundled ? components_[component].offset : 0;
-    auto parsed = parseFile(buf->data(), buf->size(), bytes->complete);
+    auto parsed = parseFile(buf.data, buf.size, buf.complete);
     if (!parsed.ok()) {
         Error e = parsed.error();
         e.offset += base;
@@ -485,13 +520,13 @@ Result<std::shared_ptr<Page>> Document::buildPage(int index) {
     }
     if (parsed->chunks.empty()) return Error{name, 0, "page not available yet", ErrorKind::NotAvailableYet};
     const IffChunk& form = parsed->chunks.front();
-    const bool allThere = bytes->complete && !parsed->truncated;
+    const bool allThere = buf.complete && !parsed->truncated;
     if (isImageForm(form.formType) && kind_ == Kind::SinglePage) {
-        auto info = imagePageInfo(*buf, form);
+        auto info = imagePageInfo(buf.data, form);
         if (!info.ok()) return info.error();
         std::vector<ChunkRef> chunks;
         for (const IffChunk& c : form.children)
-            if (c.complete && c.id == form.formType) chunks.push_back(ChunkRef{buf, c, "FORM:" + form.formType + "/" + c.id, 0});
+            if (c.complete && c.id == form.formType) chunks.push_back(ChunkRef{buf.owner, buf.data, c, "FORM:" + form.formType + "/" + c.id, 0});
         return std::make_shared<Page>(*info, std::move(chunks), allThere && form.complete);
     }
     if (form.formType != "DJVU")
@@ -499,7 +534,7 @@ Result<std::shared_ptr<Page>> Document::buildPage(int index) {
 
     PageParts parts;
     parts.complete = allThere;
-    collectChunks(Source{buf, base, name.empty() ? "FORM:DJVU" : name + "/FORM:DJVU"}, form, parts);
+    collectChunks(Source{buf.owner, buf.data, base, name.empty() ? "FORM:DJVU" : name + "/FORM:DJVU"}, form, parts);
     if (!parts.info) {
         if (!parts.problems.empty()) return parts.problems.front();
         if (!parts.complete) return Error{"FORM:DJVU", form.offset, "page not available yet", ErrorKind::NotAvailableYet};
@@ -515,17 +550,26 @@ void Document::shareDictionaries(Page& page) {
     std::weak_ptr<DictionaryCache> cache = dictionaries_;
     page.setDictionaryDecoder([cache](const ChunkRef& djbz, const Jb2Image* previous) {
         auto strong = cache.lock();
-        const auto key = std::make_pair(static_cast<const void*>(djbz.bytes.get()), djbz.chunk.offset);
+        const std::uint8_t* key = djbz.data();
         if (strong && !previous) {
             std::lock_guard<std::mutex> hold(strong->lock);
-            if (auto it = strong->entries.find(key); it != strong->entries.end()) return it->second.image;
+            if (auto it = strong->entries.find(key); it != strong->entries.end()) {
+                it->second.lastUse = ++strong->uses;
+                return it->second.image;
+            }
         }
         // Decoded outside the lock: two threads may both decode a new
         // dictionary once, and either result serves.
         auto decoded = std::make_shared<const Jb2Image>(decodeJb2(djbz.data(), djbz.size(), previous));
         if (strong && !previous) {
             std::lock_guard<std::mutex> hold(strong->lock);
-            strong->entries.emplace(key, DictionaryCache::Entry{djbz.bytes, decoded});
+            strong->entries.emplace(key, DictionaryCache::Entry{djbz.bytes, decoded, ++strong->uses});
+            if (strong->entries.size() > kKeptDictionaries) {
+                auto oldest = std::min_element(strong->entries.begin(), strong->entries.end(), [](const auto& a, const auto& b) {
+                    return a.second.lastUse < b.second.lastUse;
+                });
+                strong->entries.erase(oldest);
+            }
         }
         return decoded;
     });

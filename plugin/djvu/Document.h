@@ -68,10 +68,10 @@ public:
     void append(const std::uint8_t* data, std::size_t size);
     void finish();
     bool finished() const { return finished_; }
-    std::size_t bytesReceived() const { return bytes_.size(); }
+    std::size_t bytesReceived() const { return bytes_->size(); }
     // The bytes received so far, exactly as they came (an indirect
     // document's index file only).
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    const std::vector<std::uint8_t>& bytes() const { return *bytes_; }
 
     Kind kind() const { return kind_; }
     // The document-level error, if the structure is broken.
@@ -85,17 +85,28 @@ public:
     // True when every byte the page needs is available.
     bool pageReady(int index) const;
     // The page, with whatever of it has arrived when it is not complete yet
-    // (at least its INFO chunk). Complete pages are kept and shared.
+    // (at least its INFO chunk). The kKeptPages complete pages used last
+    // are kept and shared; the others are built again when asked for.
+    // Pages of a bundle read the document's own bytes, copying none.
     Result<std::shared_ptr<Page>> page(int index);
+    static constexpr std::size_t kKeptPages = 16;
+    // How many complete pages are kept.
+    std::size_t keptPages() const { return pages_.size(); }
+    // Decoded shape dictionaries kept for pages to share, the ones used
+    // last; an older one is decoded again when a page needs it.
+    static constexpr std::size_t kKeptDictionaries = 8;
+    // Component files of a document of separate files kept as read, the
+    // ones used last (their source may read them again).
+    static constexpr std::size_t kKeptComponents = 16;
     // The page's INFO as page(index) reads it. A page of a bundle whose
     // bytes have all arrived and that begins with its INFO chunk, as pages
     // do, has it read in place: nothing of the page is copied or kept, so
     // learning every page's size costs little whatever the document's
     // length. Problems elsewhere in such a page show when it is opened.
     Result<PageInfo> pageInfo(int index);
-    // Lets go of the decoded layers of every page kept so far; the pages
-    // decode them again when next rendered. Shape dictionaries shared
-    // between pages stay decoded.
+    // Lets go of the decoded layers of every page kept; the pages decode
+    // them again when next rendered. Shape dictionaries shared between
+    // pages stay decoded.
     void releaseDecodedLayers();
     // How many shared shape dictionaries are held decoded.
     std::size_t sharedDictionaries() const;
@@ -109,16 +120,19 @@ private:
     void update();
     void parseDirectory(const std::uint8_t* data, std::size_t size);
     // The bytes of a component (for a single page, of the file) and whether
-    // all of them have arrived.
+    // all of them have arrived; `owner` keeps them alive.
     struct ComponentBytes {
-        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::shared_ptr<const void> owner;
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
         bool complete = false;
     };
     Result<ComponentBytes> componentBytes(int index);
     // Where a component's bytes sit: `base` is their offset in the file,
     // `path` names the component in errors.
     struct Source {
-        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::shared_ptr<const void> owner;
+        const std::uint8_t* data = nullptr;
         std::uint64_t base = 0;
         std::string path;
     };
@@ -142,8 +156,13 @@ private:
     Result<Included> includedBytes(const std::string& id);
     void shareDictionaries(Page& page);
     int componentIndexOfId(const std::string& id) const;
+    // Makes room for `wanted` bytes in all. The bytes held never move while
+    // pages read them: a larger buffer takes over, and the old one lives on
+    // as long as pages built over it do.
+    void makeRoom(std::size_t wanted);
+    void keepPage(int index, std::shared_ptr<Page> page);
 
-    std::vector<std::uint8_t> bytes_;
+    std::shared_ptr<std::vector<std::uint8_t>> bytes_ = std::make_shared<std::vector<std::uint8_t>>();
     bool finished_ = false;
     Kind kind_ = Kind::Unknown;
     std::optional<Error> error_;
@@ -159,8 +178,15 @@ private:
     // file has ended (a component source), rather than being missing for
     // good (a resolver).
     bool componentsComeLater_ = false;
-    std::map<int, std::shared_ptr<Page>> pages_;
-    std::map<int, std::shared_ptr<const std::vector<std::uint8_t>>> componentCache_;
+    // Kept pages and component files, each with the use count of its last use.
+    template <typename T>
+    struct Kept {
+        T value;
+        std::uint64_t lastUse = 0;
+    };
+    std::uint64_t uses_ = 0;
+    std::map<int, Kept<std::shared_ptr<Page>>> pages_;
+    std::map<int, Kept<ComponentBytesPtr>> componentCache_;
     struct DictionaryCache;
     std::shared_ptr<DictionaryCache> dictionaries_;
     bool outlineChecked_ = false;

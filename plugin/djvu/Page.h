@@ -53,14 +53,17 @@ struct RenderOptions {
     bool partial = false;
 };
 
-// A chunk together with the bytes it lives in.
+// A chunk together with the bytes it lives in. The chunk's offsets count
+// from `start`; `bytes` keeps the memory behind it alive (for a page of a
+// bundle, the whole document's bytes, which are shared rather than copied).
 struct ChunkRef {
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    std::shared_ptr<const void> bytes;
+    const std::uint8_t* start = nullptr;
     IffChunk chunk;
     std::string path;  // e.g. "FORM:DJVU/INCL(dict.djbz)/Djbz"
-    std::uint64_t base = 0;  // file offset of `bytes` (bundled components)
+    std::uint64_t base = 0;  // file offset of `start` (bundled components)
 
-    const std::uint8_t* data() const { return bytes->data() + chunk.dataOffset; }
+    const std::uint8_t* data() const { return start + chunk.dataOffset; }
     std::size_t size() const { return chunk.length; }
     Error error(const std::string& message, ErrorKind kind = ErrorKind::BadData) const {
         return Error{path, base + chunk.offset, message, kind};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <thread>
 #include <tuple>
 
@@ -157,6 +158,118 @@ TEST(Document, BytesArrivingInPiecesStayInPlaceOnceTheLengthIsKnown) {
         liar.finish();
         EXPECT_TRUE(liar.error()) << claimed;
     }
+}
+
+// A bundle of `pages` small pages; each run of three shares a shape
+// dictionary of its own.
+SharedBundle longBundle(int pages) {
+    SharedBundle b;
+    std::mt19937 rng(5);
+    for (int group = 0; group * 3 < pages; ++group) {
+        std::vector<Bitmap> dictionary;
+        for (int i = 0; i < 4; ++i) dictionary.push_back(makeGlyph(rng, 6 + i + group % 5, 8 + i));
+        const std::string shared = "dict" + std::to_string(group) + ".djbz";
+        b.entries.push_back({shared, ComponentInfo::Kind::Shared, encodeShared(dictionary, "", false), ""});
+        for (int page = group * 3; page < std::min(pages, group * 3 + 3); ++page) {
+            PageSpec p;
+            p.width = 70;
+            p.height = 30;
+            p.includes = {shared};
+            Jb2EncodeInput in;
+            in.width = 70;
+            in.height = 30;
+            in.dictionaryShapes = 4;
+            in.shapes = dictionary;
+            for (int i = 0; i < 5; ++i) in.blits.push_back({(i + page) % 4, 3 + i * 13, 18 - page % 7, false});
+            p.mask = in;
+            b.masks.push_back(in);
+            b.entries.push_back({"p" + std::to_string(page + 1) + ".djvu", ComponentInfo::Kind::Page, encodePage(p, false), ""});
+        }
+    }
+    b.file = encodeBundle(b.entries);
+    return b;
+}
+
+bool liesWithin(const std::uint8_t* p, const std::vector<std::uint8_t>& bytes) {
+    return !bytes.empty() && p >= bytes.data() && p < bytes.data() + bytes.size();
+}
+
+TEST(Document, PagingThroughALongDocumentKeepsWhatItHoldsBounded) {
+    // Every page of a long document opened in turn, then the first again:
+    // pages of a bundle read the document's own bytes (no copies), only the
+    // pages and decoded dictionaries used last are kept, and a page the
+    // caller still holds stays whole after the document has let it go.
+    constexpr int kPages = 3 * static_cast<int>(Document::kKeptPages) + 2;
+    const SharedBundle b = longBundle(kPages);
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const BundleEntry& e : b.entries) files[e.id] = e.form;
+    int fetches = 0;
+    ComponentResolver resolver = [&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+        ++fetches;
+        auto it = files.find(name);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+    for (bool bundled : {true, false}) {
+        SCOPED_TRACE(bundled ? "bundled" : "indirect");
+        auto doc = bundled ? Document::open(b.file) : Document::open(encodeIndirectIndex(b.entries), resolver);
+        ASSERT_EQ(doc->pageCount(), kPages);
+        auto first = doc->page(0);
+        ASSERT_TRUE(first.ok()) << first.error().describe();
+        const std::shared_ptr<Page> held = *first;
+        for (int i = 0; i < kPages; ++i) {
+            auto page = doc->page(i);
+            ASSERT_TRUE(page.ok()) << i << ": " << page.error().describe();
+            auto mask = (*page)->mask();
+            ASSERT_TRUE(mask.ok()) << i << ": " << mask.error().describe();
+            EXPECT_EQ(*mask, renderJb2Input(b.masks[static_cast<std::size_t>(i)])) << "page " << i;
+            if (bundled) {
+                for (const ChunkRef& c : (*page)->chunks())
+                    EXPECT_TRUE(liesWithin(c.data(), doc->bytes())) << "page " << i << " " << c.path << " was copied";
+            }
+            EXPECT_LE(doc->keptPages(), Document::kKeptPages) << "after page " << i;
+            EXPECT_LE(doc->sharedDictionaries(), Document::kKeptDictionaries) << "after page " << i;
+        }
+        held->releaseLayers();
+        EXPECT_EQ(*held->mask(), renderJb2Input(b.masks[0]));
+        // Let go of and built again: the same page.
+        const int fetchesBefore = fetches;
+        auto again = doc->page(0);
+        ASSERT_TRUE(again.ok());
+        EXPECT_NE(again->get(), held.get());
+        EXPECT_EQ(*(*again)->mask(), renderJb2Input(b.masks[0]));
+        if (!bundled) {
+            EXPECT_GT(fetches, fetchesBefore) << "component files are not all kept";
+        }
+    }
+}
+
+TEST(Document, PagesStayWholeWhenTheBytesOutgrowTheirRoom) {
+    // A header claiming far more than kMaxReservedBytes: the room taken
+    // ahead fills up and the bytes move to a larger buffer. Pages opened
+    // before keep reading the old one; pages opened after read the new.
+    const SharedBundle b = sharedBundle();
+    std::vector<std::uint8_t> file = b.file;
+    ASSERT_EQ(std::string(file.begin() + 4, file.begin() + 8), "FORM");
+    const std::uint32_t claimed = 0x7FFFFFF0u;
+    for (int i = 0; i < 4; ++i) file[8 + i] = static_cast<std::uint8_t>(claimed >> (24 - 8 * i));
+    Document doc;
+    doc.append(file.data(), file.size());
+    ASSERT_FALSE(doc.error()) << doc.error()->describe();
+    auto before = doc.page(0);
+    ASSERT_TRUE(before.ok()) << before.error().describe();
+    const std::shared_ptr<Page> early = *before;
+    const std::uint8_t* room = doc.bytes().data();
+    const std::vector<std::uint8_t> filler(std::size_t{1} << 20, 0);
+    for (std::size_t added = 0; added <= Document::kMaxReservedBytes; added += filler.size())
+        doc.append(filler.data(), filler.size());
+    ASSERT_NE(doc.bytes().data(), room) << "the bytes were expected to move";
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), doc.bytes().begin()));
+    EXPECT_EQ(*early->mask(), renderJb2Input(b.masks[0]));
+    auto after = doc.page(1);
+    ASSERT_TRUE(after.ok()) << after.error().describe();
+    for (const ChunkRef& c : (*after)->chunks()) EXPECT_TRUE(liesWithin(c.data(), doc.bytes())) << c.path;
+    EXPECT_EQ(*(*after)->mask(), renderJb2Input(b.masks[1]));
 }
 
 // A page's FORM:DJVU made of the given chunks, each an id and its data.
