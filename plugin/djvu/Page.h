@@ -43,7 +43,7 @@ struct RenderOptions {
     DisplayMode mode = DisplayMode::Color;
     // Part of the (rotated, scaled) page to render, origin top-left; the
     // whole page when absent.
-    std::optional<PageRect> region;  // xmin, ymin (top), xmax, ymax exclusive
+    std::optional<PageRect> region{};  // xmin, ymin (top), xmax, ymax exclusive
     // Extra rotation asked for by the viewer, degrees counter-clockwise,
     // added to the page's own.
     int rotation = 0;

@@ -983,7 +983,9 @@ TEST_P(MouseSelection, DraggingFromAWordSelectsTheWordsItCrosses) {
     EXPECT_EQ(Selected(), c.selected);
     const bool fromWord = std::string(c.selected).size() > 0;
     // A selection moves nothing; a drag from off the words moves the view.
-    if (fromWord) EXPECT_TRUE(host_.events.empty()) << host_.events.front();
+    if (fromWord) {
+        EXPECT_TRUE(host_.events.empty()) << host_.events.front();
+    }
     // The selected words show tinted, the others as before.
     const Bitmap after = Shown(window_);
     EXPECT_EQ(after.At(131, 135) != before.At(131, 135), std::string(c.selected).find("beta") != std::string::npos);

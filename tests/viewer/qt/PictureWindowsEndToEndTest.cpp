@@ -82,8 +82,9 @@ protected:
         EXPECT_TRUE(full->isFullScreen());
         EXPECT_EQ(full->geometry(), app->Window().screen()->geometry());
         // A large picture comes from a worker thread.
-        if (auto* picture = full->findChild<PictureView*>("Image1"))
+        if (auto* picture = full->findChild<PictureView*>("Image1")) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !picture->Decoding(); }, 5000));
+        }
         return full->grab().toImage();
     }
 
