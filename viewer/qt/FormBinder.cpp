@@ -174,7 +174,7 @@ struct FormBinder::Binding {
     QPointer<QTimer> timer;
     // Copies the properties of the control's own kind into its widget; the
     // place, visibility and enabled state are common to all.
-    std::function<void(Property)> sync;
+    std::function<void(Property)> sync{};
     // Whether the design's background colour applies to the widget.
     bool hasBackground = false;
     // A press that changed a list's current line: its click is already raised.
