@@ -209,7 +209,7 @@ HRESULT CDjVuCtl::Invoke(DISPID member, const IID&, LCID, WORD flags, DISPPARAMS
 }
 
 HRESULT CDjVuCtl::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    return CreateConnectionPointEnumerator(static_cast<IDjVuCtl*>(this), {&events_}, points);
+    return CreateConnectionPointEnumerator({&events_}, points);
 }
 
 HRESULT CDjVuCtl::FindConnectionPoint(const IID& iid, IConnectionPoint** point) {

@@ -11,59 +11,10 @@ namespace {
 IUnknown* SinkOf(const CONNECTDATA& connection) { return connection.pUnk; }
 using ConnectionEnumerator = ItemEnumerator<IEnumConnections, CONNECTDATA, IID_IEnumConnections, SinkOf>;
 
-class PointEnumerator final : public IEnumConnectionPoints {
-public:
-    PointEnumerator(IUnknown* owner, std::vector<IConnectionPoint*> points, size_t position = 0)
-        : owner_(owner), points_(std::move(points)), position_(position) {
-        owner_->AddRef();
-    }
-    ~PointEnumerator() { owner_->Release(); }
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IEnumConnectionPoints) return E_NOINTERFACE;
-        *object = static_cast<IEnumConnectionPoints*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override {
-        if (!out || (count > 1 && !fetched)) return E_POINTER;
-        ULONG n = 0;
-        while (n < count && position_ < points_.size()) {
-            out[n] = points_[position_++];
-            out[n]->AddRef();
-            ++n;
-        }
-        if (fetched) *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        size_t left = points_.size() - position_;
-        position_ += std::min<size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumConnectionPoints** copy) override {
-        if (!copy) return E_POINTER;
-        *copy = new (std::nothrow) PointEnumerator(owner_, points_, position_);
-        return *copy ? S_OK : E_OUTOFMEMORY;
-    }
-
-private:
-    std::atomic<ULONG> refs_{1};
-    IUnknown* owner_;
-    std::vector<IConnectionPoint*> points_;
-    size_t position_;
-};
+// A connection point's references keep its owner alive, so holding the
+// points holds the owner too.
+IUnknown* PointOf(IConnectionPoint* const& point) { return point; }
+using PointEnumerator = ItemEnumerator<IEnumConnectionPoints, IConnectionPoint*, IID_IEnumConnectionPoints, PointOf>;
 
 }  // namespace
 
@@ -143,10 +94,9 @@ void ConnectionPoint::DisconnectAll() {
     }
 }
 
-HRESULT CreateConnectionPointEnumerator(IUnknown* owner, std::vector<IConnectionPoint*> points,
-                                        IEnumConnectionPoints** out) {
+HRESULT CreateConnectionPointEnumerator(std::vector<IConnectionPoint*> points, IEnumConnectionPoints** out) {
     if (!out) return E_POINTER;
-    *out = new (std::nothrow) PointEnumerator(owner, std::move(points));
+    *out = new (std::nothrow) PointEnumerator(std::move(points));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 

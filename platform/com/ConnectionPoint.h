@@ -83,9 +83,9 @@ private:
     std::vector<IUnknown*> sinks_;
 };
 
-// An enumerator over a fixed list of connection points of one owner.
-HRESULT CreateConnectionPointEnumerator(IUnknown* owner, std::vector<IConnectionPoint*> points,
-                                        IEnumConnectionPoints** out);
+// An enumerator over a fixed list of connection points; it holds a reference
+// to each point (and so to the points' owner) while it lives.
+HRESULT CreateConnectionPointEnumerator(std::vector<IConnectionPoint*> points, IEnumConnectionPoints** out);
 
 }  // namespace platform
 PLATFORM_API_END
