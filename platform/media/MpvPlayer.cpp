@@ -1,6 +1,5 @@
 #include "platform/media/MpvPlayer.h"
 
-#include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -10,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "platform/modules/SystemLibrary.h"
 
 namespace platform::media {
 namespace {
@@ -36,12 +37,11 @@ struct MpvLibrary {
 const MpvLibrary* LoadMpv() {
     static const MpvLibrary* const loaded = []() -> const MpvLibrary* {
         const std::string file = "libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16);
-        void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* handle = OpenSystemLibrary({file.c_str()});
         if (handle == nullptr) return nullptr;
         static MpvLibrary library;
-#define VIEWER_MPV_RESOLVE(name)                                                                \
-    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                  \
-    if (library.name == nullptr) return nullptr;
+#define VIEWER_MPV_RESOLVE(name) \
+    if (!ResolveSystemFunction(handle, library.name, #name)) return nullptr;
         VIEWER_MPV_FUNCTIONS(VIEWER_MPV_RESOLVE)
 #undef VIEWER_MPV_RESOLVE
         return &library;

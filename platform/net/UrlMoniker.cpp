@@ -1,7 +1,6 @@
 #include "platform/net/UrlMoniker.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +13,10 @@
 #include <new>
 #include <string>
 #include <thread>
-#include <type_traits>
 
 #include "platform/com/Guid.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/modules/SystemLibrary.h"
 #include "platform/net/ThreadTasks.h"
 #include "platform/text/CodePages.h"
 
@@ -42,21 +41,14 @@ struct CurlLibrary {
 // when the library is missing or lacks one of them.
 const CurlLibrary* LoadCurl() {
     static const CurlLibrary* const loaded = []() -> const CurlLibrary* {
-        void* handle = nullptr;
-        for (const char* file : {"libcurl.so.4", "libcurl.so"}) {
-            handle = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
-            if (handle != nullptr) break;
-        }
+        void* handle = OpenSystemLibrary({"libcurl.so.4", "libcurl.so"});
         if (handle == nullptr) return nullptr;
         static CurlLibrary library;
-        const auto resolve = [handle](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-            return function != nullptr;
-        };
-        if (!resolve(library.global_init, "curl_global_init") || !resolve(library.easy_init, "curl_easy_init") ||
-            !resolve(library.easy_setopt, "curl_easy_setopt") ||
-            !resolve(library.easy_perform, "curl_easy_perform") ||
-            !resolve(library.easy_cleanup, "curl_easy_cleanup"))
+        if (!ResolveSystemFunction(handle, library.global_init, "curl_global_init") ||
+            !ResolveSystemFunction(handle, library.easy_init, "curl_easy_init") ||
+            !ResolveSystemFunction(handle, library.easy_setopt, "curl_easy_setopt") ||
+            !ResolveSystemFunction(handle, library.easy_perform, "curl_easy_perform") ||
+            !ResolveSystemFunction(handle, library.easy_cleanup, "curl_easy_cleanup"))
             return nullptr;
         if (library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
         return &library;
