@@ -91,7 +91,9 @@ protected:
     void CloseWithAKey() {
         QMainWindow* full = app->WindowOf("FullImage");
         ASSERT_NE(full, nullptr);
-        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : full, Qt::Key_Space);
+        // To the full-screen window itself: under a busy X server the
+        // application's focus may not have reached it yet.
+        QTest::keyClick(full->focusWidget() != nullptr ? full->focusWidget() : full, Qt::Key_Space);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(app->WindowOf("FullImage"), nullptr);
         EXPECT_TRUE(app->CursorVisible());
